@@ -1,0 +1,1 @@
+#include "core/utils/app_info.h"
