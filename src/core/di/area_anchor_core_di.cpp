@@ -1,0 +1,1 @@
+// Keeps the core/di library non-empty until its first class lands.

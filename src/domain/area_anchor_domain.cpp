@@ -1,0 +1,1 @@
+// Keeps the domain library non-empty until its first class lands.

@@ -1,0 +1,1 @@
+// Keeps the imports library non-empty until its first class lands.

@@ -1,0 +1,1 @@
+// Keeps the services library non-empty until its first class lands.
