@@ -1,0 +1,41 @@
+#pragma once
+
+#include "domain/entities/body_type.h"
+#include "domain/entities/http_method.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantiro {
+
+// What a saved request sends: method, URL (placeholders kept as typed), body and redirect
+// behaviour. A request's current version is the first by sort order.
+struct RequestVersion {
+    std::string id;
+    std::string requestId;
+    std::string versionName;
+    HttpMethod method = HttpMethod::get;
+    std::string url;
+    std::optional<std::string> body;
+    BodyType bodyType = BodyType::none;
+    bool followRedirects = false;
+    std::optional<bool> historyEnabled;
+    std::optional<std::string> markdown;
+    int sortOrder = 0;
+
+    // A new version named "v1" with a fresh id, the given values, no history flag, no markdown
+    // and sort order 0. The URL is not validated.
+    static RequestVersion create(std::string_view requestId, HttpMethod method, std::string_view url,
+                                 std::optional<std::string> body, BodyType bodyType, bool followRedirects = false);
+
+    nlohmann::ordered_json toJson() const;
+    static RequestVersion fromJson(const nlohmann::ordered_json& json);
+    std::string toString() const;
+
+    bool operator==(const RequestVersion&) const = default;
+};
+
+} // namespace vantiro
