@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/utils/content_type.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vantiro {
+
+// The text to display for a response body: JSON, HTML and XML pretty-printed, everything else,
+// and anything that cannot be formatted, unchanged. Never fails.
+std::string formatBody(std::string_view body, ContentType contentType);
+
+// Formatting gives up (and shows the body unchanged) when its result would be larger than this:
+// indentation grows with nesting depth, so a hostile body of a million brackets would otherwise
+// need terabytes.
+size_t formattedSizeLimit(size_t bodySize);
+
+} // namespace vantiro
