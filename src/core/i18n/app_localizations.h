@@ -1,0 +1,264 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace vantiro {
+
+/// Every interface text of the application, one accessor per text, in one of the two interface languages.
+///
+/// Screens never hold literals: they ask `AppLocalizations::current()` (the language chosen at start-up) for
+/// each text. Texts that insert a value are functions taking that value. Messages of validation errors, import
+/// issues and exceptions are English only and do not live here.
+class AppLocalizations {
+public:
+    AppLocalizations() = default;
+    virtual ~AppLocalizations() = default;
+    AppLocalizations(const AppLocalizations&) = delete;
+    AppLocalizations& operator=(const AppLocalizations&) = delete;
+    AppLocalizations(AppLocalizations&&) = delete;
+    AppLocalizations& operator=(AppLocalizations&&) = delete;
+
+    /// The texts of the language the interface uses; English until start-up has chosen a language.
+    static const AppLocalizations& current();
+    /// Makes the texts of `languageCode` ("es" or anything else, meaning English) the current ones.
+    static void setCurrentLanguage(const QString& languageCode);
+    /// The texts for a language code: Spanish for "es", English for every other code.
+    static const AppLocalizations& forLanguage(const QString& languageCode);
+    /// True exactly for the two interface languages, "en" and "es".
+    static bool isSupported(const QString& languageCode);
+
+    /// "en" or "es".
+    [[nodiscard]] virtual QString languageCode() const = 0;
+
+    /// "Vantiro": Application title and product name
+    [[nodiscard]] virtual QString appTitle() const = 0;
+    /// "Loading..."
+    [[nodiscard]] virtual QString loading() const = 0;
+    /// "Error": Same word in both languages
+    [[nodiscard]] virtual QString error() const = 0;
+    /// "Cancel"
+    [[nodiscard]] virtual QString cancel() const = 0;
+    /// "Create"
+    [[nodiscard]] virtual QString create() const = 0;
+    /// "Rename"
+    [[nodiscard]] virtual QString rename() const = 0;
+    /// "Delete"
+    [[nodiscard]] virtual QString deleteAction() const = 0;
+    /// "Clone"
+    [[nodiscard]] virtual QString clone() const = 0;
+    /// "Import": Import button tooltip and the import dialog's confirm action
+    [[nodiscard]] virtual QString importAction() const = 0;
+    /// "Settings": Settings button tooltip and settings tab title
+    [[nodiscard]] virtual QString settings() const = 0;
+    /// "Environments": Environments tab title, environment list header, import count row
+    [[nodiscard]] virtual QString environments() const = 0;
+    /// "Untitled"
+    [[nodiscard]] virtual QString untitled() const = 0;
+    /// "No Environment"
+    [[nodiscard]] virtual QString noEnvironment() const = 0;
+    /// "New Workspace"
+    [[nodiscard]] virtual QString newWorkspace() const = 0;
+    /// "New Workspace...": Workspace selector entry
+    [[nodiscard]] virtual QString newWorkspaceMenuEntry() const = 0;
+    /// "Manage Environments"
+    [[nodiscard]] virtual QString manageEnvironments() const = 0;
+    /// "Select a request to start editing"
+    [[nodiscard]] virtual QString selectRequestToStartEditing() const = 0;
+    /// "Workspace Name"
+    [[nodiscard]] virtual QString workspaceName() const = 0;
+    /// "My API"
+    [[nodiscard]] virtual QString workspaceNameHint() const = 0;
+    /// "Rename Workspace"
+    [[nodiscard]] virtual QString renameWorkspace() const = 0;
+    /// "Delete Workspace"
+    [[nodiscard]] virtual QString deleteWorkspace() const = 0;
+    /// "Are you sure you want to delete this workspace?"
+    [[nodiscard]] virtual QString deleteWorkspaceConfirm() const = 0;
+    /// "New Collection"
+    [[nodiscard]] virtual QString newCollection() const = 0;
+    /// "Collection Name"
+    [[nodiscard]] virtual QString collectionName() const = 0;
+    /// "No collections yet"
+    [[nodiscard]] virtual QString noCollectionsYet() const = 0;
+    /// "New Request"
+    [[nodiscard]] virtual QString newRequest() const = 0;
+    /// "No requests"
+    [[nodiscard]] virtual QString noRequests() const = 0;
+    /// "Request Name"
+    [[nodiscard]] virtual QString requestName() const = 0;
+    /// "Rename Collection"
+    [[nodiscard]] virtual QString renameCollection() const = 0;
+    /// "Delete Collection"
+    [[nodiscard]] virtual QString deleteCollection() const = 0;
+    /// "Confirm this action"
+    [[nodiscard]] virtual QString confirmThisAction() const = 0;
+    /// "Rename Request"
+    [[nodiscard]] virtual QString renameRequest() const = 0;
+    /// "Delete Request"
+    [[nodiscard]] virtual QString deleteRequest() const = 0;
+    /// "Bottom": Docking target label; same in both languages
+    [[nodiscard]] virtual QString dockBottom() const = 0;
+    /// "Right": Docking target label; same in both languages
+    [[nodiscard]] virtual QString dockRight() const = 0;
+    /// "URL": Same in both languages
+    [[nodiscard]] virtual QString urlHint() const = 0;
+    /// "Send"
+    [[nodiscard]] virtual QString send() const = 0;
+    /// "Params"
+    [[nodiscard]] virtual QString params() const = 0;
+    /// "Headers": Request editor tab, its empty header table, response viewer tab
+    [[nodiscard]] virtual QString headers() const = 0;
+    /// "Body"
+    [[nodiscard]] virtual QString body() const = 0;
+    /// "No query parameters"
+    [[nodiscard]] virtual QString noQueryParameters() const = 0;
+    /// "Add Param"
+    [[nodiscard]] virtual QString addParam() const = 0;
+    /// "Remove parameter"
+    [[nodiscard]] virtual QString removeParameter() const = 0;
+    /// "Parameter"
+    [[nodiscard]] virtual QString parameter() const = 0;
+    /// "None"
+    [[nodiscard]] virtual QString bodyTypeNone() const = 0;
+    /// "JSON": Same in both languages
+    [[nodiscard]] virtual QString bodyTypeJson() const = 0;
+    /// "{   "key": "value" }": Three-line hint of the JSON body field; same in both languages
+    [[nodiscard]] virtual QString bodyHint() const = 0;
+    /// "Add Header"
+    [[nodiscard]] virtual QString addHeader() const = 0;
+    /// "Remove header"
+    [[nodiscard]] virtual QString removeHeader() const = 0;
+    /// "Key"
+    [[nodiscard]] virtual QString key() const = 0;
+    /// "Value"
+    [[nodiscard]] virtual QString value() const = 0;
+    /// "Sending request..."
+    [[nodiscard]] virtual QString sendingRequest() const = 0;
+    /// "Send a request to see the response"
+    [[nodiscard]] virtual QString sendRequestToSeeResponse() const = 0;
+    /// "OK"
+    [[nodiscard]] virtual QString statusOk() const = 0;
+    /// "Redirect"
+    [[nodiscard]] virtual QString statusRedirect() const = 0;
+    /// "Bad Request"
+    [[nodiscard]] virtual QString statusBadRequest() const = 0;
+    /// "Unauthorized"
+    [[nodiscard]] virtual QString statusUnauthorized() const = 0;
+    /// "Forbidden"
+    [[nodiscard]] virtual QString statusForbidden() const = 0;
+    /// "Not Found"
+    [[nodiscard]] virtual QString statusNotFound() const = 0;
+    /// "Unknown"
+    [[nodiscard]] virtual QString statusUnknown() const = 0;
+    /// "Server Error"
+    [[nodiscard]] virtual QString statusServerError() const = 0;
+    /// "(empty response)"
+    [[nodiscard]] virtual QString emptyResponse() const = 0;
+    /// "No headers"
+    [[nodiscard]] virtual QString noHeaders() const = 0;
+    /// "New Environment"
+    [[nodiscard]] virtual QString newEnvironment() const = 0;
+    /// "Set Active"
+    [[nodiscard]] virtual QString setActive() const = 0;
+    /// "Variables": Same in both languages
+    [[nodiscard]] virtual QString variables() const = 0;
+    /// "Create an environment first"
+    [[nodiscard]] virtual QString createEnvironmentFirst() const = 0;
+    /// "Select an environment to view its variables"
+    [[nodiscard]] virtual QString selectEnvironmentToViewVariables() const = 0;
+    /// "No variables yet"
+    [[nodiscard]] virtual QString noVariablesYet() const = 0;
+    /// "New Variable"
+    [[nodiscard]] virtual QString newVariable() const = 0;
+    /// "Environment Name"
+    [[nodiscard]] virtual QString environmentName() const = 0;
+    /// "Rename Environment"
+    [[nodiscard]] virtual QString renameEnvironment() const = 0;
+    /// "Clone Environment"
+    [[nodiscard]] virtual QString cloneEnvironment() const = 0;
+    /// "All variable values will be copied"
+    [[nodiscard]] virtual QString allVariableValuesWillBeCopied() const = 0;
+    /// "Delete Environment"
+    [[nodiscard]] virtual QString deleteEnvironment() const = 0;
+    /// "Are you sure you want to delete"
+    [[nodiscard]] virtual QString deleteEnvironmentConfirm() const = 0;
+    /// "Variable Key"
+    [[nodiscard]] virtual QString variableKey() const = 0;
+    /// "Letters, numbers, and underscores only"
+    [[nodiscard]] virtual QString variableKeyHelp() const = 0;
+    /// " (copy)": Appended to an environment's name in the clone dialog
+    [[nodiscard]] virtual QString copySuffix() const = 0;
+    /// "Import from other clients"
+    [[nodiscard]] virtual QString importFromOtherClients() const = 0;
+    /// "Select a file or folder to import:": Stays English in both languages
+    [[nodiscard]] virtual QString importPrompt() const = 0;
+    /// "Import Collection"
+    [[nodiscard]] virtual QString importCollection() const = 0;
+    /// "Bruno (.bru), Postman (.json), OpenCollection (.yml)": Stays English in both languages
+    [[nodiscard]] virtual QString importCollectionSubtitle() const = 0;
+    /// "Select Folder"
+    [[nodiscard]] virtual QString selectFolder() const = 0;
+    /// "Bruno collection folder": Stays English in both languages
+    [[nodiscard]] virtual QString selectFolderSubtitle() const = 0;
+    /// "or": Stays English in both languages
+    [[nodiscard]] virtual QString orSeparator() const = 0;
+    /// "/path/to/collection.json": Same in both languages
+    [[nodiscard]] virtual QString importPathHint() const = 0;
+    /// "Go": Stays English in both languages
+    [[nodiscard]] virtual QString go() const = 0;
+    /// "Import completed successfully"
+    [[nodiscard]] virtual QString importCompletedSuccessfully() const = 0;
+    /// "Import failed"
+    [[nodiscard]] virtual QString importFailed() const = 0;
+    /// "Collections"
+    [[nodiscard]] virtual QString collections() const = 0;
+    /// "Requests"
+    [[nodiscard]] virtual QString requests() const = 0;
+    /// "Folders"
+    [[nodiscard]] virtual QString folders() const = 0;
+    /// "Errors"
+    [[nodiscard]] virtual QString errors() const = 0;
+    /// "Warnings"
+    [[nodiscard]] virtual QString warnings() const = 0;
+    /// "Language"
+    [[nodiscard]] virtual QString language() const = 0;
+    /// "English"
+    [[nodiscard]] virtual QString english() const = 0;
+    /// "Spanish"
+    [[nodiscard]] virtual QString spanish() const = 0;
+    /// "Database Path"
+    [[nodiscard]] virtual QString databasePath() const = 0;
+    /// "SQLite database"
+    [[nodiscard]] virtual QString sqliteDatabase() const = 0;
+    /// "About"
+    [[nodiscard]] virtual QString about() const = 0;
+    /// "Version"
+    [[nodiscard]] virtual QString version() const = 0;
+    /// "Language changed. Restart the app to apply changes."
+    [[nodiscard]] virtual QString languageChanged() const = 0;
+
+    // Texts built from the ones above and a value.
+
+    /// "Are you sure you want to delete this workspace?", two line breaks, then the name in double quotes.
+    [[nodiscard]] QString deleteWorkspaceMessage(const QString& workspaceName) const;
+    /// "Confirm this action", a space, then the name in double quotes and a question mark.
+    [[nodiscard]] QString confirmDeleteMessage(const QString& name) const;
+    /// "Are you sure you want to delete", a space, then the name in double quotes and a question mark.
+    [[nodiscard]] QString deleteEnvironmentMessage(const QString& environmentName) const;
+    /// The environment's name followed by the copy suffix, the clone dialog's initial text.
+    [[nodiscard]] QString cloneName(const QString& environmentName) const;
+    /// "Variables — " and the environment's name, or "No Environment" when there is none.
+    [[nodiscard]] QString variablesHeader(const std::optional<QString>& activeEnvironmentName) const;
+    /// "Error: " followed by an error's text.
+    [[nodiscard]] QString errorWithText(const QString& errorText) const;
+    /// "File picker error: " followed by the picker's error text; the same in both languages.
+    [[nodiscard]] QString filePickerError(const QString& errorText) const;
+    /// The duration of an exchange, for example "245ms".
+    [[nodiscard]] QString durationMs(qint64 milliseconds) const;
+    /// "Version", a space and the version text.
+    [[nodiscard]] QString versionLabel(const QString& versionText) const;
+};
+
+}  // namespace vantiro

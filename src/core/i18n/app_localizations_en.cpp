@@ -1,0 +1,421 @@
+#include "core/i18n/app_localizations_en.h"
+
+namespace vantiro {
+
+QString AppLocalizationsEn::languageCode() const {
+    return QStringLiteral("en");
+}
+
+QString AppLocalizationsEn::appTitle() const {
+    return QStringLiteral("Vantiro");
+}
+
+QString AppLocalizationsEn::loading() const {
+    return QStringLiteral("Loading...");
+}
+
+QString AppLocalizationsEn::error() const {
+    return QStringLiteral("Error");
+}
+
+QString AppLocalizationsEn::cancel() const {
+    return QStringLiteral("Cancel");
+}
+
+QString AppLocalizationsEn::create() const {
+    return QStringLiteral("Create");
+}
+
+QString AppLocalizationsEn::rename() const {
+    return QStringLiteral("Rename");
+}
+
+QString AppLocalizationsEn::deleteAction() const {
+    return QStringLiteral("Delete");
+}
+
+QString AppLocalizationsEn::clone() const {
+    return QStringLiteral("Clone");
+}
+
+QString AppLocalizationsEn::importAction() const {
+    return QStringLiteral("Import");
+}
+
+QString AppLocalizationsEn::settings() const {
+    return QStringLiteral("Settings");
+}
+
+QString AppLocalizationsEn::environments() const {
+    return QStringLiteral("Environments");
+}
+
+QString AppLocalizationsEn::untitled() const {
+    return QStringLiteral("Untitled");
+}
+
+QString AppLocalizationsEn::noEnvironment() const {
+    return QStringLiteral("No Environment");
+}
+
+QString AppLocalizationsEn::newWorkspace() const {
+    return QStringLiteral("New Workspace");
+}
+
+QString AppLocalizationsEn::newWorkspaceMenuEntry() const {
+    return QStringLiteral("New Workspace...");
+}
+
+QString AppLocalizationsEn::manageEnvironments() const {
+    return QStringLiteral("Manage Environments");
+}
+
+QString AppLocalizationsEn::selectRequestToStartEditing() const {
+    return QStringLiteral("Select a request to start editing");
+}
+
+QString AppLocalizationsEn::workspaceName() const {
+    return QStringLiteral("Workspace Name");
+}
+
+QString AppLocalizationsEn::workspaceNameHint() const {
+    return QStringLiteral("My API");
+}
+
+QString AppLocalizationsEn::renameWorkspace() const {
+    return QStringLiteral("Rename Workspace");
+}
+
+QString AppLocalizationsEn::deleteWorkspace() const {
+    return QStringLiteral("Delete Workspace");
+}
+
+QString AppLocalizationsEn::deleteWorkspaceConfirm() const {
+    return QStringLiteral("Are you sure you want to delete this workspace?");
+}
+
+QString AppLocalizationsEn::newCollection() const {
+    return QStringLiteral("New Collection");
+}
+
+QString AppLocalizationsEn::collectionName() const {
+    return QStringLiteral("Collection Name");
+}
+
+QString AppLocalizationsEn::noCollectionsYet() const {
+    return QStringLiteral("No collections yet");
+}
+
+QString AppLocalizationsEn::newRequest() const {
+    return QStringLiteral("New Request");
+}
+
+QString AppLocalizationsEn::noRequests() const {
+    return QStringLiteral("No requests");
+}
+
+QString AppLocalizationsEn::requestName() const {
+    return QStringLiteral("Request Name");
+}
+
+QString AppLocalizationsEn::renameCollection() const {
+    return QStringLiteral("Rename Collection");
+}
+
+QString AppLocalizationsEn::deleteCollection() const {
+    return QStringLiteral("Delete Collection");
+}
+
+QString AppLocalizationsEn::confirmThisAction() const {
+    return QStringLiteral("Confirm this action");
+}
+
+QString AppLocalizationsEn::renameRequest() const {
+    return QStringLiteral("Rename Request");
+}
+
+QString AppLocalizationsEn::deleteRequest() const {
+    return QStringLiteral("Delete Request");
+}
+
+QString AppLocalizationsEn::dockBottom() const {
+    return QStringLiteral("Bottom");
+}
+
+QString AppLocalizationsEn::dockRight() const {
+    return QStringLiteral("Right");
+}
+
+QString AppLocalizationsEn::urlHint() const {
+    return QStringLiteral("URL");
+}
+
+QString AppLocalizationsEn::send() const {
+    return QStringLiteral("Send");
+}
+
+QString AppLocalizationsEn::params() const {
+    return QStringLiteral("Params");
+}
+
+QString AppLocalizationsEn::headers() const {
+    return QStringLiteral("Headers");
+}
+
+QString AppLocalizationsEn::body() const {
+    return QStringLiteral("Body");
+}
+
+QString AppLocalizationsEn::noQueryParameters() const {
+    return QStringLiteral("No query parameters");
+}
+
+QString AppLocalizationsEn::addParam() const {
+    return QStringLiteral("Add Param");
+}
+
+QString AppLocalizationsEn::removeParameter() const {
+    return QStringLiteral("Remove parameter");
+}
+
+QString AppLocalizationsEn::parameter() const {
+    return QStringLiteral("Parameter");
+}
+
+QString AppLocalizationsEn::bodyTypeNone() const {
+    return QStringLiteral("None");
+}
+
+QString AppLocalizationsEn::bodyTypeJson() const {
+    return QStringLiteral("JSON");
+}
+
+QString AppLocalizationsEn::bodyHint() const {
+    return QStringLiteral("{\n  \"key\": \"value\"\n}");
+}
+
+QString AppLocalizationsEn::addHeader() const {
+    return QStringLiteral("Add Header");
+}
+
+QString AppLocalizationsEn::removeHeader() const {
+    return QStringLiteral("Remove header");
+}
+
+QString AppLocalizationsEn::key() const {
+    return QStringLiteral("Key");
+}
+
+QString AppLocalizationsEn::value() const {
+    return QStringLiteral("Value");
+}
+
+QString AppLocalizationsEn::sendingRequest() const {
+    return QStringLiteral("Sending request...");
+}
+
+QString AppLocalizationsEn::sendRequestToSeeResponse() const {
+    return QStringLiteral("Send a request to see the response");
+}
+
+QString AppLocalizationsEn::statusOk() const {
+    return QStringLiteral("OK");
+}
+
+QString AppLocalizationsEn::statusRedirect() const {
+    return QStringLiteral("Redirect");
+}
+
+QString AppLocalizationsEn::statusBadRequest() const {
+    return QStringLiteral("Bad Request");
+}
+
+QString AppLocalizationsEn::statusUnauthorized() const {
+    return QStringLiteral("Unauthorized");
+}
+
+QString AppLocalizationsEn::statusForbidden() const {
+    return QStringLiteral("Forbidden");
+}
+
+QString AppLocalizationsEn::statusNotFound() const {
+    return QStringLiteral("Not Found");
+}
+
+QString AppLocalizationsEn::statusUnknown() const {
+    return QStringLiteral("Unknown");
+}
+
+QString AppLocalizationsEn::statusServerError() const {
+    return QStringLiteral("Server Error");
+}
+
+QString AppLocalizationsEn::emptyResponse() const {
+    return QStringLiteral("(empty response)");
+}
+
+QString AppLocalizationsEn::noHeaders() const {
+    return QStringLiteral("No headers");
+}
+
+QString AppLocalizationsEn::newEnvironment() const {
+    return QStringLiteral("New Environment");
+}
+
+QString AppLocalizationsEn::setActive() const {
+    return QStringLiteral("Set Active");
+}
+
+QString AppLocalizationsEn::variables() const {
+    return QStringLiteral("Variables");
+}
+
+QString AppLocalizationsEn::createEnvironmentFirst() const {
+    return QStringLiteral("Create an environment first");
+}
+
+QString AppLocalizationsEn::selectEnvironmentToViewVariables() const {
+    return QStringLiteral("Select an environment to view its variables");
+}
+
+QString AppLocalizationsEn::noVariablesYet() const {
+    return QStringLiteral("No variables yet");
+}
+
+QString AppLocalizationsEn::newVariable() const {
+    return QStringLiteral("New Variable");
+}
+
+QString AppLocalizationsEn::environmentName() const {
+    return QStringLiteral("Environment Name");
+}
+
+QString AppLocalizationsEn::renameEnvironment() const {
+    return QStringLiteral("Rename Environment");
+}
+
+QString AppLocalizationsEn::cloneEnvironment() const {
+    return QStringLiteral("Clone Environment");
+}
+
+QString AppLocalizationsEn::allVariableValuesWillBeCopied() const {
+    return QStringLiteral("All variable values will be copied");
+}
+
+QString AppLocalizationsEn::deleteEnvironment() const {
+    return QStringLiteral("Delete Environment");
+}
+
+QString AppLocalizationsEn::deleteEnvironmentConfirm() const {
+    return QStringLiteral("Are you sure you want to delete");
+}
+
+QString AppLocalizationsEn::variableKey() const {
+    return QStringLiteral("Variable Key");
+}
+
+QString AppLocalizationsEn::variableKeyHelp() const {
+    return QStringLiteral("Letters, numbers, and underscores only");
+}
+
+QString AppLocalizationsEn::copySuffix() const {
+    return QStringLiteral(" (copy)");
+}
+
+QString AppLocalizationsEn::importFromOtherClients() const {
+    return QStringLiteral("Import from other clients");
+}
+
+QString AppLocalizationsEn::importPrompt() const {
+    return QStringLiteral("Select a file or folder to import:");
+}
+
+QString AppLocalizationsEn::importCollection() const {
+    return QStringLiteral("Import Collection");
+}
+
+QString AppLocalizationsEn::importCollectionSubtitle() const {
+    return QStringLiteral("Bruno (.bru), Postman (.json), OpenCollection (.yml)");
+}
+
+QString AppLocalizationsEn::selectFolder() const {
+    return QStringLiteral("Select Folder");
+}
+
+QString AppLocalizationsEn::selectFolderSubtitle() const {
+    return QStringLiteral("Bruno collection folder");
+}
+
+QString AppLocalizationsEn::orSeparator() const {
+    return QStringLiteral("or");
+}
+
+QString AppLocalizationsEn::importPathHint() const {
+    return QStringLiteral("/path/to/collection.json");
+}
+
+QString AppLocalizationsEn::go() const {
+    return QStringLiteral("Go");
+}
+
+QString AppLocalizationsEn::importCompletedSuccessfully() const {
+    return QStringLiteral("Import completed successfully");
+}
+
+QString AppLocalizationsEn::importFailed() const {
+    return QStringLiteral("Import failed");
+}
+
+QString AppLocalizationsEn::collections() const {
+    return QStringLiteral("Collections");
+}
+
+QString AppLocalizationsEn::requests() const {
+    return QStringLiteral("Requests");
+}
+
+QString AppLocalizationsEn::folders() const {
+    return QStringLiteral("Folders");
+}
+
+QString AppLocalizationsEn::errors() const {
+    return QStringLiteral("Errors");
+}
+
+QString AppLocalizationsEn::warnings() const {
+    return QStringLiteral("Warnings");
+}
+
+QString AppLocalizationsEn::language() const {
+    return QStringLiteral("Language");
+}
+
+QString AppLocalizationsEn::english() const {
+    return QStringLiteral("English");
+}
+
+QString AppLocalizationsEn::spanish() const {
+    return QStringLiteral("Spanish");
+}
+
+QString AppLocalizationsEn::databasePath() const {
+    return QStringLiteral("Database Path");
+}
+
+QString AppLocalizationsEn::sqliteDatabase() const {
+    return QStringLiteral("SQLite database");
+}
+
+QString AppLocalizationsEn::about() const {
+    return QStringLiteral("About");
+}
+
+QString AppLocalizationsEn::version() const {
+    return QStringLiteral("Version");
+}
+
+QString AppLocalizationsEn::languageChanged() const {
+    return QStringLiteral("Language changed. Restart the app to apply changes.");
+}
+
+}  // namespace vantiro

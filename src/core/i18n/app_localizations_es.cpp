@@ -1,0 +1,421 @@
+#include "core/i18n/app_localizations_es.h"
+
+namespace vantiro {
+
+QString AppLocalizationsEs::languageCode() const {
+    return QStringLiteral("es");
+}
+
+QString AppLocalizationsEs::appTitle() const {
+    return QStringLiteral("Vantiro");
+}
+
+QString AppLocalizationsEs::loading() const {
+    return QStringLiteral("Cargando...");
+}
+
+QString AppLocalizationsEs::error() const {
+    return QStringLiteral("Error");
+}
+
+QString AppLocalizationsEs::cancel() const {
+    return QStringLiteral("Cancelar");
+}
+
+QString AppLocalizationsEs::create() const {
+    return QStringLiteral("Crear");
+}
+
+QString AppLocalizationsEs::rename() const {
+    return QStringLiteral("Renombrar");
+}
+
+QString AppLocalizationsEs::deleteAction() const {
+    return QStringLiteral("Eliminar");
+}
+
+QString AppLocalizationsEs::clone() const {
+    return QStringLiteral("Clonar");
+}
+
+QString AppLocalizationsEs::importAction() const {
+    return QStringLiteral("Importar");
+}
+
+QString AppLocalizationsEs::settings() const {
+    return QStringLiteral("Configuración");
+}
+
+QString AppLocalizationsEs::environments() const {
+    return QStringLiteral("Entornos");
+}
+
+QString AppLocalizationsEs::untitled() const {
+    return QStringLiteral("Sin título");
+}
+
+QString AppLocalizationsEs::noEnvironment() const {
+    return QStringLiteral("Sin entorno");
+}
+
+QString AppLocalizationsEs::newWorkspace() const {
+    return QStringLiteral("Nuevo espacio");
+}
+
+QString AppLocalizationsEs::newWorkspaceMenuEntry() const {
+    return QStringLiteral("Nuevo espacio...");
+}
+
+QString AppLocalizationsEs::manageEnvironments() const {
+    return QStringLiteral("Gestionar Entornos");
+}
+
+QString AppLocalizationsEs::selectRequestToStartEditing() const {
+    return QStringLiteral("Selecciona una petición para empezar a editar");
+}
+
+QString AppLocalizationsEs::workspaceName() const {
+    return QStringLiteral("Nombre del espacio");
+}
+
+QString AppLocalizationsEs::workspaceNameHint() const {
+    return QStringLiteral("Mi API");
+}
+
+QString AppLocalizationsEs::renameWorkspace() const {
+    return QStringLiteral("Renombrar espacio de trabajo");
+}
+
+QString AppLocalizationsEs::deleteWorkspace() const {
+    return QStringLiteral("Eliminar espacio");
+}
+
+QString AppLocalizationsEs::deleteWorkspaceConfirm() const {
+    return QStringLiteral("¿Estás seguro de eliminar este espacio de trabajo?");
+}
+
+QString AppLocalizationsEs::newCollection() const {
+    return QStringLiteral("Nueva colección");
+}
+
+QString AppLocalizationsEs::collectionName() const {
+    return QStringLiteral("Nombre de la colección");
+}
+
+QString AppLocalizationsEs::noCollectionsYet() const {
+    return QStringLiteral("No hay colecciones");
+}
+
+QString AppLocalizationsEs::newRequest() const {
+    return QStringLiteral("Nueva petición");
+}
+
+QString AppLocalizationsEs::noRequests() const {
+    return QStringLiteral("Sin peticiones");
+}
+
+QString AppLocalizationsEs::requestName() const {
+    return QStringLiteral("Nombre de la petición");
+}
+
+QString AppLocalizationsEs::renameCollection() const {
+    return QStringLiteral("Renombrar colección");
+}
+
+QString AppLocalizationsEs::deleteCollection() const {
+    return QStringLiteral("Eliminar colección");
+}
+
+QString AppLocalizationsEs::confirmThisAction() const {
+    return QStringLiteral("Confirmar acción");
+}
+
+QString AppLocalizationsEs::renameRequest() const {
+    return QStringLiteral("Renombrar petición");
+}
+
+QString AppLocalizationsEs::deleteRequest() const {
+    return QStringLiteral("Eliminar petición");
+}
+
+QString AppLocalizationsEs::dockBottom() const {
+    return QStringLiteral("Bottom");
+}
+
+QString AppLocalizationsEs::dockRight() const {
+    return QStringLiteral("Right");
+}
+
+QString AppLocalizationsEs::urlHint() const {
+    return QStringLiteral("URL");
+}
+
+QString AppLocalizationsEs::send() const {
+    return QStringLiteral("Enviar");
+}
+
+QString AppLocalizationsEs::params() const {
+    return QStringLiteral("Parámetros");
+}
+
+QString AppLocalizationsEs::headers() const {
+    return QStringLiteral("Cabeceras");
+}
+
+QString AppLocalizationsEs::body() const {
+    return QStringLiteral("Cuerpo");
+}
+
+QString AppLocalizationsEs::noQueryParameters() const {
+    return QStringLiteral("Sin parámetros de consulta");
+}
+
+QString AppLocalizationsEs::addParam() const {
+    return QStringLiteral("Añadir parámetro");
+}
+
+QString AppLocalizationsEs::removeParameter() const {
+    return QStringLiteral("Eliminar parámetro");
+}
+
+QString AppLocalizationsEs::parameter() const {
+    return QStringLiteral("Parámetro");
+}
+
+QString AppLocalizationsEs::bodyTypeNone() const {
+    return QStringLiteral("Ninguno");
+}
+
+QString AppLocalizationsEs::bodyTypeJson() const {
+    return QStringLiteral("JSON");
+}
+
+QString AppLocalizationsEs::bodyHint() const {
+    return QStringLiteral("{\n  \"key\": \"value\"\n}");
+}
+
+QString AppLocalizationsEs::addHeader() const {
+    return QStringLiteral("Añadir cabecera");
+}
+
+QString AppLocalizationsEs::removeHeader() const {
+    return QStringLiteral("Eliminar cabecera");
+}
+
+QString AppLocalizationsEs::key() const {
+    return QStringLiteral("Clave");
+}
+
+QString AppLocalizationsEs::value() const {
+    return QStringLiteral("Valor");
+}
+
+QString AppLocalizationsEs::sendingRequest() const {
+    return QStringLiteral("Enviando petición...");
+}
+
+QString AppLocalizationsEs::sendRequestToSeeResponse() const {
+    return QStringLiteral("Envía una petición para ver la respuesta");
+}
+
+QString AppLocalizationsEs::statusOk() const {
+    return QStringLiteral("Correcto");
+}
+
+QString AppLocalizationsEs::statusRedirect() const {
+    return QStringLiteral("Redirección");
+}
+
+QString AppLocalizationsEs::statusBadRequest() const {
+    return QStringLiteral("Solicitud incorrecta");
+}
+
+QString AppLocalizationsEs::statusUnauthorized() const {
+    return QStringLiteral("No autorizado");
+}
+
+QString AppLocalizationsEs::statusForbidden() const {
+    return QStringLiteral("Prohibido");
+}
+
+QString AppLocalizationsEs::statusNotFound() const {
+    return QStringLiteral("No encontrado");
+}
+
+QString AppLocalizationsEs::statusUnknown() const {
+    return QStringLiteral("Desconocido");
+}
+
+QString AppLocalizationsEs::statusServerError() const {
+    return QStringLiteral("Error del servidor");
+}
+
+QString AppLocalizationsEs::emptyResponse() const {
+    return QStringLiteral("(respuesta vacía)");
+}
+
+QString AppLocalizationsEs::noHeaders() const {
+    return QStringLiteral("Sin cabeceras");
+}
+
+QString AppLocalizationsEs::newEnvironment() const {
+    return QStringLiteral("Nuevo entorno");
+}
+
+QString AppLocalizationsEs::setActive() const {
+    return QStringLiteral("Establecer activo");
+}
+
+QString AppLocalizationsEs::variables() const {
+    return QStringLiteral("Variables");
+}
+
+QString AppLocalizationsEs::createEnvironmentFirst() const {
+    return QStringLiteral("Crea un entorno primero");
+}
+
+QString AppLocalizationsEs::selectEnvironmentToViewVariables() const {
+    return QStringLiteral("Selecciona un entorno para ver sus variables");
+}
+
+QString AppLocalizationsEs::noVariablesYet() const {
+    return QStringLiteral("Sin variables todavía");
+}
+
+QString AppLocalizationsEs::newVariable() const {
+    return QStringLiteral("Nueva variable");
+}
+
+QString AppLocalizationsEs::environmentName() const {
+    return QStringLiteral("Nombre del entorno");
+}
+
+QString AppLocalizationsEs::renameEnvironment() const {
+    return QStringLiteral("Renombrar entorno");
+}
+
+QString AppLocalizationsEs::cloneEnvironment() const {
+    return QStringLiteral("Clonar entorno");
+}
+
+QString AppLocalizationsEs::allVariableValuesWillBeCopied() const {
+    return QStringLiteral("Todos los valores de las variables se copiarán");
+}
+
+QString AppLocalizationsEs::deleteEnvironment() const {
+    return QStringLiteral("Eliminar entorno");
+}
+
+QString AppLocalizationsEs::deleteEnvironmentConfirm() const {
+    return QStringLiteral("¿Estás seguro de que quieres eliminar");
+}
+
+QString AppLocalizationsEs::variableKey() const {
+    return QStringLiteral("Clave");
+}
+
+QString AppLocalizationsEs::variableKeyHelp() const {
+    return QStringLiteral("Solo letras, números y guiones bajos");
+}
+
+QString AppLocalizationsEs::copySuffix() const {
+    return QStringLiteral(" (copia)");
+}
+
+QString AppLocalizationsEs::importFromOtherClients() const {
+    return QStringLiteral("Importar desde otros clientes");
+}
+
+QString AppLocalizationsEs::importPrompt() const {
+    return QStringLiteral("Select a file or folder to import:");
+}
+
+QString AppLocalizationsEs::importCollection() const {
+    return QStringLiteral("Importar Colección");
+}
+
+QString AppLocalizationsEs::importCollectionSubtitle() const {
+    return QStringLiteral("Bruno (.bru), Postman (.json), OpenCollection (.yml)");
+}
+
+QString AppLocalizationsEs::selectFolder() const {
+    return QStringLiteral("Seleccionar Carpeta");
+}
+
+QString AppLocalizationsEs::selectFolderSubtitle() const {
+    return QStringLiteral("Bruno collection folder");
+}
+
+QString AppLocalizationsEs::orSeparator() const {
+    return QStringLiteral("or");
+}
+
+QString AppLocalizationsEs::importPathHint() const {
+    return QStringLiteral("/path/to/collection.json");
+}
+
+QString AppLocalizationsEs::go() const {
+    return QStringLiteral("Go");
+}
+
+QString AppLocalizationsEs::importCompletedSuccessfully() const {
+    return QStringLiteral("Importación completada exitosamente");
+}
+
+QString AppLocalizationsEs::importFailed() const {
+    return QStringLiteral("Importación fallida");
+}
+
+QString AppLocalizationsEs::collections() const {
+    return QStringLiteral("Colecciones");
+}
+
+QString AppLocalizationsEs::requests() const {
+    return QStringLiteral("Peticiones");
+}
+
+QString AppLocalizationsEs::folders() const {
+    return QStringLiteral("Carpetas");
+}
+
+QString AppLocalizationsEs::errors() const {
+    return QStringLiteral("Errores");
+}
+
+QString AppLocalizationsEs::warnings() const {
+    return QStringLiteral("Advertencias");
+}
+
+QString AppLocalizationsEs::language() const {
+    return QStringLiteral("Idioma");
+}
+
+QString AppLocalizationsEs::english() const {
+    return QStringLiteral("Inglés");
+}
+
+QString AppLocalizationsEs::spanish() const {
+    return QStringLiteral("Español");
+}
+
+QString AppLocalizationsEs::databasePath() const {
+    return QStringLiteral("Ruta de la base de datos");
+}
+
+QString AppLocalizationsEs::sqliteDatabase() const {
+    return QStringLiteral("Base de datos SQLite");
+}
+
+QString AppLocalizationsEs::about() const {
+    return QStringLiteral("Acerca de");
+}
+
+QString AppLocalizationsEs::version() const {
+    return QStringLiteral("Versión");
+}
+
+QString AppLocalizationsEs::languageChanged() const {
+    return QStringLiteral("Idioma cambiado. Reinicia la app para aplicar los cambios.");
+}
+
+}  // namespace vantiro

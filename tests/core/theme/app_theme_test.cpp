@@ -1,0 +1,97 @@
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_controller.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QRegularExpression>
+#include <QWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vantiro {
+namespace {
+
+struct SchemeRoleCase {
+    const char* role;
+    QColor ColorScheme::*member;
+    QRgb light;
+    QRgb dark;
+};
+
+class SchemeRoleTest : public ::testing::TestWithParam<SchemeRoleCase> {};
+
+TEST_P(SchemeRoleTest, ListedRoleHasItsColourInBothThemes) {
+    const auto& param = GetParam();
+    EXPECT_EQ(AppTheme::light().colors().*param.member, QColor::fromRgb(param.light)) << param.role;
+    EXPECT_EQ(AppTheme::dark().colors().*param.member, QColor::fromRgb(param.dark)) << param.role;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roles, SchemeRoleTest,
+    ::testing::Values(SchemeRoleCase{"primary", &ColorScheme::primary, 0x4A7C2E, 0xA9D98E},
+                      SchemeRoleCase{"primaryContainer", &ColorScheme::primaryContainer, 0xCEE9B4, 0x1A3A00},
+                      SchemeRoleCase{"secondary", &ColorScheme::secondary, 0x52634A, 0xB9CCB0},
+                      SchemeRoleCase{"secondaryContainer", &ColorScheme::secondaryContainer, 0xD5E8CC, 0x2A3A2A},
+                      SchemeRoleCase{"tertiary", &ColorScheme::tertiary, 0x6D5130, 0xDCBE99},
+                      SchemeRoleCase{"tertiaryContainer", &ColorScheme::tertiaryContainer, 0xF2DEC6, 0x3A2A1A},
+                      SchemeRoleCase{"appBar", &ColorScheme::appBar, 0xFFFFFF, 0x1A1C1E},
+                      SchemeRoleCase{"error", &ColorScheme::error, 0xBA1A1A, 0xFFB4AB},
+                      SchemeRoleCase{"background", &ColorScheme::background, 0xF5F5F5, 0x121212},
+                      SchemeRoleCase{"surface", &ColorScheme::surface, 0xFFFFFF, 0x1A1C1E}));
+
+TEST(AppThemeTest, Palettes_MatchTheirBrightness) {
+    EXPECT_FALSE(ThemeController::isDarkPalette(AppTheme::light().palette()));
+    EXPECT_TRUE(ThemeController::isDarkPalette(AppTheme::dark().palette()));
+    EXPECT_EQ(AppTheme::light().palette().color(QPalette::Window), QColor::fromRgb(0xF5F5F5));
+    EXPECT_EQ(AppTheme::dark().palette().color(QPalette::Highlight), QColor::fromRgb(0xA9D98E));
+}
+
+TEST(AppThemeTest, StyleSheet_HasEveryPlaceholderFilledIn) {
+    for (const AppTheme* theme : {&AppTheme::light(), &AppTheme::dark()}) {
+        const QString& sheet = theme->styleSheet();
+        EXPECT_FALSE(sheet.contains(QRegularExpression(QStringLiteral("\\{[A-Za-z]+\\}"))));
+        EXPECT_TRUE(sheet.contains(theme->colors().primary.name()));
+    }
+}
+
+TEST(AppThemeTest, Css_WritesTranslucentColoursAsRgba) {
+    EXPECT_EQ(AppTheme::css(QColor::fromRgb(0x4A7C2E)), QStringLiteral("#4a7c2e"));
+    EXPECT_EQ(AppTheme::css(AppTheme::withOpacity(QColor::fromRgb(0xFF0000), 0.5)),
+              QStringLiteral("rgba(255, 0, 0, 128)"));
+}
+
+TEST(ThemeControllerTest, SystemSwitchesToDark_ThemeFollowsWithoutRestart) {
+    auto& app = *qApp;
+    bool systemDark = false;
+    ThemeController controller(app, [&systemDark] { return systemDark; });
+    EXPECT_FALSE(controller.isDark());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), AppTheme::light().colors().background);
+    QSignalSpy spy(&controller, &ThemeController::themeChanged);
+
+    systemDark = true;
+    QWidget window;
+    window.show();
+    QEvent themeChange(QEvent::ThemeChange);
+    QApplication::sendEvent(&window, &themeChange);
+    QApplication::sendEvent(&window, &themeChange);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.isDark(); }, 5000));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(AppTheme::current().isDark());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), AppTheme::dark().colors().background);
+    EXPECT_EQ(app.styleSheet(), AppTheme::dark().styleSheet());
+    EXPECT_EQ(window.palette().color(QPalette::Window), AppTheme::dark().colors().background);
+}
+
+TEST(ThemeControllerTest, UnchangedAppearance_EmitsNothing) {
+    ThemeController controller(*qApp, [] { return false; });
+    QSignalSpy spy(&controller, &ThemeController::themeChanged);
+    controller.refresh();
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_FALSE(AppTheme::current().isDark());
+}
+
+}  // namespace
+}  // namespace vantiro
