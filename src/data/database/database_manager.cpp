@@ -1,0 +1,229 @@
+#include "data/database/database_manager.h"
+
+#include "data/database/migration_scripts.h"
+#include "domain/entities/text_utils.h"
+#include "domain/errors/state_error.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace vantiro {
+namespace {
+
+std::string quoted(const std::filesystem::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+// Creates the database file with owner-only permissions before SQLite sees it, because SQLite
+// would create it with the process umask (usually world-readable) and the file holds secrets.
+// SQLite gives its journal files the permissions of the database file, so they follow.
+void createPrivateFile(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    if (errno == EEXIST) {
+        return;
+    }
+    throw std::runtime_error("Cannot create the database file " + quoted(path) + ": " + std::strerror(errno));
+}
+
+// Reads the whole file structure without writing: a file that is not an SQLite database fails
+// with SQLITE_NOTADB, a damaged one yields problem descriptions instead of "ok".
+void checkIntegrity(SQLite::Database& db, const std::filesystem::path& path) {
+    std::string problem;
+    try {
+        SQLite::Statement check(db, "PRAGMA quick_check(1)");
+        if (check.executeStep()) {
+            const std::string verdict = check.getColumn(0).getString();
+            if (verdict != "ok") {
+                problem = verdict;
+            }
+        }
+    } catch (const SQLite::Exception& e) {
+        problem = e.what();
+    }
+    if (!problem.empty()) {
+        throw std::runtime_error("The database file " + quoted(path) +
+                                 " is not an SQLite database or is damaged (" + problem +
+                                 "); it was left unchanged");
+    }
+}
+
+int readUserVersion(SQLite::Database& db) {
+    return db.execAndGet("PRAGMA user_version").getInt();
+}
+
+} // namespace
+
+DatabaseManager::DatabaseManager(std::filesystem::path applicationSupportDir, MigrationScriptLoader scriptLoader)
+    : m_applicationSupportDir(std::move(applicationSupportDir)), m_scriptLoader(std::move(scriptLoader)) {}
+
+DatabaseManager::~DatabaseManager() = default;
+
+std::filesystem::path DatabaseManager::getDatabasePath() const {
+    std::filesystem::path dir = std::filesystem::absolute(m_applicationSupportDir).lexically_normal();
+    // "a/b/" normalises to "a/b/" with an empty file name; its parent is still "a/b".
+    if (!dir.has_filename() && dir.has_parent_path() && dir != dir.root_path()) {
+        dir = dir.parent_path();
+    }
+    return dir.parent_path() / std::string(kDatabaseFileName);
+}
+
+void DatabaseManager::initialize() {
+    if (m_initialized) {
+        return;
+    }
+    try {
+        openAndMigrate();
+    } catch (...) {
+        m_database.reset();
+        throw;
+    }
+    m_initialized = true;
+}
+
+void DatabaseManager::openAndMigrate() {
+    const std::filesystem::path path = getDatabasePath();
+    std::filesystem::create_directories(path.parent_path());
+    createPrivateFile(path);
+
+    m_database = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE);
+    // The desktop app and vantiro-cli may share the file; wait for the other's write instead
+    // of failing at once.
+    m_database->setBusyTimeout(5000);
+    SQLite::Database& db = *m_database;
+
+    checkIntegrity(db, path);
+    if (const int version = readUserVersion(db); version == kSchemaVersion) {
+        return;
+    } else if (version < 0) {
+        throw std::runtime_error("The database file " + quoted(path) + " has an invalid schema version " +
+                                 std::to_string(version) + "; it was left unchanged");
+    }
+
+    db.exec("BEGIN EXCLUSIVE");
+    try {
+        // Read again under the lock: another process may have migrated the file meanwhile.
+        const int version = readUserVersion(db);
+        if (version == 0) {
+            onCreate(db, kSchemaVersion);
+        } else if (version > 0 && version < kSchemaVersion) {
+            onUpgrade(db, version, kSchemaVersion);
+        }
+        // A file from a newer schema has no downgrade step: it is only relabelled.
+        if (version != kSchemaVersion) {
+            db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+        }
+        db.exec("COMMIT");
+    } catch (...) {
+        if (sqlite3_get_autocommit(db.getHandle()) == 0) {
+            db.tryExec("ROLLBACK");
+        }
+        throw;
+    }
+}
+
+SQLite::Database& DatabaseManager::database() {
+    if (!m_initialized || !m_database) {
+        throw StateError("DatabaseManager not initialized. Call initialize() first.");
+    }
+    return *m_database;
+}
+
+void DatabaseManager::onCreate(SQLite::Database& db, int version) {
+    for (int v = 1; v <= version; ++v) {
+        runMigration(db, v);
+    }
+}
+
+void DatabaseManager::onUpgrade(SQLite::Database& db, int oldVersion, int newVersion) {
+    for (int v = oldVersion + 1; v <= newVersion; ++v) {
+        runMigration(db, v);
+    }
+}
+
+void DatabaseManager::runMigration(SQLite::Database& db, int version) {
+    const std::string name = migrationScriptName(version);
+    if (name.empty()) {
+        std::cerr << "DatabaseManager: No migration file for version " << version << ", skipping" << std::endl;
+        return;
+    }
+    std::cerr << "DatabaseManager: Running migration " << name << std::endl;
+    const std::string script = loadMigrationScript(name);
+    // Scripts use ';' only to end statements, so splitting on it is exact.
+    std::size_t start = 0;
+    while (start <= script.size()) {
+        std::size_t end = script.find(';', start);
+        if (end == std::string::npos) {
+            end = script.size();
+        }
+        const std::string statement = trimWhitespace(std::string_view(script).substr(start, end - start));
+        if (!statement.empty()) {
+            db.exec(statement + ";");
+        }
+        start = end + 1;
+    }
+}
+
+std::string DatabaseManager::loadMigrationScript(const std::string& name) const {
+    return m_scriptLoader ? m_scriptLoader(name) : loadBuiltInMigrationScript(name);
+}
+
+std::string DatabaseManager::loadBuiltInMigrationScript(const std::string& name) {
+    return builtInMigrationScript(name);
+}
+
+DatabaseManager::TransactionScope::TransactionScope(DatabaseManager& manager)
+    : m_manager(manager), m_level(manager.m_transactionDepth) {
+    SQLite::Database& db = manager.database();
+    if (m_level == 0) {
+        // IMMEDIATE takes the write lock up front, so a transaction never fails half-way
+        // because another connection (vantiro-cli) started writing first.
+        db.exec("BEGIN IMMEDIATE");
+    } else {
+        db.exec("SAVEPOINT vantiro_level_" + std::to_string(m_level));
+    }
+    ++manager.m_transactionDepth;
+}
+
+void DatabaseManager::TransactionScope::commit() {
+    SQLite::Database& db = m_manager.database();
+    if (m_level == 0) {
+        db.exec("COMMIT");
+    } else {
+        db.exec("RELEASE vantiro_level_" + std::to_string(m_level));
+    }
+    m_done = true;
+    --m_manager.m_transactionDepth;
+}
+
+DatabaseManager::TransactionScope::~TransactionScope() {
+    if (m_done) {
+        return;
+    }
+    --m_manager.m_transactionDepth;
+    SQLite::Database& db = *m_manager.m_database;
+    // Some errors (a full disk, an I/O error) make SQLite roll the whole transaction back by
+    // itself; then there is nothing left to undo at any level.
+    if (sqlite3_get_autocommit(db.getHandle()) != 0) {
+        return;
+    }
+    if (m_level == 0) {
+        db.tryExec("ROLLBACK");
+    } else {
+        const std::string name = "vantiro_level_" + std::to_string(m_level);
+        db.tryExec("ROLLBACK TO " + name);
+        db.tryExec("RELEASE " + name);
+    }
+}
+
+} // namespace vantiro

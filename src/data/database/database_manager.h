@@ -1,0 +1,113 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace vantiro {
+
+// Owns the one connection to the user's database file "vantiro.db" and brings its schema to the
+// current version. The repositories are the only other code that touches the database; they get
+// it through database() for every operation and group multi-statement writes with transaction().
+//
+// Everything runs on one thread; the manager is not thread-safe.
+class DatabaseManager final {
+public:
+    // Returns the text of a migration script by file name; throws std::invalid_argument
+    // "Unknown migration file: <name>" for a name it does not know.
+    using MigrationScriptLoader = std::function<std::string(const std::string& name)>;
+
+    static constexpr int kSchemaVersion = 2;
+    static constexpr std::string_view kDatabaseFileName = "vantiro.db";
+
+    // The file lives in the parent of `applicationSupportDir` (so "~/.local/share/vantiro" gives
+    // "~/.local/share/vantiro.db"). `scriptLoader` replaces the built-in migration scripts; it
+    // exists for tests that need a migration to fail.
+    explicit DatabaseManager(std::filesystem::path applicationSupportDir, MigrationScriptLoader scriptLoader = {});
+    ~DatabaseManager();
+
+    DatabaseManager(const DatabaseManager&) = delete;
+    DatabaseManager& operator=(const DatabaseManager&) = delete;
+    DatabaseManager(DatabaseManager&&) = delete;
+    DatabaseManager& operator=(DatabaseManager&&) = delete;
+
+    // Opens the file (creating it, readable and writable by its owner only, when missing) and
+    // migrates it to kSchemaVersion inside one exclusive transaction. Returns at once when
+    // already initialised. On any failure nothing of the migration remains, the connection is
+    // closed, the manager stays uninitialised and the error propagates; a file that is not an
+    // SQLite database or is damaged is reported as such and left exactly as it was.
+    void initialize();
+
+    bool isInitialized() const noexcept { return m_initialized; }
+
+    // The open connection, for the storage layer only. Throws StateError
+    // "DatabaseManager not initialized. Call initialize() first." before initialize() succeeds.
+    SQLite::Database& database();
+
+    // Full path of the database file.
+    std::filesystem::path getDatabasePath() const;
+
+    // The built-in text of "001_initial.sql" or "002_folders.sql"; throws std::invalid_argument
+    // "Unknown migration file: <name>" for anything else.
+    static std::string loadBuiltInMigrationScript(const std::string& name);
+
+    // Runs `work` atomically and returns its result. At the outermost level this is a real
+    // transaction (BEGIN IMMEDIATE ... COMMIT); called from inside another transaction it
+    // becomes a savepoint, so operations that are atomic on their own (such as an environment's
+    // save) can also be grouped into a larger unit (such as an import) that commits or rolls
+    // back as a whole. If `work` throws, everything it wrote is rolled back and the exception
+    // is rethrown unchanged; if the commit fails, the work is rolled back and that error
+    // propagates.
+    template <class Work>
+    decltype(auto) transaction(Work&& work) {
+        TransactionScope scope(*this);
+        if constexpr (std::is_void_v<std::invoke_result_t<Work&&>>) {
+            std::forward<Work>(work)();
+            scope.commit();
+        } else {
+            decltype(auto) result = std::forward<Work>(work)();
+            scope.commit();
+            return result;
+        }
+    }
+
+    // True while a transaction() is running.
+    bool inTransaction() const noexcept { return m_transactionDepth > 0; }
+
+private:
+    // One level of transaction(): begins on construction, rolls back on destruction unless
+    // committed.
+    class TransactionScope {
+    public:
+        explicit TransactionScope(DatabaseManager& manager);
+        ~TransactionScope();
+        TransactionScope(const TransactionScope&) = delete;
+        TransactionScope& operator=(const TransactionScope&) = delete;
+        void commit();
+
+    private:
+        DatabaseManager& m_manager;
+        int m_level;
+        bool m_done = false;
+    };
+
+    void onCreate(SQLite::Database& db, int version);
+    void onUpgrade(SQLite::Database& db, int oldVersion, int newVersion);
+    void runMigration(SQLite::Database& db, int version);
+    std::string loadMigrationScript(const std::string& name) const;
+    void openAndMigrate();
+
+    std::filesystem::path m_applicationSupportDir;
+    MigrationScriptLoader m_scriptLoader;
+    std::unique_ptr<SQLite::Database> m_database;
+    int m_transactionDepth = 0;
+    bool m_initialized = false;
+};
+
+} // namespace vantiro

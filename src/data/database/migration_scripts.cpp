@@ -1,0 +1,157 @@
+#include "data/database/migration_scripts.h"
+
+#include <stdexcept>
+
+namespace vantiro {
+namespace {
+
+// Each statement ends with ';' and no ';' appears anywhere else: the runner splits on it.
+constexpr const char* kInitial = R"sql(
+CREATE TABLE workspaces (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+
+CREATE TABLE collections (
+  id TEXT PRIMARY KEY,
+  workspace_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  history_enabled INTEGER NOT NULL DEFAULT 0,
+  markdown TEXT,
+  sort_order INTEGER NOT NULL DEFAULT 0,
+  FOREIGN KEY (workspace_id) REFERENCES workspaces(id) ON DELETE CASCADE
+);
+
+CREATE TABLE collection_headers (
+  id TEXT PRIMARY KEY,
+  collection_id TEXT NOT NULL,
+  key TEXT NOT NULL,
+  value TEXT NOT NULL,
+  enabled INTEGER NOT NULL DEFAULT 1,
+  FOREIGN KEY (collection_id) REFERENCES collections(id) ON DELETE CASCADE
+);
+
+CREATE TABLE http_requests (
+  id TEXT PRIMARY KEY,
+  collection_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  history_enabled INTEGER NOT NULL DEFAULT 0,
+  sort_order INTEGER NOT NULL DEFAULT 0,
+  FOREIGN KEY (collection_id) REFERENCES collections(id) ON DELETE CASCADE
+);
+
+CREATE TABLE request_headers (
+  id TEXT PRIMARY KEY,
+  request_id TEXT NOT NULL,
+  key TEXT NOT NULL,
+  value TEXT NOT NULL,
+  enabled INTEGER NOT NULL DEFAULT 1,
+  FOREIGN KEY (request_id) REFERENCES http_requests(id) ON DELETE CASCADE
+);
+
+CREATE TABLE request_versions (
+  id TEXT PRIMARY KEY,
+  request_id TEXT NOT NULL,
+  version_name TEXT NOT NULL,
+  method TEXT NOT NULL,
+  url TEXT NOT NULL,
+  body TEXT,
+  body_type TEXT NOT NULL DEFAULT 'none',
+  follow_redirects INTEGER NOT NULL DEFAULT 0,
+  history_enabled INTEGER,
+  markdown TEXT,
+  sort_order INTEGER NOT NULL DEFAULT 0,
+  FOREIGN KEY (request_id) REFERENCES http_requests(id) ON DELETE CASCADE
+);
+
+CREATE TABLE environments (
+  id TEXT PRIMARY KEY,
+  workspace_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  is_active INTEGER NOT NULL DEFAULT 0,
+  FOREIGN KEY (workspace_id) REFERENCES workspaces(id) ON DELETE CASCADE
+);
+
+CREATE TABLE environment_variables (
+  id TEXT PRIMARY KEY,
+  workspace_id TEXT NOT NULL,
+  key TEXT NOT NULL,
+  sort_order INTEGER NOT NULL DEFAULT 0,
+  FOREIGN KEY (workspace_id) REFERENCES workspaces(id) ON DELETE CASCADE
+);
+
+CREATE TABLE environment_variable_values (
+  id TEXT PRIMARY KEY,
+  variable_id TEXT NOT NULL,
+  environment_id TEXT NOT NULL,
+  value TEXT NOT NULL DEFAULT '',
+  is_secret INTEGER NOT NULL DEFAULT 0,
+  FOREIGN KEY (variable_id) REFERENCES environment_variables(id) ON DELETE CASCADE,
+  FOREIGN KEY (environment_id) REFERENCES environments(id) ON DELETE CASCADE
+);
+
+CREATE TABLE request_logs (
+  id TEXT PRIMARY KEY,
+  request_id TEXT NOT NULL,
+  version_id TEXT,
+  timestamp TEXT NOT NULL,
+  method TEXT NOT NULL,
+  url TEXT NOT NULL,
+  headers_sent TEXT NOT NULL DEFAULT '{}',
+  body_sent TEXT,
+  status_code INTEGER,
+  response_headers TEXT,
+  response_body TEXT,
+  duration_ms INTEGER NOT NULL,
+  FOREIGN KEY (request_id) REFERENCES http_requests(id) ON DELETE CASCADE
+);
+
+CREATE TABLE scripts (
+  id TEXT PRIMARY KEY,
+  request_id TEXT NOT NULL,
+  type TEXT NOT NULL,
+  code TEXT NOT NULL,
+  sort_order INTEGER NOT NULL DEFAULT 0,
+  FOREIGN KEY (request_id) REFERENCES http_requests(id) ON DELETE CASCADE
+);
+)sql";
+
+constexpr const char* kFolders = R"sql(
+CREATE TABLE folders (
+  id TEXT PRIMARY KEY,
+  collection_id TEXT NOT NULL,
+  parent_folder_id TEXT,
+  name TEXT NOT NULL,
+  sort_order INTEGER NOT NULL DEFAULT 0,
+  FOREIGN KEY (collection_id) REFERENCES collections(id) ON DELETE CASCADE,
+  FOREIGN KEY (parent_folder_id) REFERENCES folders(id) ON DELETE CASCADE
+);
+
+ALTER TABLE http_requests ADD COLUMN folder_id TEXT REFERENCES folders(id) ON DELETE SET NULL;
+)sql";
+
+} // namespace
+
+std::string migrationScriptName(int version) {
+    switch (version) {
+    case 1:
+        return "001_initial.sql";
+    case 2:
+        return "002_folders.sql";
+    default:
+        return {};
+    }
+}
+
+std::string builtInMigrationScript(const std::string& name) {
+    if (name == "001_initial.sql") {
+        return kInitial;
+    }
+    if (name == "002_folders.sql") {
+        return kFolders;
+    }
+    throw std::invalid_argument("Unknown migration file: " + name);
+}
+
+} // namespace vantiro

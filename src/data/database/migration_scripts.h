@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace vantiro {
+
+// The file name of the script that brings the schema to `version` ("001_initial.sql" for 1,
+// "002_folders.sql" for 2), or an empty text when there is none.
+std::string migrationScriptName(int version);
+
+// The text of a built-in migration script; throws std::invalid_argument
+// "Unknown migration file: <name>" for a name that is not one.
+std::string builtInMigrationScript(const std::string& name);
+
+} // namespace vantiro

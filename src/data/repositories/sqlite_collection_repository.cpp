@@ -1,0 +1,75 @@
+#include "data/repositories/sqlite_collection_repository.h"
+
+#include "data/database/database_manager.h"
+#include "data/repositories/sqlite_values.h"
+
+namespace vantiro {
+
+using namespace sqlite_values;
+
+namespace {
+
+constexpr const char* kSelect =
+    "SELECT id, workspace_id, name, history_enabled, markdown, sort_order FROM collections";
+
+Collection readCollection(SQLite::Statement& row) {
+    return Collection{readText(row.getColumn(0)), readText(row.getColumn(1)),         readText(row.getColumn(2)),
+                      readBool(row.getColumn(3)), readNullableText(row.getColumn(4)), readInt(row.getColumn(5))};
+}
+
+void bindColumns(SQLite::Statement& statement, const Collection& c) {
+    statement.bind(1, c.id);
+    statement.bind(2, c.workspaceId);
+    statement.bind(3, c.name);
+    bindBool(statement, 4, c.historyEnabled);
+    bindNullable(statement, 5, c.markdown);
+    statement.bind(6, c.sortOrder);
+}
+
+} // namespace
+
+std::vector<Collection> SqliteCollectionRepository::getByWorkspaceId(const std::string& workspaceId) {
+    // Names compare byte-wise (SQLite's default collation): "A" < "a" < "b".
+    SQLite::Statement query(m_databaseManager.database(),
+                            std::string(kSelect) + " WHERE workspace_id = ? ORDER BY sort_order ASC, name ASC");
+    query.bind(1, workspaceId);
+    std::vector<Collection> result;
+    while (query.executeStep()) {
+        result.push_back(readCollection(query));
+    }
+    return result;
+}
+
+std::optional<Collection> SqliteCollectionRepository::getById(const std::string& id) {
+    SQLite::Statement query(m_databaseManager.database(), std::string(kSelect) + " WHERE id = ?");
+    query.bind(1, id);
+    if (query.executeStep()) {
+        return readCollection(query);
+    }
+    return std::nullopt;
+}
+
+void SqliteCollectionRepository::save(const Collection& collection) {
+    SQLite::Statement insert(m_databaseManager.database(),
+                             "INSERT OR REPLACE INTO collections (id, workspace_id, name, history_enabled, markdown, "
+                             "sort_order) VALUES (?, ?, ?, ?, ?, ?)");
+    bindColumns(insert, collection);
+    insert.exec();
+}
+
+void SqliteCollectionRepository::update(const Collection& collection) {
+    SQLite::Statement update(m_databaseManager.database(),
+                             "UPDATE collections SET id = ?, workspace_id = ?, name = ?, history_enabled = ?, "
+                             "markdown = ?, sort_order = ? WHERE id = ?");
+    bindColumns(update, collection);
+    update.bind(7, collection.id);
+    update.exec();
+}
+
+void SqliteCollectionRepository::remove(const std::string& id) {
+    SQLite::Statement remove(m_databaseManager.database(), "DELETE FROM collections WHERE id = ?");
+    remove.bind(1, id);
+    remove.exec();
+}
+
+} // namespace vantiro

@@ -1,0 +1,198 @@
+#include "data/repositories/sqlite_request_repository.h"
+
+#include "data/database/database_manager.h"
+#include "data/repositories/sqlite_values.h"
+#include "domain/entities/uuid.h"
+
+namespace vantiro {
+
+using namespace sqlite_values;
+
+namespace {
+
+HttpRequest readRequest(SQLite::Statement& row) {
+    HttpRequest request;
+    request.id = readText(row.getColumn(0));
+    request.collectionId = readText(row.getColumn(1));
+    request.name = readText(row.getColumn(2));
+    request.historyEnabled = readBool(row.getColumn(3));
+    request.sortOrder = readInt(row.getColumn(4));
+    request.folderId = readNullableText(row.getColumn(5));
+    return request;
+}
+
+// Version rows are read strictly: an unknown method or body type fails the whole read rather
+// than turning into a request the user never saved.
+RequestVersion readVersion(SQLite::Statement& row) {
+    RequestVersion version;
+    version.id = readText(row.getColumn(0));
+    version.requestId = readText(row.getColumn(1));
+    version.versionName = readText(row.getColumn(2));
+    version.method = httpMethodFromString(readText(row.getColumn(3)));
+    version.url = readText(row.getColumn(4));
+    version.body = readNullableText(row.getColumn(5));
+    const SQLite::Column bodyType = row.getColumn(6);
+    version.bodyType = bodyType.isNull() ? BodyType::none : bodyTypeFromString(bodyType.getString());
+    version.followRedirects = readBool(row.getColumn(7));
+    version.historyEnabled = readNullableBool(row.getColumn(8));
+    version.markdown = readNullableText(row.getColumn(9));
+    version.sortOrder = readInt(row.getColumn(10));
+    return version;
+}
+
+void bindVersion(SQLite::Statement& statement, const RequestVersion& v) {
+    statement.bind(1, v.id);
+    statement.bind(2, v.requestId);
+    statement.bind(3, v.versionName);
+    statement.bind(4, std::string(toValue(v.method)));
+    statement.bind(5, v.url);
+    bindNullable(statement, 6, v.body);
+    statement.bind(7, std::string(toValue(v.bodyType)));
+    bindBool(statement, 8, v.followRedirects);
+    bindNullable(statement, 9, v.historyEnabled);
+    bindNullable(statement, 10, v.markdown);
+    statement.bind(11, v.sortOrder);
+}
+
+void insertHeader(SQLite::Database& db, const std::string& requestId, const Header& header) {
+    SQLite::Statement insert(db, "INSERT OR REPLACE INTO request_headers (id, request_id, key, value, enabled) "
+                                 "VALUES (?, ?, ?, ?, ?)");
+    insert.bind(1, generateUuid());
+    insert.bind(2, requestId);
+    insert.bind(3, header.key);
+    insert.bind(4, header.value);
+    bindBool(insert, 5, header.enabled);
+    insert.exec();
+}
+
+void deleteHeaders(SQLite::Database& db, const std::string& requestId) {
+    SQLite::Statement remove(db, "DELETE FROM request_headers WHERE request_id = ?");
+    remove.bind(1, requestId);
+    remove.exec();
+}
+
+} // namespace
+
+std::vector<HttpRequest> SqliteRequestRepository::getByCollectionId(const std::string& collectionId) {
+    SQLite::Statement query(m_databaseManager.database(),
+                            "SELECT id, collection_id, name, history_enabled, sort_order, folder_id FROM http_requests "
+                            "WHERE collection_id = ? ORDER BY sort_order ASC, name ASC");
+    query.bind(1, collectionId);
+    std::vector<HttpRequest> result;
+    while (query.executeStep()) {
+        result.push_back(readRequest(query));
+    }
+    return result;
+}
+
+void SqliteRequestRepository::save(const HttpRequest& request) {
+    // Without a folder the column is left out, so the replaced row gets NULL.
+    const bool withFolder = request.folderId.has_value();
+    SQLite::Statement insert(m_databaseManager.database(),
+                             withFolder ? "INSERT OR REPLACE INTO http_requests (id, collection_id, name, "
+                                          "history_enabled, sort_order, folder_id) VALUES (?, ?, ?, ?, ?, ?)"
+                                        : "INSERT OR REPLACE INTO http_requests (id, collection_id, name, "
+                                          "history_enabled, sort_order) VALUES (?, ?, ?, ?, ?)");
+    insert.bind(1, request.id);
+    insert.bind(2, request.collectionId);
+    insert.bind(3, request.name);
+    bindBool(insert, 4, request.historyEnabled);
+    insert.bind(5, request.sortOrder);
+    if (withFolder) {
+        insert.bind(6, *request.folderId);
+    }
+    insert.exec();
+}
+
+void SqliteRequestRepository::update(const HttpRequest& request) {
+    // Without a folder the stored folder is kept: renames copy a request read without folders
+    // being resolved, and must not move it.
+    const bool withFolder = request.folderId.has_value();
+    SQLite::Statement update(m_databaseManager.database(),
+                             withFolder ? "UPDATE http_requests SET id = ?, collection_id = ?, name = ?, "
+                                          "history_enabled = ?, sort_order = ?, folder_id = ? WHERE id = ?"
+                                        : "UPDATE http_requests SET id = ?, collection_id = ?, name = ?, "
+                                          "history_enabled = ?, sort_order = ? WHERE id = ?");
+    update.bind(1, request.id);
+    update.bind(2, request.collectionId);
+    update.bind(3, request.name);
+    bindBool(update, 4, request.historyEnabled);
+    update.bind(5, request.sortOrder);
+    int next = 6;
+    if (withFolder) {
+        update.bind(next++, *request.folderId);
+    }
+    update.bind(next, request.id);
+    update.exec();
+}
+
+void SqliteRequestRepository::remove(const std::string& id) {
+    SQLite::Statement remove(m_databaseManager.database(), "DELETE FROM http_requests WHERE id = ?");
+    remove.bind(1, id);
+    remove.exec();
+}
+
+std::vector<Header> SqliteRequestRepository::getRequestHeaders(const std::string& requestId) {
+    // No ORDER BY: rows come back in insertion order, which is the order the headers were saved.
+    SQLite::Statement query(m_databaseManager.database(),
+                            "SELECT id, request_id, key, value, enabled FROM request_headers WHERE request_id = ?");
+    query.bind(1, requestId);
+    std::vector<Header> result;
+    while (query.executeStep()) {
+        result.push_back(
+            Header::create(readText(query.getColumn(2)), readText(query.getColumn(3)), readBool(query.getColumn(4))));
+    }
+    return result;
+}
+
+void SqliteRequestRepository::saveRequestHeader(const std::string& requestId, const Header& header) {
+    insertHeader(m_databaseManager.database(), requestId, header);
+}
+
+void SqliteRequestRepository::deleteAllRequestHeaders(const std::string& requestId) {
+    deleteHeaders(m_databaseManager.database(), requestId);
+}
+
+void SqliteRequestRepository::replaceRequestHeaders(const std::string& requestId, const std::vector<Header>& headers) {
+    m_databaseManager.transaction([&] {
+        SQLite::Database& db = m_databaseManager.database();
+        deleteHeaders(db, requestId);
+        for (const Header& header : headers) {
+            insertHeader(db, requestId, header);
+        }
+    });
+}
+
+std::vector<RequestVersion> SqliteRequestRepository::getVersionsByRequestId(const std::string& requestId) {
+    SQLite::Statement query(m_databaseManager.database(),
+                            "SELECT id, request_id, version_name, method, url, body, body_type, follow_redirects, "
+                            "history_enabled, markdown, sort_order FROM request_versions WHERE request_id = ? "
+                            "ORDER BY sort_order ASC");
+    query.bind(1, requestId);
+    std::vector<RequestVersion> result;
+    while (query.executeStep()) {
+        result.push_back(readVersion(query));
+    }
+    return result;
+}
+
+void SqliteRequestRepository::saveVersion(const RequestVersion& version) {
+    SQLite::Statement insert(m_databaseManager.database(),
+                             "INSERT OR REPLACE INTO request_versions (id, request_id, version_name, method, url, body, "
+                             "body_type, follow_redirects, history_enabled, markdown, sort_order) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    bindVersion(insert, version);
+    insert.exec();
+}
+
+void SqliteRequestRepository::updateVersion(const RequestVersion& version) {
+    SQLite::Statement update(m_databaseManager.database(),
+                             "UPDATE request_versions SET id = ?, request_id = ?, version_name = ?, method = ?, url = ?, "
+                             "body = ?, body_type = ?, follow_redirects = ?, history_enabled = ?, markdown = ?, "
+                             "sort_order = ? WHERE id = ?");
+    bindVersion(update, version);
+    update.bind(12, version.id);
+    update.exec();
+}
+
+} // namespace vantiro

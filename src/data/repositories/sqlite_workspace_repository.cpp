@@ -1,0 +1,66 @@
+#include "data/repositories/sqlite_workspace_repository.h"
+
+#include "data/database/database_manager.h"
+#include "data/repositories/sqlite_values.h"
+
+namespace vantiro {
+
+using namespace sqlite_values;
+
+namespace {
+
+constexpr const char* kColumns = "SELECT id, name, created_at FROM workspaces";
+
+// The name is not validated again: the default workspace's empty name reads back as empty.
+Workspace readWorkspace(SQLite::Statement& row) {
+    return Workspace{readText(row.getColumn(0)), readText(row.getColumn(1)),
+                     parseDateTime(readText(row.getColumn(2)))};
+}
+
+} // namespace
+
+std::vector<Workspace> SqliteWorkspaceRepository::getAll() {
+    // The ISO text sorts like the moment it names, so this is newest first.
+    SQLite::Statement query(m_databaseManager.database(), std::string(kColumns) + " ORDER BY created_at DESC");
+    std::vector<Workspace> result;
+    while (query.executeStep()) {
+        result.push_back(readWorkspace(query));
+    }
+    return result;
+}
+
+std::optional<Workspace> SqliteWorkspaceRepository::getById(const std::string& id) {
+    SQLite::Statement query(m_databaseManager.database(), std::string(kColumns) + " WHERE id = ?");
+    query.bind(1, id);
+    if (query.executeStep()) {
+        return readWorkspace(query);
+    }
+    return std::nullopt;
+}
+
+void SqliteWorkspaceRepository::save(const Workspace& workspace) {
+    SQLite::Statement insert(m_databaseManager.database(),
+                             "INSERT OR REPLACE INTO workspaces (id, name, created_at) VALUES (?, ?, ?)");
+    insert.bind(1, workspace.id);
+    insert.bind(2, workspace.name);
+    insert.bind(3, formatDateTime(workspace.createdAt));
+    insert.exec();
+}
+
+void SqliteWorkspaceRepository::update(const Workspace& workspace) {
+    SQLite::Statement update(m_databaseManager.database(),
+                             "UPDATE workspaces SET id = ?, name = ?, created_at = ? WHERE id = ?");
+    update.bind(1, workspace.id);
+    update.bind(2, workspace.name);
+    update.bind(3, formatDateTime(workspace.createdAt));
+    update.bind(4, workspace.id);
+    update.exec();
+}
+
+void SqliteWorkspaceRepository::remove(const std::string& id) {
+    SQLite::Statement remove(m_databaseManager.database(), "DELETE FROM workspaces WHERE id = ?");
+    remove.bind(1, id);
+    remove.exec();
+}
+
+} // namespace vantiro
