@@ -1,0 +1,132 @@
+#include "features/home/selector_button.h"
+
+#include "core/theme/app_theme.h"
+#include "widgets/themed_icon.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vantiro {
+
+namespace {
+
+constexpr int kTitleHeight = 30;
+constexpr int kChipHeight = 28;
+constexpr int kTitlePixelSize = 15;
+constexpr int kChipPixelSize = 13;
+constexpr int kIconSize = 16;
+constexpr int kArrowSize = 16;
+constexpr int kPadding = 10;
+constexpr int kGap = 6;
+constexpr qreal kChipRadius = 8.0;
+
+} // namespace
+
+SelectorButton::SelectorButton(Look look, int maxTextWidth, QWidget* parent)
+    : QAbstractButton(parent), m_look(look), m_maxTextWidth(maxTextWidth) {
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void SelectorButton::setLeadingIcon(const QString& iconName) {
+    m_iconName = iconName;
+    updateGeometry();
+    update();
+}
+
+void SelectorButton::setShowsArrow(bool showsArrow) {
+    m_showsArrow = showsArrow;
+    updateGeometry();
+    update();
+}
+
+void SelectorButton::setText(const QString& text) {
+    QAbstractButton::setText(text);
+    setToolTip(textWidth() < QFontMetrics(textFont()).horizontalAdvance(text) ? text : QString());
+    updateGeometry();
+    update();
+}
+
+QFont SelectorButton::textFont() const {
+    QFont font = this->font();
+    if (m_look == Look::Title) {
+        font.setPixelSize(kTitlePixelSize);
+        font.setWeight(QFont::DemiBold);
+    } else {
+        font.setPixelSize(kChipPixelSize);
+        font.setWeight(QFont::Medium);
+    }
+    return font;
+}
+
+int SelectorButton::textWidth() const {
+    return qMin(m_maxTextWidth, QFontMetrics(textFont()).horizontalAdvance(text()));
+}
+
+QSize SelectorButton::sizeHint() const {
+    int width = kPadding + textWidth() + kPadding;
+    if (!m_iconName.isEmpty()) {
+        width += kIconSize + kGap;
+    }
+    if (m_showsArrow) {
+        width += kGap + kArrowSize - 4;
+    }
+    return {width, m_look == Look::Title ? kTitleHeight : kChipHeight};
+}
+
+void SelectorButton::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme& colors = AppTheme::current().colors();
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+
+    QPainterPath path;
+    path.addRoundedRect(box, kChipRadius, kChipRadius);
+    if (m_look == Look::Chip) {
+        painter.fillPath(path, colors.surfaceContainerHigh);
+        painter.setPen(QPen(colors.outlineVariant, 1));
+        painter.drawPath(path);
+    }
+    if (m_hovered || isDown()) {
+        painter.fillPath(path, AppTheme::withOpacity(colors.onSurface, isDown() ? 0.12 : 0.07));
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(colors.primary, 1.5));
+        painter.drawPath(path);
+    }
+
+    const qreal dpr = devicePixelRatioF();
+    int x = kPadding;
+    if (!m_iconName.isEmpty()) {
+        painter.drawPixmap(x, (height() - kIconSize) / 2,
+                           ThemedIcon::pixmap(m_iconName, colors.primary, kIconSize, dpr));
+        x += kIconSize + kGap;
+    }
+    const QFont font = textFont();
+    painter.setFont(font);
+    painter.setPen(m_look == Look::Title ? colors.onAppBar : colors.onSurface);
+    const int available = textWidth();
+    painter.drawText(QRect(x, 0, available, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetrics(font).elidedText(text(), Qt::ElideRight, available));
+    x += available + kGap - 2;
+    if (m_showsArrow) {
+        painter.drawPixmap(x, (height() - kArrowSize) / 2,
+                           ThemedIcon::pixmap(QStringLiteral("chevron_down"), colors.onSurfaceVariant, kArrowSize, dpr));
+    }
+}
+
+void SelectorButton::enterEvent(QEnterEvent* event) {
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void SelectorButton::leaveEvent(QEvent* event) {
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+} // namespace vantiro

@@ -1,0 +1,104 @@
+#include "widgets/name_dialog.h"
+
+#include "core/theme/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vantiro {
+
+namespace {
+
+constexpr int kDialogWidth = 400;
+constexpr int kTitlePixelSize = 18;
+constexpr int kLabelPixelSize = 12;
+
+} // namespace
+
+NameDialog::NameDialog(const Texts& texts, const QString& initialText, EnterKey enterKey, BlankName blankName,
+                       QWidget* parent)
+    : QDialog(parent), m_blankName(blankName) {
+    setWindowTitle(texts.title);
+    setModal(true);
+    setFixedWidth(kDialogWidth);
+    const ColorScheme& colors = AppTheme::current().colors();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 22, 24, 18);
+    layout->setSpacing(0);
+
+    auto* title = new QLabel(texts.title, this);
+    title->setObjectName(QStringLiteral("titleLabel"));
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(kTitlePixelSize);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    layout->addWidget(title);
+    layout->addSpacing(18);
+
+    auto* label = new QLabel(texts.label, this);
+    label->setObjectName(QStringLiteral("fieldLabel"));
+    QFont labelFont = label->font();
+    labelFont.setPixelSize(kLabelPixelSize);
+    label->setFont(labelFont);
+    QPalette labelPalette = label->palette();
+    labelPalette.setColor(QPalette::WindowText, colors.onSurfaceVariant);
+    label->setPalette(labelPalette);
+    layout->addWidget(label);
+    layout->addSpacing(6);
+
+    m_field = new QLineEdit(initialText, this);
+    m_field->setObjectName(QStringLiteral("nameLineEdit"));
+    m_field->setPlaceholderText(texts.hint);
+    m_field->setMinimumHeight(34);
+    label->setBuddy(m_field);
+    layout->addWidget(m_field);
+    layout->addSpacing(22);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    auto* cancelButton = new QPushButton(texts.cancel, this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setProperty("kind", QStringLiteral("text"));
+    m_confirmButton = new QPushButton(texts.confirm, this);
+    m_confirmButton->setObjectName(QStringLiteral("confirmButton"));
+    m_confirmButton->setProperty("kind", QStringLiteral("filled"));
+    // No default button: Enter in the field is handled explicitly below, so a dialog that must
+    // ignore Enter is not confirmed behind its back by QDialog's default-button handling.
+    for (QPushButton* button : {cancelButton, m_confirmButton}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setCursor(Qt::PointingHandCursor);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_confirmButton, &QPushButton::clicked, this, &NameDialog::confirm);
+    if (enterKey == EnterKey::Confirms) {
+        connect(m_field, &QLineEdit::returnPressed, this, &NameDialog::confirm);
+    }
+
+    m_field->selectAll();
+    m_field->setFocus(Qt::OtherFocusReason);
+}
+
+QString NameDialog::trimmedName() const { return m_field->text().trimmed(); }
+
+void NameDialog::confirm() {
+    const QString name = trimmedName();
+    if (name.isEmpty()) {
+        if (m_blankName == BlankName::Closes) {
+            reject();
+        }
+        return;
+    }
+    emit nameConfirmed(name);
+    accept();
+}
+
+} // namespace vantiro

@@ -1,0 +1,162 @@
+#include "widgets/sidebar_delegate.h"
+
+#include "widgets/method_badge.h"
+#include "widgets/sidebar_model.h"
+#include "widgets/themed_icon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vantiro {
+
+namespace {
+
+constexpr int kOuterPadding = 8;
+constexpr int kIconSize = 16;
+constexpr int kGap = 6;
+constexpr int kSelectedBorder = 2;
+constexpr qreal kSelectedOpacity = 0.30;
+constexpr int kCollectionFontSize = 13;
+
+bool isHovered(const QStyleOptionViewItem& option) { return (option.state & QStyle::State_MouseOver) != 0; }
+
+qreal devicePixelRatioOf(const QStyleOptionViewItem& option) {
+    return option.widget != nullptr ? option.widget->devicePixelRatioF() : 1.0;
+}
+
+// Badges share one column width so that request names line up; longer methods simply extend it.
+int badgeColumnWidth(const QFont& font) {
+    return MethodBadge::badgeSize(QStringLiteral("DELETE"), font, MethodBadge::kDefaultFontSize,
+                                  MethodBadge::kDefaultHeight, MethodBadge::kDefaultPadding)
+        .width();
+}
+
+} // namespace
+
+SidebarDelegate::SidebarDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QRect SidebarDelegate::menuButtonRect(const QRect& rowRect) {
+    return {rowRect.right() - kMenuButtonSize - 4 + 1, rowRect.top() + (rowRect.height() - kMenuButtonSize) / 2,
+            kMenuButtonSize, kMenuButtonSize};
+}
+
+QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const {
+    return {0, kRowHeight};
+}
+
+void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto kind = static_cast<SidebarModel::RowKind>(index.data(SidebarModel::KindRole).toInt());
+    switch (kind) {
+    case SidebarModel::RowKind::Collection:
+        paintCollection(painter, option, index);
+        break;
+    case SidebarModel::RowKind::Request:
+        paintRequest(painter, option, index);
+        break;
+    case SidebarModel::RowKind::NoRequests: {
+        painter->save();
+        QFont font = option.font;
+        font.setPixelSize(kRequestFontSize);
+        font.setItalic(true);
+        painter->setFont(font);
+        painter->setPen(m_colors.mutedText);
+        const QRect textRect = option.rect.adjusted(kRequestIndent, 0, -kOuterPadding, 0);
+        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, m_noRequestsText);
+        painter->restore();
+        break;
+    }
+    }
+}
+
+void SidebarDelegate::paintCollection(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect row = option.rect;
+    const bool hovered = isHovered(option);
+    if (hovered) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(row.adjusted(4, 1, -4, -1)), 6, 6);
+        painter->fillPath(path, m_colors.hover);
+    }
+
+    const qreal dpr = devicePixelRatioOf(option);
+    const bool expanded = index.data(SidebarModel::ExpandedRole).toBool();
+    const int iconTop = row.top() + (row.height() - kIconSize) / 2;
+    int x = row.left() + kOuterPadding;
+    painter->drawPixmap(x, iconTop,
+                        ThemedIcon::pixmap(expanded ? QStringLiteral("chevron_down") : QStringLiteral("chevron_right"),
+                                           m_colors.mutedText, kIconSize, dpr));
+    x += kIconSize + 2;
+    painter->drawPixmap(x, iconTop,
+                        ThemedIcon::pixmap(expanded ? QStringLiteral("folder_open") : QStringLiteral("folder"),
+                                           m_colors.folder, kIconSize, dpr));
+    x += kIconSize + kGap + 2;
+
+    const int right = hovered ? menuButtonRect(row).left() - 2 : row.right() - kOuterPadding;
+    QFont font = option.font;
+    font.setPixelSize(kCollectionFontSize);
+    font.setWeight(QFont::Medium);
+    painter->setFont(font);
+    painter->setPen(m_colors.text);
+    const QRect textRect(x, row.top(), qMax(0, right - x), row.height());
+    const QString name = painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                           textRect.width());
+    painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, name);
+
+    if (hovered) {
+        paintMenuButton(painter, option);
+    }
+    painter->restore();
+}
+
+void SidebarDelegate::paintRequest(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect row = option.rect;
+    const bool hovered = isHovered(option);
+    const bool selected = index.data(SidebarModel::SelectedRole).toBool();
+    if (selected) {
+        QColor fill = m_colors.primaryContainer;
+        fill.setAlphaF(kSelectedOpacity);
+        painter->fillRect(row, fill);
+        painter->fillRect(QRect(row.left(), row.top(), kSelectedBorder, row.height()), m_colors.primary);
+    } else if (hovered) {
+        painter->fillRect(row, m_colors.hover);
+    }
+
+    const QString method = index.data(SidebarModel::MethodRole).toString();
+    const QSize badge = MethodBadge::badgeSize(method, option.font, MethodBadge::kDefaultFontSize,
+                                               MethodBadge::kDefaultHeight, MethodBadge::kDefaultPadding);
+    int x = row.left() + kRequestIndent;
+    const QRect badgeRect(QPoint(x, row.top() + (row.height() - badge.height()) / 2), badge);
+    MethodBadge::paintBadge(painter, badgeRect, method, option.font, MethodBadge::kDefaultFontSize);
+    x += qMax(badge.width(), badgeColumnWidth(option.font)) + 8;
+
+    const int right = hovered ? menuButtonRect(row).left() - 2 : row.right() - kOuterPadding;
+    QFont font = option.font;
+    font.setPixelSize(kRequestFontSize);
+    font.setWeight(selected ? QFont::DemiBold : QFont::Normal);
+    painter->setFont(font);
+    painter->setPen(m_colors.text);
+    const QRect textRect(x, row.top(), qMax(0, right - x), row.height());
+    const QString name = painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                           textRect.width());
+    painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, name);
+
+    if (hovered) {
+        paintMenuButton(painter, option);
+    }
+    painter->restore();
+}
+
+void SidebarDelegate::paintMenuButton(QPainter* painter, const QStyleOptionViewItem& option) const {
+    const QRect button = menuButtonRect(option.rect);
+    const int size = kIconSize;
+    painter->drawPixmap(button.left() + (button.width() - size) / 2, button.top() + (button.height() - size) / 2,
+                        ThemedIcon::pixmap(QStringLiteral("more_vertical"), m_colors.mutedText, size,
+                                           devicePixelRatioOf(option)));
+}
+
+} // namespace vantiro
