@@ -1,0 +1,65 @@
+#include "core/di/app_context.h"
+
+#include "data/database/database_manager.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_environment_repository.h"
+#include "data/repositories/sqlite_folder_repository.h"
+#include "data/repositories/sqlite_request_repository.h"
+#include "data/repositories/sqlite_script_repository.h"
+#include "data/repositories/sqlite_workspace_repository.h"
+#include "domain/errors/state_error.h"
+
+namespace vantiro {
+namespace {
+
+std::unique_ptr<AppContext>& published() {
+    static std::unique_ptr<AppContext> context;
+    return context;
+}
+
+} // namespace
+
+AppContext::AppContext(const std::filesystem::path& applicationSupportDir) {
+    // 1. The database, opened and migrated before anything can use it.
+    m_databaseManager = std::make_unique<DatabaseManager>(applicationSupportDir);
+    m_databaseManager->initialize();
+
+    // 2. The repositories, all sharing the one database manager.
+    m_workspaceRepository = std::make_unique<SqliteWorkspaceRepository>(*m_databaseManager);
+    m_collectionRepository = std::make_unique<SqliteCollectionRepository>(*m_databaseManager);
+    m_environmentRepository = std::make_unique<SqliteEnvironmentRepository>(*m_databaseManager);
+    m_folderRepository = std::make_unique<SqliteFolderRepository>(*m_databaseManager);
+    m_requestRepository = std::make_unique<SqliteRequestRepository>(*m_databaseManager);
+    m_scriptRepository = std::make_unique<SqliteScriptRepository>(*m_databaseManager);
+
+    // 3. Services built on the repositories follow here.
+}
+
+AppContext::~AppContext() = default;
+
+AppContext& AppContext::initialize(const std::filesystem::path& applicationSupportDir) {
+    std::unique_ptr<AppContext>& context = published();
+    if (!context) {
+        // Published only once every service exists, so instance() never sees half a context.
+        context.reset(new AppContext(applicationSupportDir));
+    }
+    return *context;
+}
+
+AppContext& AppContext::instance() {
+    std::unique_ptr<AppContext>& context = published();
+    if (!context) {
+        throw StateError("AppContext not initialized. Call AppContext.initialize() first.");
+    }
+    return *context;
+}
+
+bool AppContext::isInitialized() noexcept {
+    return published() != nullptr;
+}
+
+void AppContext::resetForTesting() {
+    published().reset();
+}
+
+} // namespace vantiro

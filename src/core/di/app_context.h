@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+namespace vantiro {
+
+class DatabaseManager;
+class WorkspaceRepository;
+class CollectionRepository;
+class EnvironmentRepository;
+class FolderRepository;
+class RequestRepository;
+class ScriptRepository;
+
+// The one process-wide owner of every long-lived engine service: the database and the
+// repositories built on it. Built once by initialize() and kept until the process ends.
+class AppContext final {
+public:
+    // Builds the context when it does not exist yet: opens and migrates the database file that
+    // belongs to `applicationSupportDir` (it lives in that directory's parent), then creates the
+    // services. Later calls return the existing context and ignore the argument. If anything
+    // fails, the error propagates and no context is published.
+    static AppContext& initialize(const std::filesystem::path& applicationSupportDir);
+
+    // The context; throws StateError "AppContext not initialized. Call AppContext.initialize()
+    // first." before initialize() has completed.
+    static AppContext& instance();
+
+    static bool isInitialized() noexcept;
+
+    // Drops the context so a test can initialise a fresh one against another directory.
+    static void resetForTesting();
+
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+    AppContext(AppContext&&) = delete;
+    AppContext& operator=(AppContext&&) = delete;
+
+    DatabaseManager& databaseManager() const { return *m_databaseManager; }
+    WorkspaceRepository& workspaceRepository() const { return *m_workspaceRepository; }
+    CollectionRepository& collectionRepository() const { return *m_collectionRepository; }
+    EnvironmentRepository& environmentRepository() const { return *m_environmentRepository; }
+    FolderRepository& folderRepository() const { return *m_folderRepository; }
+    RequestRepository& requestRepository() const { return *m_requestRepository; }
+    ScriptRepository& scriptRepository() const { return *m_scriptRepository; }
+
+private:
+    explicit AppContext(const std::filesystem::path& applicationSupportDir);
+
+    // Declared in creation order; members are destroyed in reverse, so every service goes
+    // before the services it uses.
+    std::unique_ptr<DatabaseManager> m_databaseManager;
+    std::unique_ptr<WorkspaceRepository> m_workspaceRepository;
+    std::unique_ptr<CollectionRepository> m_collectionRepository;
+    std::unique_ptr<EnvironmentRepository> m_environmentRepository;
+    std::unique_ptr<FolderRepository> m_folderRepository;
+    std::unique_ptr<RequestRepository> m_requestRepository;
+    std::unique_ptr<ScriptRepository> m_scriptRepository;
+};
+
+} // namespace vantiro

@@ -1,1 +1,0 @@
-// Keeps the core/di library non-empty until its first class lands.

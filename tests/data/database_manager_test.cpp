@@ -1,0 +1,395 @@
+#include "data/database/database_manager.h"
+#include "database_test_support.h"
+#include "domain/errors/state_error.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace vantiro {
+namespace {
+
+using testing_support::DatabaseTest;
+using testing_support::readBytes;
+using testing_support::TempDirectory;
+using testing_support::writeBytes;
+
+std::filesystem::path supportDirIn(const TempDirectory& dir) {
+    return dir.path() / "support" / "vantiro";
+}
+
+std::filesystem::path dbFileIn(const TempDirectory& dir) {
+    return dir.path() / "support" / "vantiro.db";
+}
+
+int userVersionOf(const std::filesystem::path& file) {
+    SQLite::Database db(file, SQLite::OPEN_READONLY);
+    return db.execAndGet("PRAGMA user_version").getInt();
+}
+
+// Builds a file as an older release left it: migration 1 only, at user_version 1, with a row.
+void writeVersionOneFile(const std::filesystem::path& file) {
+    std::filesystem::create_directories(file.parent_path());
+    SQLite::Database db(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec(DatabaseManager::loadBuiltInMigrationScript("001_initial.sql"));
+    db.exec("INSERT INTO workspaces VALUES ('w1', 'Old', '2023-01-01T00:00:00.000')");
+    db.exec("INSERT INTO http_requests (id, collection_id, name) VALUES ('r1', 'c1', 'Kept')");
+    db.exec("PRAGMA user_version = 1");
+}
+
+// Each column as "name TYPE [NOT NULL] [DEFAULT x] [PK]", joined in declaration order.
+std::string describeColumns(SQLite::Database& db, const std::string& table) {
+    SQLite::Statement info(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)");
+    info.bind(1, table);
+    std::string out;
+    while (info.executeStep()) {
+        if (!out.empty()) {
+            out += ", ";
+        }
+        out += info.getColumn(0).getString() + " " + info.getColumn(1).getString();
+        if (info.getColumn(2).getInt() == 1) {
+            out += " NOT NULL";
+        }
+        if (!info.getColumn(3).isNull()) {
+            out += " DEFAULT " + info.getColumn(3).getString();
+        }
+        if (info.getColumn(4).getInt() == 1) {
+            out += " PK";
+        }
+    }
+    return out;
+}
+
+std::string describeForeignKeys(SQLite::Database& db, const std::string& table) {
+    SQLite::Statement info(db, "SELECT \"from\", \"table\", \"to\", on_delete FROM pragma_foreign_key_list(?) "
+                               "ORDER BY \"from\"");
+    info.bind(1, table);
+    std::string out;
+    while (info.executeStep()) {
+        if (!out.empty()) {
+            out += ", ";
+        }
+        out += info.getColumn(0).getString() + "->" + info.getColumn(1).getString() + "(" +
+               info.getColumn(2).getString() + ") " + info.getColumn(3).getString();
+    }
+    return out;
+}
+
+TEST(DatabaseManager, DatabaseBeforeInitialize_ThrowsStateError) {
+    TempDirectory dir;
+    DatabaseManager manager(supportDirIn(dir));
+    try {
+        manager.database();
+        FAIL();
+    } catch (const StateError& e) {
+        EXPECT_STREQ(e.what(), "DatabaseManager not initialized. Call initialize() first.");
+    }
+}
+
+TEST(DatabaseManager, Path_IsInParentOfSupportDirectory) {
+    TempDirectory dir;
+    EXPECT_EQ(DatabaseManager(supportDirIn(dir)).getDatabasePath(), dbFileIn(dir));
+    EXPECT_EQ(DatabaseManager(supportDirIn(dir) / "").getDatabasePath(), dbFileIn(dir));
+}
+
+TEST(DatabaseManager, NewFile_IsOwnerOnlyAtVersionTwoAfterBothMigrations) {
+    TempDirectory dir;
+    DatabaseManager manager(supportDirIn(dir));
+    ::testing::internal::CaptureStderr();
+    manager.initialize();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "DatabaseManager: Running migration 001_initial.sql\n"
+                                                        "DatabaseManager: Running migration 002_folders.sql\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(dbFileIn(dir).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(manager.database().execAndGet("PRAGMA user_version").getInt(), 2);
+}
+
+TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
+    const std::map<std::string, std::pair<std::string, std::string>> expected = {
+        {"workspaces", {"id TEXT PK, name TEXT NOT NULL, created_at TEXT NOT NULL", ""}},
+        {"collections",
+         {"id TEXT PK, workspace_id TEXT NOT NULL, name TEXT NOT NULL, history_enabled INTEGER NOT NULL DEFAULT 0, "
+          "markdown TEXT, sort_order INTEGER NOT NULL DEFAULT 0",
+          "workspace_id->workspaces(id) CASCADE"}},
+        {"collection_headers",
+         {"id TEXT PK, collection_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, enabled INTEGER NOT NULL "
+          "DEFAULT 1",
+          "collection_id->collections(id) CASCADE"}},
+        {"http_requests",
+         {"id TEXT PK, collection_id TEXT NOT NULL, name TEXT NOT NULL, history_enabled INTEGER NOT NULL DEFAULT 0, "
+          "sort_order INTEGER NOT NULL DEFAULT 0, folder_id TEXT",
+          "collection_id->collections(id) CASCADE, folder_id->folders(id) SET NULL"}},
+        {"request_headers",
+         {"id TEXT PK, request_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, enabled INTEGER NOT NULL "
+          "DEFAULT 1",
+          "request_id->http_requests(id) CASCADE"}},
+        {"request_versions",
+         {"id TEXT PK, request_id TEXT NOT NULL, version_name TEXT NOT NULL, method TEXT NOT NULL, url TEXT NOT NULL, "
+          "body TEXT, body_type TEXT NOT NULL DEFAULT 'none', follow_redirects INTEGER NOT NULL DEFAULT 0, "
+          "history_enabled INTEGER, markdown TEXT, sort_order INTEGER NOT NULL DEFAULT 0",
+          "request_id->http_requests(id) CASCADE"}},
+        {"environments",
+         {"id TEXT PK, workspace_id TEXT NOT NULL, name TEXT NOT NULL, is_active INTEGER NOT NULL DEFAULT 0",
+          "workspace_id->workspaces(id) CASCADE"}},
+        {"environment_variables",
+         {"id TEXT PK, workspace_id TEXT NOT NULL, key TEXT NOT NULL, sort_order INTEGER NOT NULL DEFAULT 0",
+          "workspace_id->workspaces(id) CASCADE"}},
+        {"environment_variable_values",
+         {"id TEXT PK, variable_id TEXT NOT NULL, environment_id TEXT NOT NULL, value TEXT NOT NULL DEFAULT '', "
+          "is_secret INTEGER NOT NULL DEFAULT 0",
+          "environment_id->environments(id) CASCADE, variable_id->environment_variables(id) CASCADE"}},
+        {"request_logs",
+         {"id TEXT PK, request_id TEXT NOT NULL, version_id TEXT, timestamp TEXT NOT NULL, method TEXT NOT NULL, "
+          "url TEXT NOT NULL, headers_sent TEXT NOT NULL DEFAULT '{}', body_sent TEXT, status_code INTEGER, "
+          "response_headers TEXT, response_body TEXT, duration_ms INTEGER NOT NULL",
+          "request_id->http_requests(id) CASCADE"}},
+        {"scripts",
+         {"id TEXT PK, request_id TEXT NOT NULL, type TEXT NOT NULL, code TEXT NOT NULL, sort_order INTEGER NOT NULL "
+          "DEFAULT 0",
+          "request_id->http_requests(id) CASCADE"}},
+        {"folders",
+         {"id TEXT PK, collection_id TEXT NOT NULL, parent_folder_id TEXT, name TEXT NOT NULL, sort_order INTEGER NOT "
+          "NULL DEFAULT 0",
+          "collection_id->collections(id) CASCADE, parent_folder_id->folders(id) CASCADE"}},
+    };
+    for (const auto& [table, shape] : expected) {
+        EXPECT_EQ(describeColumns(db(), table), shape.first) << table;
+        EXPECT_EQ(describeForeignKeys(db(), table), shape.second) << table;
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 12);
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') "
+                     "AND name NOT LIKE 'sqlite_autoindex_%'"),
+              0);
+    EXPECT_EQ(scalar("PRAGMA foreign_keys"), 0);
+}
+
+TEST(DatabaseManager, VersionOneFile_GainsFoldersAndKeepsRows) {
+    TempDirectory dir;
+    writeVersionOneFile(dbFileIn(dir));
+    DatabaseManager manager(supportDirIn(dir));
+    ::testing::internal::CaptureStderr();
+    manager.initialize();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "DatabaseManager: Running migration 002_folders.sql\n");
+    SQLite::Database& db = manager.database();
+    EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), 2);
+    EXPECT_TRUE(db.tableExists("folders"));
+    EXPECT_EQ(db.execAndGet("SELECT name FROM workspaces WHERE id = 'w1'").getString(), "Old");
+    EXPECT_TRUE(db.execAndGet("SELECT folder_id FROM http_requests WHERE id = 'r1'").isNull());
+}
+
+// Files that need no migration step: the scripts are never even loaded.
+class NoMigrationTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(NoMigrationTest, OpensWithoutRunningScriptsAndEndsAtVersionTwo) {
+    TempDirectory dir;
+    {
+        DatabaseManager first(supportDirIn(dir));
+        ::testing::internal::CaptureStderr();
+        first.initialize();
+        ::testing::internal::GetCapturedStderr();
+        first.database().exec("INSERT INTO workspaces VALUES ('w1', 'Mine', '2024-01-01T00:00:00.000')");
+        first.database().exec("PRAGMA user_version = " + std::to_string(GetParam()));
+    }
+    int loads = 0;
+    DatabaseManager manager(supportDirIn(dir), [&](const std::string& name) {
+        ++loads;
+        return DatabaseManager::loadBuiltInMigrationScript(name);
+    });
+    ::testing::internal::CaptureStderr();
+    manager.initialize();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(manager.database().execAndGet("PRAGMA user_version").getInt(), 2);
+    EXPECT_EQ(manager.database().execAndGet("SELECT count(*) FROM workspaces").getInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CurrentAndNewerVersions, NoMigrationTest, ::testing::Values(2, 3, 40));
+
+TEST(DatabaseManager, FailingMigration_LeavesFileUnchangedAndManagerUnusable) {
+    TempDirectory dir;
+    writeVersionOneFile(dbFileIn(dir));
+    const std::string before = readBytes(dbFileIn(dir));
+    DatabaseManager manager(supportDirIn(dir), [](const std::string& name) -> std::string {
+        if (name == "002_folders.sql") {
+            return "CREATE TABLE folders (id TEXT PRIMARY KEY);\nCREATE TABLE broken (;";
+        }
+        return DatabaseManager::loadBuiltInMigrationScript(name);
+    });
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(manager.initialize(), SQLite::Exception);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(manager.isInitialized());
+    EXPECT_THROW(manager.database(), StateError);
+    EXPECT_EQ(readBytes(dbFileIn(dir)), before);
+    EXPECT_EQ(userVersionOf(dbFileIn(dir)), 1);
+}
+
+TEST(DatabaseManager, FailureInSecondMigration_UndoesTheFirstToo) {
+    TempDirectory dir;
+    DatabaseManager manager(supportDirIn(dir), [](const std::string& name) -> std::string {
+        if (name == "002_folders.sql") {
+            throw std::invalid_argument("Unknown migration file: " + name);
+        }
+        return DatabaseManager::loadBuiltInMigrationScript(name);
+    });
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(manager.initialize(), std::invalid_argument);
+    ::testing::internal::GetCapturedStderr();
+    SQLite::Database db(dbFileIn(dir), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), 0);
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM sqlite_master").getInt(), 0);
+}
+
+TEST(DatabaseManager, UnknownScriptName_IsRejected) {
+    try {
+        DatabaseManager::loadBuiltInMigrationScript("003_later.sql");
+        FAIL();
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Unknown migration file: 003_later.sql");
+    }
+}
+
+TEST(DatabaseManager, MigrationScript_SplitsOnSemicolonsAndSkipsBlankPieces) {
+    TempDirectory dir;
+    DatabaseManager manager(supportDirIn(dir), [](const std::string& name) -> std::string {
+        if (name == "001_initial.sql") {
+            return " ;\n CREATE TABLE a (x TEXT) ;;\n\tCREATE TABLE b (y TEXT)\n";
+        }
+        return "CREATE TABLE c (z TEXT)";
+    });
+    ::testing::internal::CaptureStderr();
+    manager.initialize();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(manager.database().tableExists("a"));
+    EXPECT_TRUE(manager.database().tableExists("b"));
+    EXPECT_TRUE(manager.database().tableExists("c"));
+}
+
+// Whatever sits at the database path, if it is not a sound SQLite database the open fails with a
+// clear message and the bytes stay exactly as they were.
+struct BadFileCase {
+    const char* label;
+    std::string (*bytes)(const TempDirectory& scratch);
+};
+
+std::string damagedDatabase(const TempDirectory& scratch) {
+    const auto file = scratch.path() / "good.db";
+    {
+        SQLite::Database db(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE t (x TEXT)");
+        for (int i = 0; i < 200; ++i) {
+            db.exec("INSERT INTO t VALUES ('" + std::string(200, 'a' + i % 26) + "')");
+        }
+    }
+    std::string bytes = readBytes(file);
+    // Overwrite the table's root page (page 2) with garbage, keeping the valid header.
+    for (std::size_t i = 4096; i < 4096 + 512 && i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(0xA5);
+    }
+    return bytes;
+}
+
+class BadFileTest : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(BadFileTest, InitializeFailsClearlyAndLeavesFileAsItWas) {
+    TempDirectory dir;
+    const std::string bytes = GetParam().bytes(dir);
+    writeBytes(dbFileIn(dir), bytes);
+    DatabaseManager manager(supportDirIn(dir));
+    try {
+        manager.initialize();
+        FAIL() << "opened a bad file";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("is not an SQLite database or is damaged"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(manager.isInitialized());
+    EXPECT_EQ(readBytes(dbFileIn(dir)), bytes);
+    EXPECT_FALSE(std::filesystem::exists(dbFileIn(dir).string() + "-journal"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadFileTest,
+    ::testing::Values(BadFileCase{"PlainText", [](const TempDirectory&) { return std::string("not a database\n"); }},
+                      BadFileCase{"JsonDocument",
+                                  [](const TempDirectory&) { return std::string(R"({"workspaces": []})"); }},
+                      BadFileCase{"HeaderThenGarbage",
+                                  [](const TempDirectory&) {
+                                      return std::string("SQLite format 3\0", 16) + std::string(4000, '\x7f');
+                                  }},
+                      BadFileCase{"DamagedPages", damagedDatabase}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(DatabaseManager, InitializeTwice_OpensOnce) {
+    TempDirectory dir;
+    DatabaseManager manager(supportDirIn(dir));
+    ::testing::internal::CaptureStderr();
+    manager.initialize();
+    SQLite::Database* first = &manager.database();
+    manager.initialize();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("002_folders.sql"), log.rfind("002_folders.sql"));
+    EXPECT_EQ(&manager.database(), first);
+}
+
+// transaction(): commits, rolls back on an exception, and nests through savepoints.
+TEST_F(DatabaseTest, Transaction_CommitsWorkAndReturnsItsResult) {
+    const int result = manager->transaction([&] {
+        db().exec("INSERT INTO workspaces VALUES ('a', 'A', '2024-01-01T00:00:00.000')");
+        return 42;
+    });
+    EXPECT_EQ(result, 42);
+    EXPECT_EQ(scalar("SELECT count(*) FROM workspaces"), 1);
+    EXPECT_FALSE(manager->inTransaction());
+}
+
+TEST_F(DatabaseTest, Transaction_ExceptionRollsBackAndPropagatesUnchanged) {
+    EXPECT_THROW(manager->transaction([&] {
+        db().exec("INSERT INTO workspaces VALUES ('a', 'A', '2024-01-01T00:00:00.000')");
+        throw std::out_of_range("stop");
+    }),
+                 std::out_of_range);
+    EXPECT_EQ(scalar("SELECT count(*) FROM workspaces"), 0);
+    EXPECT_FALSE(manager->inTransaction());
+    manager->transaction([&] { db().exec("INSERT INTO workspaces VALUES ('b', 'B', '2024-01-01T00:00:00.000')"); });
+    EXPECT_EQ(scalar("SELECT count(*) FROM workspaces"), 1);
+}
+
+TEST_F(DatabaseTest, NestedTransaction_FailureUndoesOnlyTheInnerWork) {
+    manager->transaction([&] {
+        db().exec("INSERT INTO workspaces VALUES ('outer', 'O', '2024-01-01T00:00:00.000')");
+        try {
+            manager->transaction([&] {
+                db().exec("INSERT INTO workspaces VALUES ('inner', 'I', '2024-01-01T00:00:00.000')");
+                db().exec("INSERT INTO no_such_table VALUES (1)");
+            });
+        } catch (const SQLite::Exception&) {
+        }
+        manager->transaction([&] { db().exec("INSERT INTO workspaces VALUES ('next', 'N', '2024-01-01T00:00:00.000')"); });
+    });
+    SQLite::Statement ids(db(), "SELECT id FROM workspaces ORDER BY id");
+    std::vector<std::string> stored;
+    while (ids.executeStep()) {
+        stored.push_back(ids.getColumn(0).getString());
+    }
+    EXPECT_EQ(stored, (std::vector<std::string>{"next", "outer"}));
+}
+
+TEST_F(DatabaseTest, NestedTransaction_OuterFailureUndoesCommittedInnerWork) {
+    EXPECT_THROW(manager->transaction([&] {
+        manager->transaction([&] { db().exec("INSERT INTO workspaces VALUES ('in', 'I', '2024-01-01T00:00:00.000')"); });
+        throw std::runtime_error("later step failed");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(scalar("SELECT count(*) FROM workspaces"), 0);
+    EXPECT_FALSE(manager->inTransaction());
+}
+
+} // namespace
+} // namespace vantiro
