@@ -1,1 +1,0 @@
-// Keeps the imports library non-empty until its first class lands.

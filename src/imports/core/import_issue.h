@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace vantiro {
+
+enum class ImportIssueSeverity { warning, error };
+
+/// One problem met while importing: a skipped item (warning) or a part that could not be read (error).
+struct ImportIssue {
+    ImportIssueSeverity severity = ImportIssueSeverity::warning;
+    std::string message;
+
+    static ImportIssue warning(std::string text) { return {ImportIssueSeverity::warning, std::move(text)}; }
+    static ImportIssue error(std::string text) { return {ImportIssueSeverity::error, std::move(text)}; }
+
+    bool operator==(const ImportIssue&) const = default;
+};
+
+} // namespace vantiro

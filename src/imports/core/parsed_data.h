@@ -1,0 +1,78 @@
+#pragma once
+
+#include "imports/core/import_issue.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantiro {
+
+// Neutral records that every source parser produces and the converter reads. They hold the source's
+// texts as found (method in any case, body type as the source names it) so that all validation
+// happens in one place, the converter.
+
+struct ParsedHeader {
+    std::string key;
+    std::string value;
+    bool enabled = true;
+
+    bool operator==(const ParsedHeader&) const = default;
+};
+
+struct ParsedScript {
+    std::string type;
+    std::string code;
+
+    bool operator==(const ParsedScript&) const = default;
+};
+
+struct ParsedRequest {
+    std::string name;
+    std::string method;
+    std::string url;
+    std::optional<std::string> body;
+    std::optional<std::string> bodyType;
+    std::vector<ParsedHeader> headers;
+    std::vector<ParsedScript> scripts;
+    int sortOrder = 0;
+
+    bool operator==(const ParsedRequest&) const = default;
+};
+
+struct ParsedFolder {
+    std::string name;
+    std::optional<std::string> parentName;
+    std::vector<ParsedRequest> requests;
+
+    bool operator==(const ParsedFolder&) const = default;
+};
+
+struct ParsedVariable {
+    std::string key;
+    std::string value;
+    bool isSecret = false;
+    bool enabled = true;
+
+    bool operator==(const ParsedVariable&) const = default;
+};
+
+struct ParsedEnvironment {
+    std::string name;
+    std::vector<ParsedVariable> variables;
+
+    bool operator==(const ParsedEnvironment&) const = default;
+};
+
+/// Everything one parser read from one file or directory.
+struct ParsedData {
+    std::string name;
+    std::vector<ParsedFolder> folders;
+    std::vector<ParsedRequest> requests;
+    std::vector<ParsedEnvironment> environments;
+    std::vector<ImportIssue> issues;
+
+    bool operator==(const ParsedData&) const = default;
+};
+
+} // namespace vantiro

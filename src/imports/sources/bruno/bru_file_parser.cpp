@@ -1,0 +1,390 @@
+#include "imports/sources/bruno/bru_file_parser.h"
+
+#include "imports/core/import_type_error.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <string_view>
+
+namespace vantiro {
+
+namespace {
+
+constexpr std::array<std::string_view, 10> kTextBlocks = {
+    "body",          "body:json",          "body:text",           "body:xml",
+    "body:form-urlencoded", "body:multipart-form", "body:graphql", "script:pre-request",
+    "script:post-response", "tests"};
+
+// Body blocks by priority. "body:json" is what every real request file writes for a JSON body; it is
+// read like "body", right after it.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kBodyBlocks = {{
+    {"body", "json"},
+    {"body:json", "json"},
+    {"body:text", "text"},
+    {"body:xml", "xml"},
+    {"body:form-urlencoded", "form-urlencoded"},
+    {"body:multipart-form", "multipart-form"},
+    {"body:graphql", "graphql"},
+}};
+
+constexpr std::array<std::string_view, 9> kMethodBlocks = {"get",     "post", "put",   "patch",  "delete",
+                                                           "options", "head", "trace", "connect"};
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string_view trimRight(std::string_view text) {
+    while (!text.empty() && isSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool isNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == ':' || c == '-';
+}
+
+// A block header is a name of word characters, ":" and "-", optional blanks, then "{" or "[" ending the
+// trimmed line.
+bool matchHeader(std::string_view trimmedLine, std::string& name, char& opener) {
+    if (trimmedLine.size() < 2) {
+        return false;
+    }
+    const char last = trimmedLine.back();
+    if (last != '{' && last != '[') {
+        return false;
+    }
+    const std::string_view head = trimRight(trimmedLine.substr(0, trimmedLine.size() - 1));
+    if (head.empty() || !std::all_of(head.begin(), head.end(), isNameChar)) {
+        return false;
+    }
+    name.assign(head);
+    opener = last;
+    return true;
+}
+
+bool isTextBlock(std::string_view name) {
+    return std::find(kTextBlocks.begin(), kTextBlocks.end(), name) != kTextBlocks.end();
+}
+
+std::vector<std::string_view> splitLines(std::string_view content) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = content.find('\n', start);
+        if (end == std::string_view::npos) {
+            lines.push_back(content.substr(start));
+            return lines;
+        }
+        lines.push_back(content.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+std::vector<std::string> readList(const std::vector<std::string_view>& lines, std::size_t& i) {
+    std::string collected;
+    bool first = true;
+    for (; i < lines.size(); ++i) {
+        const std::size_t close = lines[i].find(']');
+        if (close != std::string_view::npos) {
+            collected.append(lines[i].substr(0, close));
+            ++i;
+            break;
+        }
+        if (!first) {
+            collected += '\n';
+        }
+        collected.append(lines[i]);
+        first = false;
+    }
+    std::vector<std::string> items;
+    const std::string_view all = trim(collected);
+    if (all.empty()) {
+        return items;
+    }
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        std::size_t comma = all.find(',', start);
+        if (comma == std::string_view::npos) {
+            comma = all.size();
+        }
+        std::string piece(trim(all.substr(start, comma - start)));
+        if (const std::size_t tilde = piece.find('~'); tilde != std::string::npos) {
+            piece.erase(tilde, 1);
+        }
+        if (!piece.empty()) {
+            items.push_back(std::move(piece));
+        }
+        start = comma + 1;
+    }
+    return items;
+}
+
+std::string readText(const std::vector<std::string_view>& lines, std::size_t& i) {
+    // Braces are counted, not parsed: the block ends on the line that balances its opening brace.
+    long depth = 1;
+    std::string collected;
+    for (; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        depth += static_cast<long>(std::count(line.begin(), line.end(), '{'));
+        depth -= static_cast<long>(std::count(line.begin(), line.end(), '}'));
+        if (depth <= 0) {
+            ++i;
+            break;
+        }
+        collected.append(line);
+        collected += '\n';
+    }
+    collected.resize(trimRight(collected).size());
+    return collected;
+}
+
+std::vector<std::string> readSecretNames(const std::vector<std::string_view>& lines, std::size_t& i) {
+    std::vector<std::string> names;
+    for (; i < lines.size(); ++i) {
+        const std::string_view line = trim(lines[i]);
+        if (line == "}") {
+            ++i;
+            break;
+        }
+        if (!line.empty()) {
+            names.emplace_back(line);
+        }
+    }
+    return names;
+}
+
+BruDictionary readDictionary(const std::vector<std::string_view>& lines, std::size_t& i) {
+    BruDictionary dictionary;
+    for (; i < lines.size(); ++i) {
+        const std::string_view line = trim(lines[i]);
+        if (line == "}") {
+            ++i;
+            break;
+        }
+        if (line.empty()) {
+            continue;
+        }
+        std::size_t colon = line.find(": ");
+        if (colon == std::string_view::npos) {
+            colon = line.find(':');
+        }
+        if (colon == std::string_view::npos || colon == 0) {
+            continue;
+        }
+        std::string key(trim(line.substr(0, colon)));
+        std::string value(trim(line.substr(colon + 1)));
+        if (!key.empty() && key.front() == '~') {
+            key.erase(0, 1);
+            dictionary.disabledKeys.insert(key);
+        }
+        dictionary.set(key, std::move(value));
+    }
+    return dictionary;
+}
+
+const char* kindName(const BruBlockValue& value) {
+    if (std::holds_alternative<BruDictionary>(value)) {
+        return "a dictionary";
+    }
+    if (std::holds_alternative<std::string>(value)) {
+        return "a text";
+    }
+    return "a list";
+}
+
+const std::string* textBlock(const BruBlockMap& blocks, std::string_view name) {
+    const BruBlockValue* value = blocks.find(std::string(name));
+    if (value == nullptr) {
+        return nullptr;
+    }
+    if (const auto* text = std::get_if<std::string>(value)) {
+        return text;
+    }
+    throw ImportTypeError("block \"" + std::string(name) + "\" must be a text block, not " + kindName(*value));
+}
+
+// Decimal with an optional sign, or hexadecimal after "0x"; anything else (or out of range) is no number.
+std::optional<int> parseInteger(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    value = negative ? -value : value;
+    if (value < INT_MIN || value > INT_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+const std::string* BruDictionary::find(const std::string& key) const {
+    const auto it = m_index.find(key);
+    return it == m_index.end() ? nullptr : &entries[it->second].second;
+}
+
+void BruDictionary::set(const std::string& key, std::string value) {
+    const auto [it, inserted] = m_index.emplace(key, entries.size());
+    if (inserted) {
+        entries.emplace_back(key, std::move(value));
+    } else {
+        entries[it->second].second = std::move(value);
+    }
+}
+
+const BruBlockValue* BruBlockMap::find(const std::string& name) const {
+    const auto it = m_index.find(name);
+    return it == m_index.end() ? nullptr : &blocks[it->second].second;
+}
+
+void BruBlockMap::set(const std::string& name, BruBlockValue value) {
+    const auto [it, inserted] = m_index.emplace(name, blocks.size());
+    if (inserted) {
+        blocks.emplace_back(name, std::move(value));
+    } else {
+        blocks[it->second].second = std::move(value);
+    }
+}
+
+BruBlockMap BruFileParser::parse(const std::string& content) {
+    const std::vector<std::string_view> lines = splitLines(content);
+    BruBlockMap blocks;
+    std::string name;
+    char opener = 0;
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        if (!matchHeader(trim(lines[i]), name, opener)) {
+            ++i; // anything outside a block is ignored
+            continue;
+        }
+        ++i;
+        if (opener == '[') {
+            blocks.set(name, readList(lines, i));
+        } else if (isTextBlock(name)) {
+            blocks.set(name, readText(lines, i));
+        } else if (name == "vars:secret") {
+            blocks.set(name, readSecretNames(lines, i));
+        } else {
+            blocks.set(name, readDictionary(lines, i));
+        }
+    }
+    return blocks;
+}
+
+const BruDictionary* BruFileParser::dictionaryBlock(const BruBlockMap& blocks, const std::string& name) {
+    const BruBlockValue* value = blocks.find(name);
+    if (value == nullptr) {
+        return nullptr;
+    }
+    if (const auto* dictionary = std::get_if<BruDictionary>(value)) {
+        return dictionary;
+    }
+    throw ImportTypeError("block \"" + name + "\" must be a dictionary, not " + kindName(*value));
+}
+
+ParsedRequest BruFileParser::parseRequest(const std::string& content) {
+    const BruBlockMap blocks = parse(content);
+    ParsedRequest request;
+
+    const BruDictionary* meta = dictionaryBlock(blocks, "meta");
+    const std::string* name = meta != nullptr ? meta->find("name") : nullptr;
+    request.name = name != nullptr ? *name : "Untitled";
+    const std::string* seq = meta != nullptr ? meta->find("seq") : nullptr;
+    request.sortOrder = seq != nullptr ? parseInteger(*seq).value_or(0) : 0;
+
+    request.method = "GET";
+    for (const std::string_view method : kMethodBlocks) {
+        if (const BruDictionary* block = dictionaryBlock(blocks, std::string(method))) {
+            request.method = std::string(method);
+            std::transform(request.method.begin(), request.method.end(), request.method.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            const std::string* url = block->find("url");
+            request.url = url != nullptr ? *url : std::string();
+            break;
+        }
+    }
+
+    if (const BruDictionary* headers = dictionaryBlock(blocks, "headers")) {
+        for (const auto& [key, value] : headers->entries) {
+            request.headers.push_back({key, value, !headers->isDisabled(key)});
+        }
+    }
+
+    for (const auto& [blockName, bodyType] : kBodyBlocks) {
+        if (const std::string* body = textBlock(blocks, blockName)) {
+            request.body = *body;
+            request.bodyType = std::string(bodyType);
+            break;
+        }
+    }
+
+    const std::pair<std::string_view, std::string_view> scriptBlocks[] = {
+        {"script:pre-request", "pre-request"}, {"script:post-response", "post-response"}, {"tests", "test"}};
+    for (const auto& [blockName, type] : scriptBlocks) {
+        if (const std::string* code = textBlock(blocks, blockName)) {
+            request.scripts.push_back({std::string(type), *code});
+        }
+    }
+    return request;
+}
+
+ParsedEnvironment BruFileParser::parseEnvironment(const std::string& content,
+                                                  const std::optional<std::string>& fallbackName) {
+    const BruBlockMap blocks = parse(content);
+    ParsedEnvironment environment;
+
+    const BruDictionary* meta = dictionaryBlock(blocks, "meta");
+    const std::string* name = meta != nullptr ? meta->find("name") : nullptr;
+    environment.name = name != nullptr ? *name : fallbackName.value_or("Imported Environment");
+
+    if (const BruDictionary* vars = dictionaryBlock(blocks, "vars")) {
+        for (const auto& [key, value] : vars->entries) {
+            environment.variables.push_back({key, value, false, true});
+        }
+    }
+    if (const BruBlockValue* secretBlock = blocks.find("vars:secret")) {
+        const auto* secretNames = std::get_if<std::vector<std::string>>(secretBlock);
+        if (secretNames == nullptr) {
+            throw ImportTypeError("block \"vars:secret\" must be a list, not " +
+                                  std::string(kindName(*secretBlock)));
+        }
+        const std::unordered_set<std::string> secrets(secretNames->begin(), secretNames->end());
+        for (ParsedVariable& variable : environment.variables) {
+            if (secrets.count(variable.key) > 0) {
+                variable.isSecret = true;
+            }
+        }
+    }
+    return environment;
+}
+
+} // namespace vantiro

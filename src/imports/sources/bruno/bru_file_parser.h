@@ -1,0 +1,60 @@
+#pragma once
+
+#include "imports/core/parsed_data.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace vantiro {
+
+/// The entries of one "name {" block of a .bru file, in order of first appearance. A key written with a
+/// leading "~" is recorded without it and marked disabled.
+struct BruDictionary {
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::unordered_set<std::string> disabledKeys;
+
+    const std::string* find(const std::string& key) const;
+    bool isDisabled(const std::string& key) const { return disabledKeys.count(key) > 0; }
+    void set(const std::string& key, std::string value);
+
+private:
+    std::unordered_map<std::string, std::size_t> m_index;
+};
+
+/// A block is a dictionary, a raw text (body and script blocks) or a list ("name [" blocks, vars:secret).
+using BruBlockValue = std::variant<BruDictionary, std::string, std::vector<std::string>>;
+
+/// The blocks of a .bru file, in order of first appearance; a later block of a name replaces the earlier.
+struct BruBlockMap {
+    std::vector<std::pair<std::string, BruBlockValue>> blocks;
+
+    const BruBlockValue* find(const std::string& name) const;
+    void set(const std::string& name, BruBlockValue value);
+
+private:
+    std::unordered_map<std::string, std::size_t> m_index;
+};
+
+/// Reads the block format of Bruno request, environment, folder and collection files. Stateless.
+class BruFileParser final {
+public:
+    /// Splits a file into blocks. Never fails: what it does not recognise is skipped.
+    static BruBlockMap parse(const std::string& content);
+
+    /// Throws ImportTypeError when a block it reads has another kind than expected (a "meta" list).
+    static ParsedRequest parseRequest(const std::string& content);
+
+    /// Throws ImportTypeError when "meta" or "vars" is not a dictionary.
+    static ParsedEnvironment parseEnvironment(const std::string& content,
+                                              const std::optional<std::string>& fallbackName);
+
+    /// The dictionary block of that name, none when absent; ImportTypeError when it is of another kind.
+    static const BruDictionary* dictionaryBlock(const BruBlockMap& blocks, const std::string& name);
+};
+
+} // namespace vantiro

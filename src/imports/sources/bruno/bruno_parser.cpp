@@ -1,0 +1,287 @@
+#include "imports/sources/bruno/bruno_parser.h"
+
+#include "imports/core/import_file_reader.h"
+#include "imports/core/import_parse_exception.h"
+#include "imports/core/import_type_error.h"
+#include "imports/core/nesting_guard.h"
+#include "imports/sources/bruno/bru_file_parser.h"
+#include "imports/sources/bruno/bruno_yaml_parser.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string_view>
+
+namespace vantiro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Entry {
+    std::string name;
+    fs::path path;
+    bool isDirectory = false;
+    bool isFile = false;
+};
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool isYamlName(std::string_view name) {
+    return endsWith(name, ".yml") || endsWith(name, ".yaml");
+}
+
+std::string withoutExtension(const std::string& name) {
+    for (const std::string_view extension : {".bru", ".yaml", ".yml"}) {
+        if (endsWith(name, extension)) {
+            return name.substr(0, name.size() - extension.size());
+        }
+    }
+    return name;
+}
+
+// Entries in name order: the file system's own order differs between machines, and a stable order
+// makes the result (and which of two folder files decides) the same everywhere. A directory that
+// cannot be listed throws the file system's error.
+std::vector<Entry> listDirectory(const fs::path& directory) {
+    std::vector<Entry> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+        std::error_code error;
+        // Both tests follow symbolic links; a broken link is neither and is ignored.
+        const bool isDirectory = entry.is_directory(error);
+        const bool isFile = !isDirectory && entry.is_regular_file(error);
+        entries.push_back({entry.path().filename().string(), entry.path(), isDirectory, isFile});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return entries;
+}
+
+// Identity of a directory for cycle detection: its real path, with links resolved.
+std::string identity(const fs::path& directory) {
+    std::error_code error;
+    const fs::path canonical = fs::canonical(directory, error);
+    return error ? fs::absolute(directory, error).lexically_normal().string() : canonical.string();
+}
+
+std::string readText(const fs::path& path) {
+    return ImportFileReader::readText(path);
+}
+
+bool isSpecialFile(std::string_view name) {
+    return name == "bruno.json" || name == "opencollection.yml" || name == "collection.bru" ||
+           name == "folder.bru" || name == "folder.yml";
+}
+
+void sortBySequence(std::vector<ParsedRequest>& requests) {
+    std::stable_sort(requests.begin(), requests.end(),
+                     [](const ParsedRequest& a, const ParsedRequest& b) { return a.sortOrder < b.sortOrder; });
+}
+
+class CollectionReader {
+public:
+    ParsedData read(const fs::path& directory) {
+        m_data.name = collectionName(directory);
+        walk(directory);
+        sortBySequence(m_data.requests);
+        for (ParsedFolder& folder : m_data.folders) {
+            sortBySequence(folder.requests);
+        }
+        return std::move(m_data);
+    }
+
+private:
+    std::string collectionName(const fs::path& directory) {
+        std::string name = "Untitled";
+        std::error_code error;
+        if (fs::exists(directory / "bruno.json", error)) {
+            try {
+                const std::string text = readText(directory / "bruno.json");
+                NestingGuard::checkJson(text);
+                const nlohmann::json json = nlohmann::json::parse(text);
+                if (!json.is_object()) {
+                    throw ImportTypeError("bruno.json must hold a JSON object");
+                }
+                const auto it = json.find("name");
+                if (it != json.end() && !it->is_null()) {
+                    if (!it->is_string()) {
+                        throw ImportTypeError("\"name\" in bruno.json must be a text");
+                    }
+                    name = it->get<std::string>();
+                }
+            } catch (const std::exception& e) {
+                warning("Failed to read bruno.json: " + std::string(e.what()));
+                name = "Untitled";
+            }
+        } else if (fs::exists(directory / "opencollection.yml", error)) {
+            try {
+                name = BrunoYamlParser::parseCollectionConfig(readText(directory / "opencollection.yml"))
+                           .name.value_or("Untitled");
+            } catch (const std::exception& e) {
+                warning("Failed to read opencollection.yml: " + std::string(e.what()));
+                name = "Untitled";
+            }
+        }
+        if (fs::exists(directory / "collection.bru", error)) {
+            try {
+                const BruBlockMap blocks = BruFileParser::parse(readText(directory / "collection.bru"));
+                if (const BruDictionary* meta = BruFileParser::dictionaryBlock(blocks, "meta")) {
+                    if (const std::string* metaName = meta->find("name")) {
+                        name = *metaName;
+                    }
+                }
+            } catch (const std::exception& e) {
+                warning("Failed to read collection.bru: " + std::string(e.what()));
+            }
+        }
+        return name;
+    }
+
+    // Depth-first and pre-order like a recursive walk, but on an explicit stack: the depth of a
+    // directory tree (and of a tree that links back into itself) is the input's to choose.
+    void walk(const fs::path& root) {
+        struct Task {
+            fs::path directory;
+            std::optional<std::string> enclosingFolder;
+            bool environments = false;
+        };
+        std::vector<Task> stack{{root, std::nullopt, false}};
+        while (!stack.empty()) {
+            Task task = std::move(stack.back());
+            stack.pop_back();
+            if (task.environments) {
+                if (m_environmentDirectories.insert(identity(task.directory)).second) {
+                    readEnvironments(task.directory);
+                }
+                continue;
+            }
+            if (!m_walkedDirectories.insert(identity(task.directory)).second) {
+                continue; // reached again through a link: never walk a directory twice
+            }
+            const std::vector<Entry> entries = listDirectory(task.directory);
+            const std::optional<std::string> folderName = readFolderName(entries);
+            std::vector<ParsedRequest> requests = readRequests(entries);
+            if (folderName) {
+                if (!requests.empty()) {
+                    m_data.folders.push_back({*folderName, task.enclosingFolder, std::move(requests)});
+                }
+            } else {
+                std::move(requests.begin(), requests.end(), std::back_inserter(m_data.requests));
+            }
+            const std::optional<std::string> enclosing = folderName ? folderName : task.enclosingFolder;
+            for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+                if (!it->isDirectory || it->name == "node_modules" || it->name == ".git") {
+                    continue;
+                }
+                const bool environments = it->name == "environments";
+                stack.push_back({it->path, environments ? std::nullopt : enclosing, environments});
+            }
+        }
+    }
+
+    std::optional<std::string> readFolderName(const std::vector<Entry>& entries) {
+        std::optional<std::string> folderName;
+        for (const Entry& entry : entries) {
+            if (!entry.isFile || (entry.name != "folder.bru" && entry.name != "folder.yml")) {
+                continue;
+            }
+            try {
+                // The file listed later decides, even when it names nothing.
+                if (entry.name == "folder.bru") {
+                    const BruBlockMap blocks = BruFileParser::parse(readText(entry.path));
+                    const BruDictionary* meta = BruFileParser::dictionaryBlock(blocks, "meta");
+                    const std::string* name = meta != nullptr ? meta->find("name") : nullptr;
+                    folderName = name != nullptr ? std::optional<std::string>(*name) : std::nullopt;
+                } else {
+                    folderName = BrunoYamlParser::parseCollectionConfig(readText(entry.path)).name;
+                }
+            } catch (const std::exception& e) {
+                error("Failed to parse " + entry.name + ": " + e.what());
+            }
+        }
+        return folderName;
+    }
+
+    std::vector<ParsedRequest> readRequests(const std::vector<Entry>& entries) {
+        std::vector<ParsedRequest> requests;
+        for (const Entry& entry : entries) {
+            if (!entry.isFile || isSpecialFile(entry.name)) {
+                continue;
+            }
+            const bool bru = endsWith(entry.name, ".bru");
+            if (!bru && !isYamlName(entry.name)) {
+                continue;
+            }
+            try {
+                const std::string text = readText(entry.path);
+                requests.push_back(bru ? BruFileParser::parseRequest(text) : BrunoYamlParser::parseRequest(text));
+            } catch (const std::exception& e) {
+                error("Failed to parse " + entry.path.string() + ": " + e.what());
+            }
+        }
+        return requests;
+    }
+
+    void readEnvironments(const fs::path& directory) {
+        for (const Entry& entry : listDirectory(directory)) {
+            const bool bru = endsWith(entry.name, ".bru");
+            if (!entry.isFile || (!bru && !isYamlName(entry.name))) {
+                continue;
+            }
+            try {
+                const std::string text = readText(entry.path);
+                const std::string fallback = withoutExtension(entry.name);
+                m_data.environments.push_back(bru ? BruFileParser::parseEnvironment(text, fallback)
+                                                  : BrunoYamlParser::parseEnvironment(text, fallback));
+            } catch (const std::exception& e) {
+                error("Failed to parse environment " + entry.path.string() + ": " + e.what());
+            }
+        }
+    }
+
+    void warning(std::string message) { m_data.issues.push_back(ImportIssue::warning(std::move(message))); }
+    void error(std::string message) { m_data.issues.push_back(ImportIssue::error(std::move(message))); }
+
+    ParsedData m_data;
+    std::set<std::string> m_walkedDirectories;
+    std::set<std::string> m_environmentDirectories;
+};
+
+ParsedData parseSingleFile(const fs::path& path) {
+    ParsedData data;
+    const std::string name = path.filename().string();
+    try {
+        if (endsWith(name, ".bru")) {
+            data.requests.push_back(BruFileParser::parseRequest(readText(path)));
+        } else if (isYamlName(name)) {
+            data.requests.push_back(BrunoYamlParser::parseRequest(readText(path)));
+        }
+    } catch (const std::exception& e) {
+        data.issues.push_back(ImportIssue::error("Failed to parse file: " + std::string(e.what())));
+    }
+    data.name = data.requests.empty() ? "Untitled" : data.requests.front().name;
+    return data;
+}
+
+} // namespace
+
+bool BrunoParser::canParse(ImportSource source) const {
+    return source == ImportSource::brunoLegacy || source == ImportSource::brunoV3;
+}
+
+ParsedData BrunoParser::parse(const std::string& path) const {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (fs::is_directory(status)) {
+        return CollectionReader().read(path);
+    }
+    if (fs::is_regular_file(status)) {
+        return parseSingleFile(path);
+    }
+    throw ImportParseException("Path does not exist: " + path);
+}
+
+} // namespace vantiro

@@ -1,0 +1,175 @@
+#include "imports/sources/bruno/bruno_yaml_parser.h"
+
+#include "imports/core/import_type_error.h"
+#include "imports/core/nesting_guard.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace vantiro {
+
+namespace {
+
+YAML::Node load(const std::string& content) {
+    NestingGuard::checkYaml(content);
+    YAML::Node root = YAML::Load(content);
+    if (!root.IsMap()) {
+        throw ImportTypeError("the top level of a Bruno YAML file must be a mapping");
+    }
+    return root;
+}
+
+bool isAbsent(const YAML::Node& node) {
+    return !node.IsDefined() || node.IsNull();
+}
+
+// The member as a mapping, or an empty node when it is anything else.
+YAML::Node asMap(const YAML::Node& parent, const char* key) {
+    const YAML::Node node = parent[key];
+    return node.IsDefined() && node.IsMap() ? node : YAML::Node(YAML::NodeType::Map);
+}
+
+// Every YAML scalar reads as its text (the reader keeps no distinction between 8080 and "8080");
+// collections and mappings where a text belongs fail the file.
+std::optional<std::string> text(const YAML::Node& node, const char* what) {
+    if (isAbsent(node)) {
+        return std::nullopt;
+    }
+    if (!node.IsScalar()) {
+        throw ImportTypeError(std::string("\"") + what + "\" must be a text");
+    }
+    return node.Scalar();
+}
+
+std::string textOr(const YAML::Node& node, const char* what, std::string fallback) {
+    return text(node, what).value_or(std::move(fallback));
+}
+
+int sequenceNumber(const YAML::Node& node) {
+    const std::optional<std::string> value = text(node, "seq");
+    if (!value) {
+        return 0;
+    }
+    const char* begin = value->c_str();
+    char* end = nullptr;
+    const double number = std::strtod(begin, &end);
+    if (end == begin || *end != '\0' || std::isnan(number)) {
+        throw ImportTypeError("\"seq\" must be a number");
+    }
+    const double truncated = std::trunc(number);
+    if (truncated < static_cast<double>(INT_MIN) || truncated > static_cast<double>(INT_MAX)) {
+        return 0;
+    }
+    return static_cast<int>(truncated);
+}
+
+// Only an unquoted true counts; a quoted "true" is a text.
+bool isTrue(const YAML::Node& node) {
+    if (!node.IsDefined() || !node.IsScalar() || node.Tag() == "!") {
+        return false;
+    }
+    const std::string& value = node.Scalar();
+    return value == "true" || value == "True" || value == "TRUE";
+}
+
+YAML::Node entryAt(const YAML::Node& sequence, std::size_t index) {
+    const YAML::Node entry = sequence[index];
+    return entry.IsMap() ? entry : YAML::Node(YAML::NodeType::Map);
+}
+
+// The YAML layout names its script kinds after its events; the stored kinds are the request phases.
+std::string scriptType(const std::string& type) {
+    if (type == "before-request") {
+        return "pre-request";
+    }
+    if (type == "after-response") {
+        return "post-response";
+    }
+    if (type == "tests") {
+        return "test";
+    }
+    return type;
+}
+
+} // namespace
+
+ParsedRequest BrunoYamlParser::parseRequest(const std::string& content) {
+    const YAML::Node root = load(content);
+    const YAML::Node info = asMap(root, "info");
+    const YAML::Node http = asMap(root, "http");
+    const YAML::Node runtime = asMap(root, "runtime");
+
+    ParsedRequest request;
+    request.name = textOr(info["name"], "name", "Untitled");
+    request.sortOrder = sequenceNumber(info["seq"]);
+    request.method = textOr(http["method"], "method", "GET");
+    std::transform(request.method.begin(), request.method.end(), request.method.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    request.url = textOr(http["url"], "url", "");
+
+    if (const YAML::Node headers = http["headers"]; headers.IsDefined() && headers.IsSequence()) {
+        for (std::size_t i = 0; i < headers.size(); ++i) {
+            const YAML::Node entry = entryAt(headers, i);
+            request.headers.push_back({textOr(entry["name"], "name", ""), textOr(entry["value"], "value", ""),
+                                       !isTrue(entry["disabled"])});
+        }
+    }
+    if (const YAML::Node body = http["body"]; body.IsDefined() && body.IsMap()) {
+        request.bodyType = text(body["type"], "type");
+        request.body = text(body["data"], "data");
+    }
+    if (const YAML::Node scripts = runtime["scripts"]; scripts.IsDefined() && scripts.IsSequence()) {
+        for (std::size_t i = 0; i < scripts.size(); ++i) {
+            const YAML::Node entry = entryAt(scripts, i);
+            request.scripts.push_back(
+                {scriptType(textOr(entry["type"], "type", "")), textOr(entry["code"], "code", "")});
+        }
+    }
+    return request;
+}
+
+ParsedEnvironment BrunoYamlParser::parseEnvironment(const std::string& content,
+                                                    const std::optional<std::string>& fallbackName) {
+    const YAML::Node root = load(content);
+    ParsedEnvironment environment;
+
+    // Environment files written by the collection tool itself keep the list under "variables" and the
+    // name at the top level; both layouts are read.
+    // (Never assign one yaml-cpp node to another here: that would rewrite the document, not the handle.)
+    const YAML::Node listed = root["vars"];
+    const YAML::Node vars = listed.IsDefined() && listed.IsSequence() ? listed : root["variables"];
+    if (vars.IsDefined() && vars.IsSequence()) {
+        for (std::size_t i = 0; i < vars.size(); ++i) {
+            const YAML::Node entry = entryAt(vars, i);
+            ParsedVariable variable;
+            variable.key = textOr(entry["name"], "name", "");
+            const YAML::Node value = entry["value"];
+            // A typed value is a mapping of "type" and "data"; the data is the value.
+            variable.value = value.IsDefined() && value.IsMap() ? textOr(value["data"], "data", "")
+                                                                 : textOr(value, "value", "");
+            variable.isSecret = isTrue(entry["secret"]);
+            environment.variables.push_back(std::move(variable));
+        }
+    }
+
+    const YAML::Node info = asMap(root, "info");
+    std::optional<std::string> name = text(info["name"], "name");
+    if (!name) {
+        name = text(root["name"], "name");
+    }
+    environment.name = name ? *name : fallbackName.value_or("Imported Environment");
+    return environment;
+}
+
+BrunoCollectionConfig BrunoYamlParser::parseCollectionConfig(const std::string& content) {
+    const YAML::Node root = load(content);
+    const YAML::Node info = asMap(root, "info");
+    return {text(info["name"], "name"), text(info["type"], "type")};
+}
+
+} // namespace vantiro

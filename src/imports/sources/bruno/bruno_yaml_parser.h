@@ -1,0 +1,28 @@
+#pragma once
+
+#include "imports/core/parsed_data.h"
+
+#include <optional>
+#include <string>
+
+namespace vantiro {
+
+/// The "info" of a Bruno YAML collection or folder file.
+struct BrunoCollectionConfig {
+    std::optional<std::string> name;
+    std::optional<std::string> type;
+};
+
+/// Reads the YAML files of a Bruno collection: requests, environments, and collection or folder files.
+/// Invalid YAML throws the YAML reader's error; a top level that is not a mapping or a member of another
+/// kind than expected throws ImportTypeError; nesting deeper than the guard allows throws
+/// std::runtime_error before the YAML reader sees the text.
+class BrunoYamlParser final {
+public:
+    static ParsedRequest parseRequest(const std::string& content);
+    static ParsedEnvironment parseEnvironment(const std::string& content,
+                                              const std::optional<std::string>& fallbackName);
+    static BrunoCollectionConfig parseCollectionConfig(const std::string& content);
+};
+
+} // namespace vantiro

@@ -1,0 +1,613 @@
+#include "imports/sources/postman/postman_parser.h"
+
+#include "imports/core/import_file_reader.h"
+#include "imports/core/import_parse_exception.h"
+#include "imports/core/import_type_error.h"
+#include "imports/core/nesting_guard.h"
+#include "imports/sources/postman/postman_script_translator.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace vantiro {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// ---- typed access: a member of another JSON type than the format allows ends the parse -------------
+
+const Json* member(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
+[[noreturn]] void wrongType(const char* key, const char* owner, const char* expected, const Json& value) {
+    throw ImportTypeError(std::string("\"") + key + "\" of " + owner + " must be " + expected + ", not " +
+                          value.type_name());
+}
+
+std::optional<std::string> optText(const Json& object, const char* key, const char* owner) {
+    const Json* value = member(object, key);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (!value->is_string()) {
+        wrongType(key, owner, "a text", *value);
+    }
+    return value->get<std::string>();
+}
+
+const Json* optList(const Json& object, const char* key, const char* owner) {
+    const Json* value = member(object, key);
+    if (value != nullptr && !value->is_array()) {
+        wrongType(key, owner, "a list", *value);
+    }
+    return value;
+}
+
+const Json* optObject(const Json& object, const char* key, const char* owner) {
+    const Json* value = member(object, key);
+    if (value != nullptr && !value->is_object()) {
+        wrongType(key, owner, "an object", *value);
+    }
+    return value;
+}
+
+const Json& requireObject(const Json& value, const char* what) {
+    if (!value.is_object()) {
+        throw ImportTypeError(std::string(what) + " must be an object, not " + value.type_name());
+    }
+    return value;
+}
+
+// The text form of a URL segment, a form-data source or a script line.
+std::string textForm(const Json& value) {
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    if (value.is_array()) {
+        std::string text = "[";
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            text += (i > 0 ? ", " : "") + textForm(value[i]);
+        }
+        return text + "]";
+    }
+    return value.dump();
+}
+
+// ---- encodings ----------------------------------------------------------------------------------------
+
+// Percent-encodes everything but the characters a URI component may carry as they are.
+std::string encodeUriComponent(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || std::string_view("-_.!~*'()").find(c) != std::string_view::npos) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string base64(std::string_view bytes) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned int chunk = (static_cast<unsigned char>(bytes[i]) << 16) |
+                                   (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                                   static_cast<unsigned char>(bytes[i + 2]);
+        out += kAlphabet[(chunk >> 18) & 63];
+        out += kAlphabet[(chunk >> 12) & 63];
+        out += kAlphabet[(chunk >> 6) & 63];
+        out += kAlphabet[chunk & 63];
+    }
+    if (const std::size_t rest = bytes.size() - i; rest > 0) {
+        unsigned int chunk = static_cast<unsigned char>(bytes[i]) << 16;
+        if (rest == 2) {
+            chunk |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        }
+        out += kAlphabet[(chunk >> 18) & 63];
+        out += kAlphabet[(chunk >> 12) & 63];
+        out += rest == 2 ? kAlphabet[(chunk >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+// Re-encodes a JSON text compactly while keeping its members in their written order (a map-based
+// document would sort them). Event-driven, so no recursion and no quadratic member lookups.
+class CompactJsonWriter final : public nlohmann::json_sax<Json> {
+public:
+    std::string out;
+
+    bool null() override { return value("null"); }
+    bool boolean(bool v) override { return value(v ? "true" : "false"); }
+    bool number_integer(number_integer_t v) override { return value(std::to_string(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return value(std::to_string(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return value(Json(v).dump()); }
+    bool string(string_t& v) override { return value(Json(v).dump()); }
+    bool binary(binary_t&) override { return value("null"); }
+    bool start_object(std::size_t) override { return open('{'); }
+    bool end_object() override { return close('}'); }
+    bool start_array(std::size_t) override { return open('['); }
+    bool end_array() override { return close(']'); }
+    bool key(string_t& v) override {
+        separate();
+        out += Json(v).dump();
+        out += ':';
+        m_afterKey = true;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    void separate() {
+        if (m_afterKey) {
+            m_afterKey = false;
+            return;
+        }
+        if (!m_firstInContainer.empty()) {
+            if (!m_firstInContainer.back()) {
+                out += ',';
+            }
+            m_firstInContainer.back() = false;
+        }
+    }
+    bool value(std::string_view text) {
+        separate();
+        out += text;
+        return true;
+    }
+    bool open(char bracket) {
+        separate();
+        out += bracket;
+        m_firstInContainer.push_back(true);
+        return true;
+    }
+    bool close(char bracket) {
+        m_firstInContainer.pop_back();
+        out += bracket;
+        return true;
+    }
+
+    std::vector<bool> m_firstInContainer;
+    bool m_afterKey = false;
+};
+
+std::optional<std::string> compactJson(const std::string& text) {
+    try {
+        NestingGuard::checkJson(text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    try {
+        CompactJsonWriter writer;
+        if (!Json::sax_parse(text, &writer, nlohmann::detail::input_format_t::json, false)) {
+            return std::nullopt;
+        }
+        return writer.out;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// ---- the parse of one file --------------------------------------------------------------------------
+
+class CollectionReader {
+public:
+    ParsedData readCollection(const Json& root) {
+        if (const Json* variables = optList(root, "variable", "the collection")) {
+            for (const Json& variable : *variables) {
+                requireObject(variable, "A collection variable");
+            }
+        }
+        const Json& info = root.at("info");
+        m_data.name = optText(info, "name", "\"info\"").value_or("Untitled Collection");
+        m_collectionAuth = optObject(root, "auth", "the collection");
+        m_collectionEvents = optList(root, "event", "the collection");
+        m_data.requests = walk(root.at("item"), std::nullopt);
+        return std::move(m_data);
+    }
+
+    ParsedData readEnvironment(const Json& root) {
+        ParsedEnvironment environment;
+        environment.name = optText(root, "name", "the environment").value_or("Untitled Environment");
+        if (const Json* values = optList(root, "values", "the environment")) {
+            for (const Json& entry : *values) {
+                requireObject(entry, "An environment value");
+                ParsedVariable variable;
+                variable.key = optText(entry, "key", "an environment value").value_or("");
+                variable.value = optText(entry, "value", "an environment value").value_or("");
+                variable.isSecret = optText(entry, "type", "an environment value").value_or("default") == "secret";
+                if (const Json* enabled = member(entry, "enabled")) {
+                    if (!enabled->is_boolean()) {
+                        wrongType("enabled", "an environment value", "a boolean", *enabled);
+                    }
+                    variable.enabled = enabled->get<bool>();
+                }
+                environment.variables.push_back(std::move(variable));
+            }
+        }
+        m_data.name = environment.name;
+        m_data.environments.push_back(std::move(environment));
+        return std::move(m_data);
+    }
+
+private:
+    // Returns the requests met directly in the list; folders go to m_data.folders after the folders
+    // nested in them. The depth is bounded by the nesting check made before the document was built.
+    std::vector<ParsedRequest> walk(const Json& items, const std::optional<std::string>& enclosing) {
+        std::vector<ParsedRequest> requests;
+        for (const Json& item : items) {
+            requireObject(item, "An item");
+            if (const Json* request = member(item, "request")) {
+                requests.push_back(readRequest(item, *request, static_cast<int>(requests.size())));
+            } else if (const Json* children = member(item, "item")) {
+                if (!children->is_array()) {
+                    wrongType("item", "a folder", "a list", *children);
+                }
+                const std::string name = optText(item, "name", "a folder").value_or("Untitled Folder");
+                std::vector<ParsedRequest> folderRequests = walk(*children, name);
+                m_data.folders.push_back({name, enclosing, std::move(folderRequests)});
+            }
+        }
+        return requests;
+    }
+
+    ParsedRequest readRequest(const Json& item, const Json& requestJson, int sortOrder) {
+        const Json& request = requireObject(requestJson, "A request");
+        ParsedRequest parsed;
+        parsed.name = optText(item, "name", "an item").value_or("Untitled");
+        parsed.method = optText(request, "method", "a request").value_or("GET");
+        std::transform(parsed.method.begin(), parsed.method.end(), parsed.method.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        parsed.url = readUrl(member(request, "url"));
+
+        if (const Json* headers = optList(request, "header", "a request")) {
+            for (const Json& entry : *headers) {
+                requireObject(entry, "A header");
+                const std::string key = optText(entry, "key", "a header").value_or("");
+                if (key.empty()) {
+                    continue;
+                }
+                const Json* disabled = member(entry, "disabled");
+                parsed.headers.push_back({key, optText(entry, "value", "a header").value_or(""),
+                                          !(disabled != nullptr && disabled->is_boolean() && disabled->get<bool>())});
+            }
+        }
+
+        // The request's own auth wins even when it yields nothing; only its absence inherits.
+        const Json* auth = optObject(request, "auth", "a request");
+        if (auth == nullptr) {
+            auth = m_collectionAuth;
+        }
+        if (auth != nullptr) {
+            readAuth(*auth, parsed.headers);
+        }
+
+        if (const Json* body = optObject(request, "body", "a request")) {
+            readBody(*body, parsed);
+        }
+
+        const auto events = item.find("event");
+        const Json* eventList = events != item.end() && !events->is_null() ? &*events : m_collectionEvents;
+        if (eventList != nullptr) {
+            if (!eventList->is_array()) {
+                wrongType("event", "an item", "a list", *eventList);
+            }
+            parsed.scripts = readEvents(*eventList);
+        }
+        parsed.sortOrder = sortOrder;
+        return parsed;
+    }
+
+    static std::string readUrl(const Json* url) {
+        if (url == nullptr) {
+            return "";
+        }
+        if (url->is_string()) {
+            return url->get<std::string>();
+        }
+        if (!url->is_object()) {
+            return "";
+        }
+        if (const Json* raw = member(*url, "raw"); raw != nullptr && raw->is_string() && !raw->get<std::string>().empty()) {
+            return raw->get<std::string>();
+        }
+        const Json* protocol = member(*url, "protocol");
+        std::string text = (protocol != nullptr ? textForm(*protocol) : std::string("https")) + "://";
+        // Host and path may each be one string instead of a list of segments; the string is then whole.
+        if (const Json* host = member(*url, "host")) {
+            if (host->is_array()) {
+                for (std::size_t i = 0; i < host->size(); ++i) {
+                    text += (i > 0 ? "." : "") + textForm((*host)[i]);
+                }
+            } else {
+                text += textForm(*host);
+            }
+        }
+        if (const Json* path = member(*url, "path")) {
+            if (path->is_array() && !path->empty()) {
+                for (const Json& segment : *path) {
+                    text += "/" + textForm(segment);
+                }
+            } else if (!path->is_array()) {
+                const std::string whole = textForm(*path);
+                if (!whole.empty()) {
+                    text += (whole.front() == '/' ? "" : "/") + whole;
+                }
+            }
+        }
+        if (const Json* query = optList(*url, "query", "a URL"); query != nullptr && !query->empty()) {
+            text += '?';
+            bool first = true;
+            for (const Json& entry : *query) {
+                requireObject(entry, "A query parameter");
+                if (!first) {
+                    text += '&';
+                }
+                first = false;
+                text += encodeUriComponent(optText(entry, "key", "a query parameter").value_or("")) + "=" +
+                        encodeUriComponent(optText(entry, "value", "a query parameter").value_or(""));
+            }
+        }
+        return text;
+    }
+
+    // A parameter of the auth object: schema 2.1 lists {key, value} entries under the type's member;
+    // schema 2.0 writes that member as an object whose members are the parameters.
+    static std::optional<std::string> authParameter(const Json* parameters, const char* name) {
+        if (parameters == nullptr) {
+            return std::nullopt;
+        }
+        if (parameters->is_object()) {
+            const Json* value = member(*parameters, name);
+            if (value == nullptr) {
+                return std::nullopt;
+            }
+            return value->is_string() ? value->get<std::string>() : textForm(*value);
+        }
+        if (!parameters->is_array()) {
+            throw ImportTypeError("auth parameters must be a list or an object, not " +
+                                  std::string(parameters->type_name()));
+        }
+        for (const Json& entry : *parameters) {
+            requireObject(entry, "An auth parameter");
+            if (optText(entry, "key", "an auth parameter") == name) {
+                const Json* value = member(entry, "value");
+                if (value == nullptr) {
+                    return std::nullopt;
+                }
+                return value->is_string() ? value->get<std::string>() : textForm(*value);
+            }
+        }
+        return std::nullopt;
+    }
+
+    void readAuth(const Json& auth, std::vector<ParsedHeader>& headers) {
+        const std::optional<std::string> type = optText(auth, "type", "an auth object");
+        if (!type) {
+            return;
+        }
+        const Json* parameters = member(auth, type->c_str());
+        if (*type == "bearer") {
+            if (const auto token = authParameter(parameters, "token")) {
+                headers.push_back({"Authorization", "Bearer " + *token, true});
+            }
+        } else if (*type == "basic") {
+            const std::string credentials = authParameter(parameters, "username").value_or("") + ":" +
+                                            authParameter(parameters, "password").value_or("");
+            headers.push_back({"Authorization", "Basic " + base64(credentials), true});
+        } else if (*type == "apikey") {
+            const auto key = authParameter(parameters, "key");
+            const auto value = authParameter(parameters, "value");
+            if (!key || !value) {
+                return;
+            }
+            const std::string in = authParameter(parameters, "in").value_or("header");
+            if (in == "header") {
+                headers.push_back({*key, *value, true});
+            } else if (in == "query") {
+                warning("API Key auth with query placement is not supported. Key \"" + *key + "\" was skipped.");
+            }
+        } else if (*type == "digest" || *type == "oauth1" || *type == "oauth2" || *type == "awsv4" ||
+                   *type == "ntlm") {
+            warning("Auth type \"" + *type +
+                    "\" is not fully supported during import. The request was imported without authentication "
+                    "headers.");
+        }
+    }
+
+    static std::optional<std::string> inferBodyType(const std::vector<ParsedHeader>& headers) {
+        for (const ParsedHeader& header : headers) {
+            std::string key = header.key;
+            std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (key != "content-type") {
+                continue;
+            }
+            std::string value = header.value;
+            std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
+            for (const auto& [needle, type] : {std::pair{"json", "json"}, std::pair{"xml", "xml"},
+                                               std::pair{"html", "html"},
+                                               std::pair{"x-www-form-urlencoded", "form-urlencoded"},
+                                               std::pair{"form-data", "multipart-form"}}) {
+                if (value.find(needle) != std::string::npos) {
+                    return std::string(type);
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    static void readBody(const Json& body, ParsedRequest& parsed) {
+        const std::string mode = optText(body, "mode", "a body").value_or("");
+        if (mode == "raw") {
+            parsed.body = optText(body, "raw", "a body");
+            std::optional<std::string> language;
+            if (const Json* options = member(body, "options"); options != nullptr && options->is_object()) {
+                if (const Json* raw = member(*options, "raw"); raw != nullptr && raw->is_object()) {
+                    language = optText(*raw, "language", "the raw body options");
+                }
+            }
+            parsed.bodyType = language ? language : inferBodyType(parsed.headers);
+            if (!parsed.bodyType) {
+                parsed.bodyType = "text";
+            }
+        } else if (mode == "urlencoded") {
+            std::string text;
+            if (const Json* fields = optList(body, "urlencoded", "a body")) {
+                bool first = true;
+                for (const Json& field : *fields) {
+                    requireObject(field, "A URL-encoded field");
+                    if (!first) {
+                        text += '&';
+                    }
+                    first = false;
+                    text += encodeUriComponent(optText(field, "key", "a URL-encoded field").value_or("")) + "=" +
+                            encodeUriComponent(optText(field, "value", "a URL-encoded field").value_or(""));
+                }
+            }
+            parsed.body = text;
+            parsed.bodyType = "form-urlencoded";
+        } else if (mode == "formdata") {
+            std::string text;
+            if (const Json* fields = optList(body, "formdata", "a body")) {
+                bool first = true;
+                for (const Json& field : *fields) {
+                    requireObject(field, "A form-data field");
+                    if (!first) {
+                        text += '\n';
+                    }
+                    first = false;
+                    const std::string key = optText(field, "key", "a form-data field").value_or("");
+                    const std::string value = optText(field, "value", "a form-data field").value_or("");
+                    if (optText(field, "type", "a form-data field") == "file") {
+                        const Json* source = member(field, "src");
+                        text += key + ": [File] " + (source != nullptr ? textForm(*source) : value);
+                    } else {
+                        text += key + ": " + value;
+                    }
+                }
+            }
+            parsed.body = text;
+            parsed.bodyType = "multipart-form";
+        } else if (mode == "graphql") {
+            const Json* graphql = optObject(body, "graphql", "a body");
+            const Json empty = Json::object();
+            const Json& source = graphql != nullptr ? *graphql : empty;
+            std::string text = "{\"query\": " + Json(optText(source, "query", "a GraphQL body").value_or("")).dump();
+            if (const Json* variables = member(source, "variables"); variables != nullptr && variables->is_string() &&
+                                                                     !variables->get<std::string>().empty()) {
+                const std::string raw = variables->get<std::string>();
+                text += ", \"variables\": " + compactJson(raw).value_or(Json(raw).dump());
+            }
+            parsed.body = text + "}";
+            parsed.bodyType = "graphql";
+        } else if (mode == "file") {
+            const Json* file = optObject(body, "file", "a body");
+            const Json* source = file != nullptr ? member(*file, "src") : nullptr;
+            parsed.body = source != nullptr ? textForm(*source) : std::string();
+            parsed.bodyType = "file";
+        }
+    }
+
+    static std::vector<ParsedScript> readEvents(const Json& events) {
+        std::vector<ParsedScript> scripts;
+        for (const Json& event : events) {
+            requireObject(event, "An event");
+            const Json* script = member(event, "script");
+            if (script == nullptr) {
+                continue;
+            }
+            requireObject(*script, "An event script");
+            const Json* exec = member(*script, "exec");
+            if (exec == nullptr || (exec->is_array() && exec->empty())) {
+                continue;
+            }
+            // "exec" is normally a list of lines, but one string is the whole code.
+            std::string code;
+            if (exec->is_array()) {
+                for (std::size_t i = 0; i < exec->size(); ++i) {
+                    code += (i > 0 ? "\n" : "") + textForm((*exec)[i]);
+                }
+            } else {
+                code = textForm(*exec);
+            }
+            const std::optional<std::string> listen = optText(event, "listen", "an event");
+            if (listen == "prerequest") {
+                scripts.push_back({"pre-request", PostmanScriptTranslator::translate(code)});
+            } else if (listen == "test") {
+                scripts.push_back({"test", PostmanScriptTranslator::translate(code)});
+            } else {
+                scripts.push_back({listen.value_or("unknown"), code});
+            }
+        }
+        return scripts;
+    }
+
+    void warning(std::string message) { m_data.issues.push_back(ImportIssue::warning(std::move(message))); }
+
+    ParsedData m_data;
+    const Json* m_collectionAuth = nullptr;
+    const Json* m_collectionEvents = nullptr;
+};
+
+} // namespace
+
+bool PostmanParser::canParse(ImportSource source) const {
+    return source == ImportSource::postmanV2 || source == ImportSource::postmanV21 ||
+           source == ImportSource::postmanEnv;
+}
+
+ParsedData PostmanParser::parse(const std::string& path) const {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        throw ImportParseException("File not found", path);
+    }
+    Json root;
+    try {
+        const std::string text = ImportFileReader::readText(path);
+        NestingGuard::checkJson(text);
+        root = Json::parse(text);
+        if (!root.is_object()) {
+            throw ImportTypeError(std::string("the top level must be a JSON object, not ") + root.type_name());
+        }
+    } catch (const Json::parse_error& e) {
+        throw ImportParseException("Invalid JSON: " + std::string(e.what()), path);
+    } catch (const std::exception& e) {
+        throw ImportParseException("Failed to parse file: " + std::string(e.what()), path);
+    }
+
+    const auto info = root.find("info");
+    const auto item = root.find("item");
+    if (info != root.end() && info->is_object() && item != root.end() && item->is_array()) {
+        return CollectionReader().readCollection(root);
+    }
+    const auto name = root.find("name");
+    const auto values = root.find("values");
+    if (name != root.end() && name->is_string() && values != root.end() && values->is_array() &&
+        (item == root.end() || item->is_null())) {
+        return CollectionReader().readEnvironment(root);
+    }
+    throw ImportParseException("Unrecognized Postman file format. Expected a collection (with \"info\" and "
+                               "\"item\") or environment (with \"name\" and \"values\").",
+                               path);
+}
+
+} // namespace vantiro

@@ -1,0 +1,147 @@
+#include "imports/core/import_type_error.h"
+#include "imports/sources/bruno/bru_file_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vantiro {
+namespace {
+
+TEST(BruFileParserTest, Parse_FileWithoutBlocks_GivesEmptyMapAndDefaultRequest) {
+    EXPECT_TRUE(BruFileParser::parse("just some text\nand more").blocks.empty());
+    const ParsedRequest request = BruFileParser::parseRequest("just text");
+    EXPECT_EQ(request.name, "Untitled");
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.url, "");
+    EXPECT_FALSE(request.body.has_value());
+    EXPECT_FALSE(request.bodyType.has_value());
+    EXPECT_TRUE(request.headers.empty());
+    EXPECT_TRUE(request.scripts.empty());
+    EXPECT_EQ(request.sortOrder, 0);
+}
+
+TEST(BruFileParserTest, ParseRequest_ReadsMetaMethodUrlHeadersBodyAndScripts) {
+    const std::string content = "meta {\n  name: Create user\n  seq: 3\n}\n\n"
+                                "post {\n  url: {{host}}/users?a=1\n  body: json\n}\n\n"
+                                "headers {\n  Content-Type: application/json\n  ~X-Debug: 1\n}\n\n"
+                                "body:json {\n  {\n    \"a\": {\n      \"b\": 1\n    }\n  }\n}\n\n"
+                                "script:pre-request {\n  if (x) {\n    y();\n  }\n}\n"
+                                "script:post-response {\n  z();\n}\n"
+                                "tests {\n  test(\"ok\", () => {});\n}\n";
+    const ParsedRequest request = BruFileParser::parseRequest(content);
+    EXPECT_EQ(request.name, "Create user");
+    EXPECT_EQ(request.sortOrder, 3);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.url, "{{host}}/users?a=1");
+    ASSERT_EQ(request.headers.size(), 2U);
+    EXPECT_EQ(request.headers[0], (ParsedHeader{"Content-Type", "application/json", true}));
+    EXPECT_EQ(request.headers[1], (ParsedHeader{"X-Debug", "1", false}));
+    EXPECT_EQ(request.bodyType, "json");
+    EXPECT_EQ(request.body, "  {\n    \"a\": {\n      \"b\": 1\n    }\n  }");
+    ASSERT_EQ(request.scripts.size(), 3U);
+    EXPECT_EQ(request.scripts[0], (ParsedScript{"pre-request", "  if (x) {\n    y();\n  }"}));
+    EXPECT_EQ(request.scripts[1].type, "post-response");
+    EXPECT_EQ(request.scripts[2], (ParsedScript{"test", "  test(\"ok\", () => {});"}));
+}
+
+struct SeqCase {
+    const char* seq;
+    int expected;
+};
+
+class BruSeqTest : public ::testing::TestWithParam<SeqCase> {};
+
+TEST_P(BruSeqTest, ParseRequest_SeqReadAsInteger) {
+    const std::string content = std::string("meta {\n  seq: ") + GetParam().seq + "\n}\n";
+    EXPECT_EQ(BruFileParser::parseRequest(content).sortOrder, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, BruSeqTest,
+                         ::testing::Values(SeqCase{"3", 3}, SeqCase{"-2", -2}, SeqCase{"+7", 7}, SeqCase{"0x1F", 31},
+                                           SeqCase{"x", 0}, SeqCase{"1.5", 0}, SeqCase{"99999999999", 0}));
+
+TEST(BruFileParserTest, ParseRequest_FirstMethodBlockInFixedOrderDecides) {
+    const ParsedRequest request =
+        BruFileParser::parseRequest("post {\n  url: /p\n}\nget {\n  url: /g\n}\n");
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.url, "/g");
+}
+
+TEST(BruFileParserTest, ParseRequest_BodyBlocksGiveTheirTypes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"body", "json"}, {"body:json", "json"}, {"body:text", "text"}, {"body:xml", "xml"},
+        {"body:form-urlencoded", "form-urlencoded"}, {"body:multipart-form", "multipart-form"},
+        {"body:graphql", "graphql"}};
+    for (const auto& [block, type] : cases) {
+        const ParsedRequest request = BruFileParser::parseRequest(std::string(block) + " {\n  payload\n}\n");
+        EXPECT_EQ(request.bodyType, type) << block;
+        EXPECT_EQ(request.body, "  payload") << block;
+    }
+}
+
+TEST(BruFileParserTest, Parse_DictionaryValueKeepsColonsAndEndsAtFirstClosingLine) {
+    const BruBlockMap blocks = BruFileParser::parse("get {\n  url: http://h:8080/a\n  bare:\n  :skip\n}\n"
+                                                    "  stray: line\n}\nmeta {\n  name: n\n}\n");
+    const BruDictionary* get = BruFileParser::dictionaryBlock(blocks, "get");
+    ASSERT_NE(get, nullptr);
+    ASSERT_NE(get->find("url"), nullptr);
+    EXPECT_EQ(*get->find("url"), "http://h:8080/a");
+    ASSERT_NE(get->find("bare"), nullptr);
+    EXPECT_EQ(*get->find("bare"), "");
+    EXPECT_EQ(get->entries.size(), 2U);
+    ASSERT_NE(BruFileParser::dictionaryBlock(blocks, "meta"), nullptr);
+}
+
+TEST(BruFileParserTest, Parse_LaterBlockOfSameNameReplacesEarlier) {
+    const ParsedRequest request =
+        BruFileParser::parseRequest("meta {\n  name: first\n}\nmeta {\n  name: second\n}\n");
+    EXPECT_EQ(request.name, "second");
+}
+
+TEST(BruFileParserTest, Parse_UnbalancedTextBlockRunsToEndWithoutFailing) {
+    const ParsedRequest request = BruFileParser::parseRequest("body:json {\n  {\n    \"a\": 1\n");
+    EXPECT_EQ(request.body, "  {\n    \"a\": 1");
+}
+
+TEST(BruFileParserTest, Parse_ListBlocks) {
+    const BruBlockMap blocks =
+        BruFileParser::parse("vars:secret [\n  token,\n  ~apiKey\n]\nempty [\n]\ninline [\n a, ~b,, c]\n");
+    EXPECT_EQ(std::get<std::vector<std::string>>(*blocks.find("vars:secret")),
+              (std::vector<std::string>{"token", "apiKey"}));
+    EXPECT_TRUE(std::get<std::vector<std::string>>(*blocks.find("empty")).empty());
+    EXPECT_EQ(std::get<std::vector<std::string>>(*blocks.find("inline")),
+              (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(BruFileParserTest, ParseEnvironment_SecretsFromListOrBraceForm) {
+    for (const char* secrets : {"vars:secret [\n  token,\n  ghost\n]\n", "vars:secret {\n  token\n\n  ghost\n}\n"}) {
+        const ParsedEnvironment environment = BruFileParser::parseEnvironment(
+            std::string("vars {\n  host: h\n  ~token: t\n}\n") + secrets, std::string("dev"));
+        EXPECT_EQ(environment.name, "dev");
+        ASSERT_EQ(environment.variables.size(), 2U);
+        EXPECT_EQ(environment.variables[0], (ParsedVariable{"host", "h", false, true}));
+        EXPECT_EQ(environment.variables[1], (ParsedVariable{"token", "t", true, true}));
+    }
+}
+
+TEST(BruFileParserTest, ParseEnvironment_NameFromMetaElseFallbackElseDefault) {
+    EXPECT_EQ(BruFileParser::parseEnvironment("meta {\n  name: Prod\n}\n", std::string("file")).name, "Prod");
+    EXPECT_EQ(BruFileParser::parseEnvironment("", std::nullopt).name, "Imported Environment");
+}
+
+TEST(BruFileParserTest, WrongBlockKinds_ThrowTypeError) {
+    EXPECT_THROW(BruFileParser::parseRequest("meta [\n  a\n]\n"), ImportTypeError);
+    EXPECT_THROW(BruFileParser::parseRequest("get [\n  a\n]\n"), ImportTypeError);
+    EXPECT_THROW(BruFileParser::parseRequest("tests [\n  a\n]\n"), ImportTypeError);
+    EXPECT_THROW(BruFileParser::parseEnvironment("vars [\n  a\n]\n", std::nullopt), ImportTypeError);
+}
+
+TEST(BruFileParserTest, Parse_CarriageReturnsAndByteOrderFreeHeaders) {
+    const ParsedRequest request = BruFileParser::parseRequest("meta {\r\n  name: Win\r\n}\r\nget {\r\n  url: /x\r\n}\r\n");
+    EXPECT_EQ(request.name, "Win");
+    EXPECT_EQ(request.url, "/x");
+}
+
+} // namespace
+} // namespace vantiro

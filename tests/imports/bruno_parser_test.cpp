@@ -1,0 +1,208 @@
+#include "imports/core/import_parse_exception.h"
+#include "imports/sources/bruno/bruno_parser.h"
+#include "imports/sources/bruno/bruno_yaml_parser.h"
+#include "import_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace vantiro {
+namespace {
+
+using testing::TempDir;
+using testing::testData;
+
+std::vector<std::string> requestNames(const std::vector<ParsedRequest>& requests) {
+    std::vector<std::string> names;
+    for (const ParsedRequest& request : requests) {
+        names.push_back(request.name);
+    }
+    return names;
+}
+
+TEST(BrunoParserTest, CanParse_OnlyBrunoSources) {
+    const BrunoParser parser;
+    EXPECT_TRUE(parser.canParse(ImportSource::brunoLegacy));
+    EXPECT_TRUE(parser.canParse(ImportSource::brunoV3));
+    EXPECT_FALSE(parser.canParse(ImportSource::postmanV21));
+}
+
+TEST(BrunoParserTest, Collection_ReadsNameFoldersRootRequestsAndEnvironments) {
+    const ParsedData data = BrunoParser().parse(testData("bruno/shop-bru"));
+    EXPECT_EQ(data.name, "Shop") << "the meta name of collection.bru wins over bruno.json";
+    EXPECT_TRUE(data.issues.empty());
+    // Requests of directories that are no folder (misc/) join the root; node_modules is skipped.
+    EXPECT_EQ(requestNames(data.requests), (std::vector<std::string>{"Loose", "First", "Second", "Third"}));
+    EXPECT_EQ(data.requests[1].body, "  {\"a\": 1}");
+    EXPECT_EQ(data.requests[1].bodyType, "json");
+    EXPECT_EQ(data.requests[2].method, "PUT");
+
+    ASSERT_EQ(data.folders.size(), 2U);
+    EXPECT_EQ(data.folders[0].name, "Users");
+    EXPECT_FALSE(data.folders[0].parentName.has_value());
+    EXPECT_EQ(requestNames(data.folders[0].requests), (std::vector<std::string>{"List users"}));
+    EXPECT_EQ(data.folders[1].name, "Admin");
+    EXPECT_EQ(data.folders[1].parentName, "Users");
+
+    ASSERT_EQ(data.environments.size(), 3U);
+    EXPECT_EQ(data.environments[0].name, "dev");
+    EXPECT_EQ(data.environments[0].variables[1], (ParsedVariable{"token", "abc", true, true}));
+    EXPECT_EQ(data.environments[1].name, "prod");
+    EXPECT_EQ(data.environments[1].variables[1], (ParsedVariable{"token", "xyz", true, true}));
+    EXPECT_EQ(data.environments[2].name, "nested");
+}
+
+TEST(BrunoParserTest, Collection_WithoutAnyName_IsUntitled) {
+    TempDir dir;
+    dir.write("bruno.json", "{\"version\": \"1\"}");
+    dir.write("collection.bru", "docs {\n  hello\n}\n");
+    EXPECT_EQ(BrunoParser().parse(dir.path().string()).name, "Untitled");
+}
+
+TEST(BrunoParserTest, BrokenNameFiles_BecomeWarningsAndUntitled) {
+    TempDir dir;
+    dir.write("bruno.json", "[1]");
+    dir.write("collection.bru", "meta [\n  x\n]\n");
+    const ParsedData data = BrunoParser().parse(dir.path().string());
+    EXPECT_EQ(data.name, "Untitled");
+    ASSERT_EQ(data.issues.size(), 2U);
+    EXPECT_EQ(data.issues[0].severity, ImportIssueSeverity::warning);
+    EXPECT_EQ(data.issues[0].message.rfind("Failed to read bruno.json: ", 0), 0U);
+    EXPECT_EQ(data.issues[1].message.rfind("Failed to read collection.bru: ", 0), 0U);
+}
+
+TEST(BrunoParserTest, FolderWithoutOwnRequests_IsNotDeliveredButStillNamedAsParent) {
+    TempDir dir;
+    dir.write("opencollection.yml", "info:\n  name: Y\n");
+    dir.write("users/folder.yml", "info:\n  name: Users\n  type: folder\n");
+    dir.write("users/admin/folder.yml", "info:\n  name: Admin\n");
+    dir.write("users/admin/purge.yml", "info:\n  name: Purge\n");
+    const ParsedData data = BrunoParser().parse(dir.path().string());
+    EXPECT_EQ(data.name, "Y");
+    ASSERT_EQ(data.folders.size(), 1U);
+    EXPECT_EQ(data.folders[0].name, "Admin");
+    EXPECT_EQ(data.folders[0].parentName, "Users");
+}
+
+TEST(BrunoParserTest, BothFolderFiles_TheLaterListedDecidesEvenWithoutName) {
+    TempDir dir;
+    dir.write("bruno.json", "{}");
+    dir.write("d/folder.bru", "meta {\n  name: FromBru\n}\n");
+    dir.write("d/folder.yml", "info:\n  type: folder\n");
+    dir.write("d/r.bru", "meta {\n  name: R\n}\n");
+    const ParsedData data = BrunoParser().parse(dir.path().string());
+    EXPECT_TRUE(data.folders.empty());
+    EXPECT_EQ(requestNames(data.requests), (std::vector<std::string>{"R"}));
+}
+
+TEST(BrunoParserTest, BrokenFiles_BecomeErrorIssuesAndOtherFilesAreStillRead) {
+    TempDir dir;
+    dir.write("bruno.json", "{\"name\": \"C\"}");
+    const auto badYaml = dir.write("bad.yml", "info: [unclosed\n");
+    const auto notMapping = dir.write("list.yml", "- a\n- b\n");
+    const auto deep = dir.write("deep.yml", "a: " + std::string(100000, '[') + std::string(100000, ']') + "\n");
+    const auto binary = dir.write("binary.bru", std::string("meta {\n  name: \xFF\xFE\n}\n"));
+    dir.write("unbalanced.bru", "meta {\n  name: Unbalanced\n}\nbody:json {\n  {{{{\n");
+    dir.write("good.bru", "meta {\n  name: Good\n}\n");
+    const auto badEnvironment = dir.write("environments/broken.yml", "variables: [\n");
+    dir.write("d/folder.bru", "meta [\n  x\n]\n");
+    const ParsedData data = BrunoParser().parse(dir.path().string());
+
+    std::vector<std::string> names = requestNames(data.requests);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Good", "Unbalanced"}));
+    const auto hasError = [&data](const std::string& prefix) {
+        return std::any_of(data.issues.begin(), data.issues.end(), [&prefix](const ImportIssue& issue) {
+            return issue.severity == ImportIssueSeverity::error && issue.message.rfind(prefix, 0) == 0;
+        });
+    };
+    EXPECT_TRUE(hasError("Failed to parse " + badYaml.string() + ": "));
+    EXPECT_TRUE(hasError("Failed to parse " + notMapping.string() + ": Type error"));
+    EXPECT_TRUE(hasError("Failed to parse " + deep.string() + ": YAML is nested deeper than 100 levels"));
+    EXPECT_TRUE(hasError("Failed to parse " + binary.string() + ": File is not valid UTF-8 text"));
+    EXPECT_TRUE(hasError("Failed to parse environment " + badEnvironment.string() + ": "));
+    EXPECT_TRUE(hasError("Failed to parse folder.bru: "));
+    EXPECT_EQ(data.issues.size(), 6U);
+}
+
+TEST(BrunoParserTest, SymbolicLinkCycle_EachDirectoryWalkedOnce) {
+    TempDir dir;
+    dir.write("bruno.json", "{\"name\": \"Loop\"}");
+    dir.write("a/r.bru", "meta {\n  name: R\n}\n");
+    std::filesystem::create_directory_symlink(dir.path(), dir.path() / "a" / "back");
+    std::filesystem::create_directory_symlink(dir.path() / "a", dir.path() / "again");
+    const ParsedData data = BrunoParser().parse(dir.path().string());
+    EXPECT_EQ(requestNames(data.requests), (std::vector<std::string>{"R"}));
+}
+
+TEST(BrunoParserTest, SingleFileAndMissingPath) {
+    TempDir dir;
+    const auto file = dir.write("one.bru", "meta {\n  name: One\n}\n");
+    const ParsedData single = BrunoParser().parse(file.string());
+    EXPECT_EQ(single.name, "One");
+    EXPECT_EQ(single.requests.size(), 1U);
+    const ParsedData broken = BrunoParser().parse(dir.write("x.yml", "[").string());
+    EXPECT_EQ(broken.name, "Untitled");
+    ASSERT_EQ(broken.issues.size(), 1U);
+    EXPECT_EQ(broken.issues[0].message.rfind("Failed to parse file: ", 0), 0U);
+    try {
+        BrunoParser().parse((dir.path() / "missing").string());
+        FAIL() << "no exception";
+    } catch (const ImportParseException& e) {
+        EXPECT_EQ(e.message(), "Path does not exist: " + (dir.path() / "missing").string());
+        EXPECT_FALSE(e.path().has_value());
+    }
+}
+
+TEST(BrunoYamlParserTest, ParseRequest_ReadsEveryMember) {
+    const ParsedRequest request = BrunoYamlParser::parseRequest(
+        "info:\n  name: Create\n  seq: 2.9\nhttp:\n  method: post\n  url: \"{{h}}/b\"\n  headers:\n"
+        "    - name: A\n      value: 1\n    - name: B\n      value: x\n      disabled: true\n"
+        "    - plain\n  body:\n    type: json\n    data: |-\n      {\"a\": 1}\nruntime:\n  scripts:\n"
+        "    - type: tests\n      code: test()\n    - type: before-request\n      code: a()\n"
+        "    - type: after-response\n      code: b()\n    - type: Custom\n      code: c()\n");
+    EXPECT_EQ(request.name, "Create");
+    EXPECT_EQ(request.sortOrder, 2);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.url, "{{h}}/b");
+    const std::vector<ParsedHeader> headers = {{"A", "1", true}, {"B", "x", false}, {"", "", true}};
+    EXPECT_EQ(request.headers, headers);
+    EXPECT_EQ(request.bodyType, "json");
+    EXPECT_EQ(request.body, "{\"a\": 1}");
+    const std::vector<ParsedScript> scripts = {
+        {"test", "test()"}, {"pre-request", "a()"}, {"post-response", "b()"}, {"Custom", "c()"}};
+    EXPECT_EQ(request.scripts, scripts);
+}
+
+TEST(BrunoYamlParserTest, ParseRequest_DefaultsAndQuotedTrueIsNotDisabled) {
+    const ParsedRequest request =
+        BrunoYamlParser::parseRequest("http:\n  headers:\n    - name: A\n      disabled: \"true\"\n");
+    EXPECT_EQ(request.name, "Untitled");
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.url, "");
+    EXPECT_FALSE(request.body.has_value());
+    ASSERT_EQ(request.headers.size(), 1U);
+    EXPECT_TRUE(request.headers[0].enabled);
+}
+
+TEST(BrunoYamlParserTest, ParseEnvironment_VarsLayoutWithInfoName) {
+    const ParsedEnvironment environment = BrunoYamlParser::parseEnvironment(
+        "info:\n  name: Local\nvars:\n  - name: a\n    value: 1\n    secret: true\n  - 7\n", std::string("file"));
+    EXPECT_EQ(environment.name, "Local");
+    const std::vector<ParsedVariable> expected = {{"a", "1", true, true}, {"", "", false, true}};
+    EXPECT_EQ(environment.variables, expected);
+    EXPECT_EQ(BrunoYamlParser::parseEnvironment("vars: []\n", std::nullopt).name, "Imported Environment");
+}
+
+TEST(BrunoYamlParserTest, WrongKinds_Throw) {
+    EXPECT_ANY_THROW(BrunoYamlParser::parseRequest("- a\n"));
+    EXPECT_ANY_THROW(BrunoYamlParser::parseRequest("info:\n  name: [a]\n"));
+    EXPECT_ANY_THROW(BrunoYamlParser::parseRequest("info:\n  seq: soon\n"));
+    EXPECT_ANY_THROW(BrunoYamlParser::parseRequest(std::string(200, '-') + " x\n"));
+    EXPECT_EQ(BrunoYamlParser::parseCollectionConfig("info: 5\n").name, std::nullopt);
+}
+
+} // namespace
+} // namespace vantiro

@@ -1,0 +1,89 @@
+#include "imports/core/import_file_reader.h"
+#include "imports/core/import_source.h"
+#include "imports/core/nesting_guard.h"
+#include "import_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace vantiro {
+namespace {
+
+struct ContentCase {
+    const char* name;
+    const char* content;
+    std::optional<ImportSource> expected;
+};
+
+class DetectFromContentTest : public ::testing::TestWithParam<ContentCase> {};
+
+TEST_P(DetectFromContentTest, Detect) {
+    EXPECT_EQ(detectImportSourceFromFileContent(GetParam().content), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, DetectFromContentTest,
+    ::testing::Values(
+        ContentCase{"V20", R"({"info": {"schema": "https://schema.getpostman.com/json/collection/v2.0.0/"}})",
+                    ImportSource::postmanV2},
+        ContentCase{"V21", R"({"schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"})",
+                    ImportSource::postmanV21},
+        ContentCase{"BothMarkers_V20", "postman/collection/v2.1 postman/collection/v2.0", ImportSource::postmanV2},
+        ContentCase{"Environment", R"({"name": "e", "values": []})", ImportSource::postmanEnv},
+        ContentCase{"ValuesAndInfo_None", R"({"info": {}, "values": []})", std::nullopt},
+        ContentCase{"Nothing_None", "{}", std::nullopt}),
+    [](const ::testing::TestParamInfo<ContentCase>& info) { return std::string(info.param.name); });
+
+TEST(ImportSourceTest, DetectFromDirectoryNames) {
+    EXPECT_EQ(detectImportSourceFromDirectoryFilenames({"opencollection.yml", "bruno.json"}), ImportSource::brunoLegacy);
+    EXPECT_EQ(detectImportSourceFromDirectoryFilenames({"a.yml", "opencollection.yml"}), ImportSource::brunoV3);
+    EXPECT_EQ(detectImportSourceFromDirectoryFilenames({"collection.bru"}), std::nullopt);
+    EXPECT_EQ(toString(ImportSource::brunoV3), "ImportSource.brunoV3");
+}
+
+TEST(ImportFileReaderTest, Utf8Validation) {
+    EXPECT_TRUE(ImportFileReader::isValidUtf8("plain, Espa\xC3\xB1ol, \xF0\x9F\x98\x80"));
+    EXPECT_FALSE(ImportFileReader::isValidUtf8("\xC0\xAF"));         // overlong "/"
+    EXPECT_FALSE(ImportFileReader::isValidUtf8("\xED\xA0\x80"));     // surrogate
+    EXPECT_FALSE(ImportFileReader::isValidUtf8("\xF4\x90\x80\x80")); // above U+10FFFF
+    EXPECT_FALSE(ImportFileReader::isValidUtf8("\xE2\x82"));         // truncated
+}
+
+TEST(ImportFileReaderTest, ReadText_StripsByteOrderMarkAndRefusesOversizedFiles) {
+    testing::TempDir dir;
+    EXPECT_EQ(ImportFileReader::readText(dir.write("bom.bru", "\xEF\xBB\xBFmeta {")), "meta {");
+    const auto big = dir.path() / "big.json";
+    std::filesystem::resize_file(dir.write("big.json", ""), ImportFileReader::kMaxFileBytes + 1);
+    try {
+        ImportFileReader::readText(big);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+    }
+}
+
+TEST(NestingGuardTest, Json_CountsBracketsOutsideStringsOnly) {
+    EXPECT_NO_THROW(NestingGuard::checkJson(R"({"a": "[[[[[[[[[[[[[[\"[[[["})", 3));
+    EXPECT_NO_THROW(NestingGuard::checkJson("[[[]]]", 3));
+    EXPECT_THROW(NestingGuard::checkJson("[[[[]]]]", 3), std::runtime_error);
+}
+
+TEST(NestingGuardTest, Yaml_RealFilesPassAndDeepNestingIsRefused) {
+    EXPECT_NO_THROW(NestingGuard::checkYaml("info:\n  name: a\nruntime:\n  scripts:\n    - type: tests\n      code: |-\n"
+                                            "        if (a) { if (b) { if (c) { [[[[[[[[[[[[\n"
+                                            "  other: {a: [1, 2]}\n",
+                                            10));
+    std::string indented;
+    for (int i = 0; i < 20; ++i) {
+        indented += std::string(static_cast<std::size_t>(i), ' ') + "k:\n";
+    }
+    EXPECT_THROW(NestingGuard::checkYaml(indented, 10), std::runtime_error);
+    EXPECT_THROW(NestingGuard::checkYaml("a: " + std::string(20, '{'), 10), std::runtime_error);
+    std::string dashes;
+    for (int i = 0; i < 20; ++i) {
+        dashes += "- ";
+    }
+    EXPECT_THROW(NestingGuard::checkYaml(dashes + "x\n", 10), std::runtime_error);
+}
+
+} // namespace
+} // namespace vantiro

@@ -1,0 +1,261 @@
+#include "imports/core/import_parse_exception.h"
+#include "imports/core/import_type_error.h"
+#include "imports/sources/postman/postman_parser.h"
+#include "import_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vantiro {
+namespace {
+
+using testing::TempDir;
+using testing::testData;
+
+const ParsedFolder& folderNamed(const ParsedData& data, const std::string& name) {
+    for (const ParsedFolder& folder : data.folders) {
+        if (folder.name == name) {
+            return folder;
+        }
+    }
+    throw std::runtime_error("no folder " + name);
+}
+
+class PostmanCollectionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_data = PostmanParser().parse(testData("postman/shop.postman_collection.json")); }
+    static ParsedData s_data;
+};
+
+ParsedData PostmanCollectionTest::s_data;
+
+TEST_F(PostmanCollectionTest, Folders_NestedBeforeEnclosingWithParentNames) {
+    ASSERT_EQ(s_data.folders.size(), 3U);
+    EXPECT_EQ(s_data.folders[0].name, "Admin");
+    EXPECT_EQ(s_data.folders[0].parentName, "Catalog");
+    EXPECT_EQ(s_data.folders[1].name, "Catalog");
+    EXPECT_FALSE(s_data.folders[1].parentName.has_value());
+    EXPECT_EQ(s_data.folders[2].name, "Empty folder");
+    EXPECT_TRUE(s_data.folders[2].requests.empty());
+}
+
+TEST_F(PostmanCollectionTest, SortOrders_CountRequestItemsOnlyAndEachRequestAppearsOnce) {
+    EXPECT_EQ(s_data.name, "Shop API");
+    ASSERT_EQ(s_data.requests.size(), 2U);
+    EXPECT_EQ(s_data.requests[0].name, "Health");
+    EXPECT_EQ(s_data.requests[0].sortOrder, 0);
+    EXPECT_EQ(s_data.requests[1].name, "Search");
+    EXPECT_EQ(s_data.requests[1].sortOrder, 1);
+    const ParsedFolder& catalog = folderNamed(s_data, "Catalog");
+    ASSERT_EQ(catalog.requests.size(), 2U);
+    EXPECT_EQ(catalog.requests[0].name, "List products");
+    EXPECT_EQ(catalog.requests[0].sortOrder, 0);
+    EXPECT_EQ(catalog.requests[1].sortOrder, 1);
+    ASSERT_EQ(folderNamed(s_data, "Admin").requests.size(), 1U);
+}
+
+TEST_F(PostmanCollectionTest, CollectionAuthAndEvents_AreDefaultsForRequestsWithoutTheirOwn) {
+    const ParsedRequest& health = s_data.requests[0];
+    EXPECT_EQ(health.method, "GET");
+    EXPECT_EQ(health.url, "{{base}}/health");
+    ASSERT_EQ(health.headers.size(), 1U);
+    EXPECT_EQ(health.headers[0], (ParsedHeader{"Authorization", "Bearer {{token}}", true}));
+    ASSERT_EQ(health.scripts.size(), 1U);
+    EXPECT_EQ(health.scripts[0], (ParsedScript{"pre-request", "bru.setVar('t', 1);"}));
+
+    const ParsedRequest& remove = folderNamed(s_data, "Admin").requests[0];
+    ASSERT_EQ(remove.headers.size(), 1U);
+    EXPECT_EQ(remove.headers[0].value, "Basic YWRtaW46"); // "admin:" with the missing password empty
+}
+
+TEST_F(PostmanCollectionTest, UrlObjectWithoutRaw_IsBuiltWithEncodedQuery) {
+    const ParsedRequest& list = folderNamed(s_data, "Catalog").requests[0];
+    EXPECT_EQ(list.url, "https://{{base}}/v1/products?a%20b=1&q=%7B%7Bterm%7D%7D");
+    ASSERT_EQ(list.headers.size(), 3U);
+    EXPECT_EQ(list.headers[0], (ParsedHeader{"Accept", "application/json", true}));
+    EXPECT_EQ(list.headers[1], (ParsedHeader{"X-Off", "1", false}));
+    EXPECT_EQ(list.headers[2].key, "Authorization");
+    EXPECT_TRUE(list.scripts.empty()) << "an empty own event list must not inherit the collection's";
+}
+
+TEST_F(PostmanCollectionTest, RequestOwnUnsupportedAuth_WinsOverCollectionAuthAndWarns) {
+    const ParsedRequest& create = folderNamed(s_data, "Catalog").requests[1];
+    ASSERT_EQ(create.headers.size(), 1U);
+    EXPECT_EQ(create.headers[0].key, "Content-Type");
+    EXPECT_EQ(create.bodyType, "json");
+    EXPECT_EQ(create.body, "{\"name\": \"pen\"}");
+    ASSERT_EQ(create.scripts.size(), 2U);
+    EXPECT_EQ(create.scripts[0],
+              (ParsedScript{"test", "test(\"made\", function() {\n  expect(res.status).to.equal(201);\n});"}));
+    EXPECT_EQ(create.scripts[1], (ParsedScript{"other", "pm.x();"}));
+    ASSERT_EQ(s_data.issues.size(), 2U);
+    EXPECT_EQ(s_data.issues[0],
+              ImportIssue::warning("Auth type \"awsv4\" is not fully supported during import. The request was "
+                                   "imported without authentication headers."));
+    EXPECT_EQ(s_data.issues[1],
+              ImportIssue::warning("API Key auth with query placement is not supported. Key \"X-Key\" was skipped."));
+}
+
+TEST_F(PostmanCollectionTest, GraphqlBody_KeepsVariableOrderCompactly) {
+    const ParsedRequest& search = s_data.requests[1];
+    EXPECT_EQ(search.bodyType, "graphql");
+    EXPECT_EQ(search.body, "{\"query\": \"{ products { id } }\", \"variables\": {\"z\":1,\"a\":[true,null]}}");
+    EXPECT_TRUE(search.headers.empty());
+}
+
+TEST(PostmanEnvironmentTest, Parse_ReadsValuesWithSecretsAndEnabledFlags) {
+    const ParsedData data = PostmanParser().parse(testData("postman/staging.postman_environment.json"));
+    EXPECT_EQ(data.name, "Staging");
+    EXPECT_TRUE(data.requests.empty());
+    ASSERT_EQ(data.environments.size(), 1U);
+    EXPECT_EQ(data.environments[0].name, "Staging");
+    const std::vector<ParsedVariable> expected = {
+        {"base", "https://staging.test", false, true}, {"token", "s3cr3t", true, true}, {"old", "x", false, false}};
+    EXPECT_EQ(data.environments[0].variables, expected);
+}
+
+// One request item in a minimal collection, to check a single rule at a time.
+std::string collectionWith(const std::string& request, const std::string& rootExtra = "") {
+    return R"({"info": {"name": "C"}, )" + rootExtra + R"("item": [{"name": "R", "request": )" + request + "}]}";
+}
+
+struct RequestCase {
+    const char* name;
+    std::string json;
+    std::string expectedUrl;
+    std::optional<std::string> expectedBody;
+    std::optional<std::string> expectedBodyType;
+};
+
+class PostmanRequestTest : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(PostmanRequestTest, Parse_RequestRules) {
+    TempDir dir;
+    const ParsedData data = PostmanParser().parse(dir.write("c.json", GetParam().json).string());
+    ASSERT_EQ(data.requests.size(), 1U);
+    EXPECT_EQ(data.requests[0].url, GetParam().expectedUrl);
+    EXPECT_EQ(data.requests[0].body, GetParam().expectedBody);
+    EXPECT_EQ(data.requests[0].bodyType, GetParam().expectedBodyType);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PostmanRequestTest,
+    ::testing::Values(
+        RequestCase{"NoUrl_EmptyText", collectionWith("{}"), "", std::nullopt, std::nullopt},
+        RequestCase{"NumberUrl_EmptyText", collectionWith(R"({"url": 5})"), "", std::nullopt, std::nullopt},
+        RequestCase{"HostAndPathStrings_TakenWhole",
+                    collectionWith(R"({"url": {"protocol": "http", "host": "{{h}}", "path": "/stacks/{{k}}"}})"),
+                    "http://{{h}}/stacks/{{k}}", std::nullopt, std::nullopt},
+        RequestCase{"PathStringWithoutSlash_GetsOne", collectionWith(R"({"url": {"host": ["a", "b"], "path": "x/y"}})"),
+                    "https://a.b/x/y", std::nullopt, std::nullopt},
+        RequestCase{"RawWithoutLanguageOrContentType_Text", collectionWith(R"({"body": {"mode": "raw", "raw": "hi"}})"),
+                    "", "hi", "text"},
+        RequestCase{"RawLanguageKept", collectionWith(R"j({"body": {"mode": "raw", "raw": "x()", "options": {"raw": {"language": "javascript"}}}})j"),
+                    "", "x()", "javascript"},
+        RequestCase{"RawXmlFromHeader",
+                    collectionWith(R"({"header": [{"key": "content-TYPE", "value": "Text/XML"}], "body": {"mode": "raw", "raw": "<a/>"}})"),
+                    "", "<a/>", "xml"},
+        RequestCase{"UrlEncodedFieldsEncoded",
+                    collectionWith(R"({"body": {"mode": "urlencoded", "urlencoded": [{"key": "a b", "value": "c&d"}, {"key": "e"}]}})"),
+                    "", "a%20b=c%26d&e=", "form-urlencoded"},
+        RequestCase{"FormDataWithFiles",
+                    collectionWith(R"({"body": {"mode": "formdata", "formdata": [{"key": "n", "value": "v"}, {"key": "f", "type": "file", "src": "/tmp/a.png"}, {"key": "g", "type": "file", "value": "fallback"}]}})"),
+                    "", "n: v\nf: [File] /tmp/a.png\ng: [File] fallback", "multipart-form"},
+        RequestCase{"GraphqlInvalidVariables_KeptAsString",
+                    collectionWith(R"({"body": {"mode": "graphql", "graphql": {"query": "q", "variables": "{oops"}}})"),
+                    "", R"({"query": "q", "variables": "{oops"})", "graphql"},
+        RequestCase{"FileBody", collectionWith(R"({"body": {"mode": "file", "file": {"src": "/data.bin"}}})"), "",
+                    "/data.bin", "file"},
+        RequestCase{"UnknownMode_NoBody", collectionWith(R"({"body": {"mode": "carrier-pigeon"}})"), "", std::nullopt,
+                    std::nullopt}),
+    [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
+
+TEST(PostmanParserTest, SchemaTwoZeroAuthObjectsAndStringExec_AreRead) {
+    TempDir dir;
+    const std::string json = collectionWith(R"({"auth": {"type": "bearer", "bearer": {"token": "abc"}}})",
+                                            R"j("event": [{"listen": "test", "script": {"exec": "pm.expect(1)"}}], )j");
+    const ParsedData data = PostmanParser().parse(dir.write("c.json", json).string());
+    ASSERT_EQ(data.requests.size(), 1U);
+    ASSERT_EQ(data.requests[0].headers.size(), 1U);
+    EXPECT_EQ(data.requests[0].headers[0].value, "Bearer abc");
+    ASSERT_EQ(data.requests[0].scripts.size(), 1U);
+    EXPECT_EQ(data.requests[0].scripts[0], (ParsedScript{"test", "expect(1)"}));
+}
+
+TEST(PostmanParserTest, Defaults_ForMissingNamesAndMethod) {
+    TempDir dir;
+    const ParsedData data = PostmanParser().parse(
+        dir.write("c.json", R"({"info": {}, "item": [{"request": {"method": "patch"}}, {"item": [{"request": {}}]}]})")
+            .string());
+    EXPECT_EQ(data.name, "Untitled Collection");
+    EXPECT_EQ(data.requests[0].name, "Untitled");
+    EXPECT_EQ(data.requests[0].method, "PATCH");
+    ASSERT_EQ(data.folders.size(), 1U);
+    EXPECT_EQ(data.folders[0].name, "Untitled Folder");
+    EXPECT_EQ(data.folders[0].requests[0].method, "GET");
+}
+
+struct FailureCase {
+    const char* name;
+    std::string content;
+    std::string messageStart;
+};
+
+class PostmanParseFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(PostmanParseFailureTest, Parse_ThrowsImportParseExceptionWithPath) {
+    TempDir dir;
+    const std::string path = dir.write("bad.json", GetParam().content).string();
+    try {
+        PostmanParser().parse(path);
+        FAIL() << "no exception";
+    } catch (const ImportParseException& e) {
+        EXPECT_EQ(e.message().rfind(GetParam().messageStart, 0), 0U) << e.message();
+        EXPECT_EQ(e.path(), path);
+        EXPECT_EQ(std::string(e.what()), "ImportParseException: " + e.message() + " (path: " + path + ")");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PostmanParseFailureTest,
+    ::testing::Values(
+        FailureCase{"SyntaxError", "{\"info\": ", "Invalid JSON: "},
+        FailureCase{"TopLevelArray", "[1, 2]", "Failed to parse file: "},
+        FailureCase{"NotUtf8", std::string("{\"name\": \"\xC3\x28\", \"values\": []}"),
+                    "Failed to parse file: File is not valid UTF-8 text"},
+        FailureCase{"NestedAMillionLevels", std::string(1000000, '[') + std::string(1000000, ']'),
+                    "Failed to parse file: JSON is nested deeper than 512 levels"},
+        FailureCase{"Unrecognized", R"({"info": {}, "values": []})",
+                    "Unrecognized Postman file format. Expected a collection (with \"info\" and \"item\") or "
+                    "environment (with \"name\" and \"values\")."}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(PostmanParserTest, MissingFile_ThrowsFileNotFound) {
+    try {
+        PostmanParser().parse("/nonexistent/vantiro/c.json");
+        FAIL() << "no exception";
+    } catch (const ImportParseException& e) {
+        EXPECT_EQ(e.message(), "File not found");
+        EXPECT_EQ(e.path(), "/nonexistent/vantiro/c.json");
+    }
+}
+
+class PostmanTypeErrorTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PostmanTypeErrorTest, MemberOfWrongType_ThrowsTypeError) {
+    TempDir dir;
+    EXPECT_THROW(PostmanParser().parse(dir.write("c.json", GetParam()).string()), ImportTypeError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, PostmanTypeErrorTest,
+    ::testing::Values(R"({"info": {"name": 3}, "item": []})", R"({"info": {}, "item": [5]})",
+                      R"({"info": {}, "item": [{"name": "f", "item": {}}]})",
+                      R"({"info": {}, "item": [], "variable": [1]})", collectionWith(R"({"method": 1})"),
+                      collectionWith(R"({"header": [{"key": 1}]})"), collectionWith(R"({"header": ["x"]})"),
+                      R"({"name": "e", "values": [{"key": "a", "enabled": "yes"}]})",
+                      R"({"name": "e", "values": [{"key": "a", "value": 1}]})"));
+
+} // namespace
+} // namespace vantiro
