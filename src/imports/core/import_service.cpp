@@ -1,0 +1,165 @@
+#include "imports/core/import_service.h"
+
+#include "data/database/database_manager.h"
+#include "domain/repositories/collection_repository.h"
+#include "domain/repositories/environment_repository.h"
+#include "domain/repositories/folder_repository.h"
+#include "domain/repositories/request_repository.h"
+#include "domain/repositories/script_repository.h"
+#include "imports/core/import_file_reader.h"
+#include "imports/core/import_parse_exception.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace vantiro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ImportResult failedResult(std::string message) {
+    ImportResult result;
+    result.issues.push_back(ImportIssue::error(std::move(message)));
+    return result;
+}
+
+std::optional<ImportSource> detectSource(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error); // follows symbolic links
+    if (fs::is_directory(status)) {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(path)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return detectImportSourceFromDirectoryFilenames(names);
+    }
+    if (fs::is_regular_file(status)) {
+        std::string content;
+        try {
+            content = ImportFileReader::readText(path);
+        } catch (const std::runtime_error& e) {
+            throw ImportParseException(e.what(), path);
+        }
+        return detectImportSourceFromFileContent(content);
+    }
+    return std::nullopt; // missing, or a device, socket or pipe
+}
+
+} // namespace
+
+ImportService::ImportService(std::vector<std::unique_ptr<ImportParser>> parsers,
+                             std::unique_ptr<ImportConverter> converter, DatabaseManager& databaseManager,
+                             CollectionRepository& collectionRepository, FolderRepository& folderRepository,
+                             RequestRepository& requestRepository, EnvironmentRepository& environmentRepository,
+                             ScriptRepository& scriptRepository)
+    : m_parsers(std::move(parsers)),
+      m_converter(std::move(converter)),
+      m_databaseManager(databaseManager),
+      m_collectionRepository(collectionRepository),
+      m_folderRepository(folderRepository),
+      m_requestRepository(requestRepository),
+      m_environmentRepository(environmentRepository),
+      m_scriptRepository(scriptRepository) {}
+
+ImportService::~ImportService() = default;
+
+ImportResult ImportService::importFromPath(const std::string& path, const std::string& workspaceId) const {
+    const std::optional<ImportSource> source = detectSource(path);
+    if (!source) {
+        return failedResult("Unable to detect import format from path: " + path);
+    }
+    for (const std::unique_ptr<ImportParser>& parser : m_parsers) {
+        if (parser->canParse(*source)) {
+            return m_converter->convert(parser->parse(path), workspaceId);
+        }
+    }
+    return failedResult("No parser registered for source: " + toString(*source));
+}
+
+void ImportService::persist(const ImportResult& result) const {
+    // One transaction for the whole import: a failure part-way must not leave half an import behind,
+    // and confirming again after a failure must not store rows twice.
+    m_databaseManager.transaction([&] {
+        for (const ImportedCollection& imported : result.collections) {
+            persistCollection(imported);
+        }
+        if (!result.environments.empty()) {
+            persistEnvironments(result.environments);
+        }
+    });
+}
+
+void ImportService::persistCollection(const ImportedCollection& imported) const {
+    if (!m_collectionRepository.getById(imported.collection.id)) {
+        m_collectionRepository.save(imported.collection);
+    }
+    for (const Folder& folder : imported.folders) {
+        m_folderRepository.save(folder);
+    }
+    for (const ImportedRequest& request : imported.requests) {
+        m_requestRepository.save(request.request);
+        m_requestRepository.saveVersion(request.version);
+        for (const Script& script : request.scripts) {
+            m_scriptRepository.save(script);
+        }
+        for (const Header& header : request.headers) {
+            m_requestRepository.saveRequestHeader(request.request.id, header);
+        }
+    }
+}
+
+void ImportService::persistEnvironments(const std::vector<ImportedEnvironment>& environments) const {
+    const std::string& workspaceId = environments.front().environment.workspaceId;
+    const std::vector<Environment> existingEnvironments = m_environmentRepository.getByWorkspaceId(workspaceId);
+    const std::vector<EnvironmentVariable> existingVariables =
+        m_environmentRepository.getVariablesByWorkspaceId(workspaceId);
+
+    // Imported id -> id of the existing record that absorbs it (same name, or same key).
+    std::unordered_map<std::string, std::string> environmentIds;
+    for (const ImportedEnvironment& imported : environments) {
+        const auto existing = std::find_if(existingEnvironments.begin(), existingEnvironments.end(),
+                                           [&](const Environment& e) { return e.name == imported.environment.name; });
+        if (existing != existingEnvironments.end()) {
+            environmentIds[imported.environment.id] = existing->id;
+        } else {
+            m_environmentRepository.insertEnvironment(imported.environment);
+        }
+    }
+
+    std::unordered_map<std::string, std::string> existingVariableIdByKey;
+    for (auto it = existingVariables.rbegin(); it != existingVariables.rend(); ++it) {
+        existingVariableIdByKey[it->key] = it->id; // the first variable of a key wins
+    }
+    std::unordered_map<std::string, std::string> variableIds;
+    std::unordered_set<std::string> handled;
+    for (const ImportedEnvironment& imported : environments) {
+        for (const EnvironmentVariable& variable : imported.variables) {
+            if (!handled.insert(variable.id).second) {
+                continue;
+            }
+            const auto existing = existingVariableIdByKey.find(variable.key);
+            if (existing != existingVariableIdByKey.end()) {
+                variableIds[variable.id] = existing->second;
+            } else {
+                m_environmentRepository.insertVariable(variable);
+            }
+        }
+    }
+
+    for (const ImportedEnvironment& imported : environments) {
+        for (EnvironmentVariableValue value : imported.values) {
+            if (const auto it = variableIds.find(value.variableId); it != variableIds.end()) {
+                value.variableId = it->second;
+            }
+            if (const auto it = environmentIds.find(value.environmentId); it != environmentIds.end()) {
+                value.environmentId = it->second;
+            }
+            m_environmentRepository.upsertVariableValue(value);
+        }
+    }
+}
+
+} // namespace vantiro

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "imports/core/import_converter.h"
+#include "imports/core/import_parser.h"
+#include "imports/core/import_result.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vantiro {
+
+class DatabaseManager;
+class CollectionRepository;
+class FolderRepository;
+class RequestRepository;
+class EnvironmentRepository;
+class ScriptRepository;
+
+/// Runs an import: detects the source of a path, lets the first parser that accepts it read the path,
+/// lets the converter build new entities (nothing is written), and on confirmation writes a result into
+/// the database as one transaction. Keeps no state between imports.
+class ImportService final {
+public:
+    ImportService(std::vector<std::unique_ptr<ImportParser>> parsers, std::unique_ptr<ImportConverter> converter,
+                  DatabaseManager& databaseManager, CollectionRepository& collectionRepository,
+                  FolderRepository& folderRepository, RequestRepository& requestRepository,
+                  EnvironmentRepository& environmentRepository, ScriptRepository& scriptRepository);
+    ~ImportService();
+
+    ImportService(const ImportService&) = delete;
+    ImportService& operator=(const ImportService&) = delete;
+
+    /// An undetectable path or a source without a parser gives a result with one error issue. A file
+    /// that cannot be read, parser exceptions and entity validation errors propagate.
+    ImportResult importFromPath(const std::string& path, const std::string& workspaceId) const;
+
+    /// Writes the result: each collection with its folders and requests, then the environments merged
+    /// into the workspace's own by exact name and their variables by exact key, values overwritten.
+    /// All or nothing: when any write fails, the database is left exactly as it was and the error
+    /// propagates.
+    void persist(const ImportResult& result) const;
+
+    const std::vector<std::unique_ptr<ImportParser>>& parsers() const { return m_parsers; }
+
+private:
+    void persistCollection(const ImportedCollection& imported) const;
+    void persistEnvironments(const std::vector<ImportedEnvironment>& environments) const;
+
+    const std::vector<std::unique_ptr<ImportParser>> m_parsers;
+    const std::unique_ptr<ImportConverter> m_converter;
+    DatabaseManager& m_databaseManager;
+    CollectionRepository& m_collectionRepository;
+    FolderRepository& m_folderRepository;
+    RequestRepository& m_requestRepository;
+    EnvironmentRepository& m_environmentRepository;
+    ScriptRepository& m_scriptRepository;
+};
+
+} // namespace vantiro
