@@ -1,0 +1,181 @@
+#include "data/database/database_manager.h"
+#include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_environment_repository.h"
+#include "data/repositories/sqlite_folder_repository.h"
+#include "data/repositories/sqlite_request_repository.h"
+#include "data/repositories/sqlite_script_repository.h"
+#include "imports/core/default_import_converter.h"
+#include "imports/core/import_parse_exception.h"
+#include "imports/core/import_service.h"
+#include "imports/sources/bruno/bruno_parser.h"
+#include "imports/sources/postman/postman_parser.h"
+#include "import_test_support.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace vantiro {
+namespace {
+
+using testing::TempDir;
+using testing::testData;
+
+constexpr const char* kWorkspace = "ws-1";
+
+// Fails on the Nth script write, to interrupt a persist part-way.
+class FailingScriptRepository final : public ScriptRepository {
+public:
+    FailingScriptRepository(ScriptRepository& inner, int failOnCall) : m_inner(inner), m_failOnCall(failOnCall) {}
+    void save(const Script& script) override {
+        if (++m_calls == m_failOnCall) {
+            throw std::runtime_error("disk full");
+        }
+        m_inner.save(script);
+    }
+
+private:
+    ScriptRepository& m_inner;
+    int m_failOnCall;
+    int m_calls = 0;
+};
+
+class ImportServiceTest : public ::testing::Test {
+protected:
+    ImportServiceTest()
+        : m_database(m_dir.path() / "support"),
+          m_collections(m_database),
+          m_folders(m_database),
+          m_requests(m_database),
+          m_environments(m_database),
+          m_scripts(m_database) {
+        m_database.initialize();
+    }
+
+    std::unique_ptr<ImportService> makeService(ScriptRepository* scripts = nullptr, bool withPostman = true) {
+        std::vector<std::unique_ptr<ImportParser>> parsers;
+        parsers.push_back(std::make_unique<BrunoParser>());
+        if (withPostman) {
+            parsers.push_back(std::make_unique<PostmanParser>());
+        }
+        return std::make_unique<ImportService>(std::move(parsers), std::make_unique<DefaultImportConverter>(),
+                                               m_database, m_collections, m_folders, m_requests, m_environments,
+                                               scripts != nullptr ? *scripts : m_scripts);
+    }
+
+    int count(const std::string& table) {
+        SQLite::Statement query(m_database.database(), "SELECT COUNT(*) FROM " + table);
+        query.executeStep();
+        return query.getColumn(0).getInt();
+    }
+
+    std::vector<int> allCounts() {
+        return {count("collections"), count("folders"), count("http_requests"), count("request_versions"),
+                count("request_headers"), count("scripts"), count("environments"), count("environment_variables"),
+                count("environment_variable_values")};
+    }
+
+    TempDir m_dir;
+    DatabaseManager m_database;
+    SqliteCollectionRepository m_collections;
+    SqliteFolderRepository m_folders;
+    SqliteRequestRepository m_requests;
+    SqliteEnvironmentRepository m_environments;
+    SqliteScriptRepository m_scripts;
+};
+
+TEST_F(ImportServiceTest, UndetectablePaths_GiveOneErrorIssue) {
+    const auto service = makeService();
+    const std::string emptyDir = (m_dir.path() / "empty").string();
+    std::filesystem::create_directories(emptyDir);
+    const std::string plain = m_dir.write("plain.json", "{}").string();
+    const std::string bruFile = m_dir.write("one.bru", "meta {\n  name: x\n}\n").string();
+    for (const std::string& path : {emptyDir, plain, bruFile, (m_dir.path() / "missing").string()}) {
+        const ImportResult result = service->importFromPath(path, kWorkspace);
+        EXPECT_TRUE(result.collections.empty());
+        ASSERT_EQ(result.issues.size(), 1U);
+        EXPECT_EQ(result.issues[0], ImportIssue::error("Unable to detect import format from path: " + path));
+    }
+}
+
+TEST_F(ImportServiceTest, SourceWithoutParser_GivesOneErrorIssue) {
+    const ImportResult result = makeService(nullptr, false)->importFromPath(
+        testData("postman/shop.postman_collection.json"), kWorkspace);
+    ASSERT_EQ(result.issues.size(), 1U);
+    EXPECT_EQ(result.issues[0], ImportIssue::error("No parser registered for source: ImportSource.postmanV21"));
+}
+
+TEST_F(ImportServiceTest, UnreadableFile_Throws) {
+    const std::string path = m_dir.write("bad.json", "{\"values\": \"\xFF\"}").string();
+    EXPECT_THROW(makeService()->importFromPath(path, kWorkspace), ImportParseException);
+}
+
+TEST_F(ImportServiceTest, ImportAndPersist_WritesEveryRow) {
+    const auto service = makeService();
+    const ImportResult result = service->importFromPath(testData("postman/shop.postman_collection.json"), kWorkspace);
+    EXPECT_FALSE(result.hasErrors());
+    service->persist(result);
+    // 5 requests; headers: 1 + 1 + 3 + 1 + 0; scripts: 1 + 1 + 0 + 1 (+1 skipped) + 1.
+    EXPECT_EQ(allCounts(), (std::vector<int>{1, 3, 5, 5, 6, 4, 0, 0, 0}));
+    const auto collection = m_collections.getById(result.collections[0].collection.id);
+    ASSERT_TRUE(collection.has_value());
+    EXPECT_EQ(collection->name, "Shop API");
+    const ImportedRequest& list = result.collections[0].requests[2];
+    EXPECT_EQ(m_requests.getRequestHeaders(list.request.id), list.headers);
+    EXPECT_EQ(m_requests.getVersionsByRequestId(list.request.id), std::vector<RequestVersion>{list.version});
+
+    // Importing again adds another collection rather than touching the first.
+    service->persist(service->importFromPath(testData("postman/shop.postman_collection.json"), kWorkspace));
+    EXPECT_EQ(count("collections"), 2);
+    EXPECT_EQ(count("request_headers"), 12);
+}
+
+TEST_F(ImportServiceTest, FailureDuringPersist_LeavesDatabaseAsBeforeAndRetryStoresOnce) {
+    const auto working = makeService();
+    working->persist(working->importFromPath(testData("postman/staging.postman_environment.json"), kWorkspace));
+    const std::vector<int> before = allCounts();
+
+    FailingScriptRepository failing(m_scripts, 3);
+    const auto broken = makeService(&failing);
+    const ImportResult result = broken->importFromPath(testData("postman/shop.postman_collection.json"), kWorkspace);
+    EXPECT_THROW(broken->persist(result), std::runtime_error);
+    EXPECT_EQ(allCounts(), before);
+
+    working->persist(result);
+    EXPECT_EQ(count("request_headers"), 6);
+    EXPECT_EQ(count("http_requests"), 5);
+}
+
+TEST_F(ImportServiceTest, Persist_MergesEnvironmentsByExactNameAndVariablesByKey) {
+    Environment staging = Environment::create(kWorkspace, "Staging");
+    m_environments.save(staging);
+    EnvironmentVariable base = EnvironmentVariable::create(kWorkspace, "base");
+    m_environments.saveVariable(base);
+    EnvironmentVariable untouched = EnvironmentVariable::create(kWorkspace, "untouched");
+    m_environments.saveVariable(untouched);
+    m_environments.setActive(kWorkspace, staging.id);
+
+    const auto service = makeService();
+    service->persist(service->importFromPath(testData("postman/staging.postman_environment.json"), kWorkspace));
+
+    const std::vector<Environment> environments = m_environments.getByWorkspaceId(kWorkspace);
+    ASSERT_EQ(environments.size(), 1U);
+    EXPECT_EQ(environments[0].id, staging.id);
+    EXPECT_TRUE(environments[0].isActive);
+    const VariableMap values = m_environments.getActiveEnvironmentVariables(kWorkspace);
+    EXPECT_EQ(values.at("base"), "https://staging.test");
+    EXPECT_EQ(values.at("token"), "s3cr3t");
+    EXPECT_EQ(values.at("untouched"), "");
+    EXPECT_EQ(count("environment_variables"), 4);
+
+    // A name differing in case is another environment.
+    TempDir other;
+    const auto lower = other.write("e.json", R"({"name": "staging", "values": [{"key": "base", "value": "x"}]})");
+    service->persist(service->importFromPath(lower.string(), kWorkspace));
+    EXPECT_EQ(m_environments.getByWorkspaceId(kWorkspace).size(), 2U);
+    EXPECT_EQ(count("environment_variables"), 4);
+}
+
+} // namespace
+} // namespace vantiro
