@@ -59,6 +59,8 @@ protected:
         ::testing::internal::CaptureStderr(); // keep the migration lines out of the test log
         manager->initialize();
         ::testing::internal::GetCapturedStderr();
+        // Durability is not under test here; skipping fsync keeps the suites fast.
+        db().exec("PRAGMA synchronous = OFF");
     }
 
     std::filesystem::path supportDir() const { return dir.path() / "support" / "vantiro"; }
