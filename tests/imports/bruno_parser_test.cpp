@@ -176,6 +176,15 @@ TEST(BrunoYamlParserTest, ParseRequest_ReadsEveryMember) {
     EXPECT_EQ(request.scripts, scripts);
 }
 
+TEST(BrunoYamlParserTest, ParseRequest_FormFieldListBecomesNameValueLines) {
+    const ParsedRequest request = BrunoYamlParser::parseRequest(
+        "http:\n  body:\n    type: multipart-form\n    data:\n      - name: file\n        value: \"@file(a.jpg)\"\n"
+        "      - name: note\n        value: hi\n");
+    EXPECT_EQ(request.bodyType, "multipart-form");
+    EXPECT_EQ(request.body, "file: @file(a.jpg)\nnote: hi");
+    EXPECT_ANY_THROW(BrunoYamlParser::parseRequest("http:\n  body:\n    data:\n      a: 1\n"));
+}
+
 TEST(BrunoYamlParserTest, ParseRequest_DefaultsAndQuotedTrueIsNotDisabled) {
     const ParsedRequest request =
         BrunoYamlParser::parseRequest("http:\n  headers:\n    - name: A\n      disabled: \"true\"\n");

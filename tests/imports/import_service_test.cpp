@@ -121,7 +121,7 @@ TEST_F(ImportServiceTest, ImportAndPersist_WritesEveryRow) {
     const auto collection = m_collections.getById(result.collections[0].collection.id);
     ASSERT_TRUE(collection.has_value());
     EXPECT_EQ(collection->name, "Shop API");
-    const ImportedRequest& list = result.collections[0].requests[2];
+    const ImportedRequest& list = result.collections[0].requests[3];
     EXPECT_EQ(m_requests.getRequestHeaders(list.request.id), list.headers);
     EXPECT_EQ(m_requests.getVersionsByRequestId(list.request.id), std::vector<RequestVersion>{list.version});
 

@@ -82,6 +82,20 @@ YAML::Node entryAt(const YAML::Node& sequence, std::size_t index) {
     return entry.IsMap() ? entry : YAML::Node(YAML::NodeType::Map);
 }
 
+// Form bodies list their fields as {name, value} entries; they become "name: value" lines, the text the
+// block format gives the same body.
+std::string formFieldsText(const YAML::Node& fields) {
+    std::string out;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const YAML::Node field = entryAt(fields, i);
+        if (i > 0) {
+            out += '\n';
+        }
+        out += textOr(field["name"], "name", "") + ": " + textOr(field["value"], "value", "");
+    }
+    return out;
+}
+
 // The YAML layout names its script kinds after its events; the stored kinds are the request phases.
 std::string scriptType(const std::string& type) {
     if (type == "before-request") {
@@ -121,7 +135,8 @@ ParsedRequest BrunoYamlParser::parseRequest(const std::string& content) {
     }
     if (const YAML::Node body = http["body"]; body.IsDefined() && body.IsMap()) {
         request.bodyType = text(body["type"], "type");
-        request.body = text(body["data"], "data");
+        const YAML::Node data = body["data"];
+        request.body = data.IsDefined() && data.IsSequence() ? formFieldsText(data) : text(data, "data");
     }
     if (const YAML::Node scripts = runtime["scripts"]; scripts.IsDefined() && scripts.IsSequence()) {
         for (std::size_t i = 0; i < scripts.size(); ++i) {

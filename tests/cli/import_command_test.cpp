@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+};
+
+// Runs vantiro-cli with the arguments (already shell-quoted) and captures standard output; standard
+// error goes to a file beside the database so the tests can read it too.
+CliRun runCli(const std::string& arguments) {
+    CliRun run;
+    FILE* pipe = popen((std::string(VANTIRO_CLI_PATH) + " " + arguments).c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    std::array<char, 4096> buffer{};
+    while (const std::size_t read = fread(buffer.data(), 1, buffer.size(), pipe)) {
+        run.out.append(buffer.data(), read);
+    }
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+std::string fixture(const std::string& relative) {
+    return quoted(fs::path(VANTIRO_TEST_DATA_DIR) / "imports" / relative);
+}
+
+class ImportCommandTest : public ::testing::Test {
+protected:
+    ImportCommandTest() {
+        std::random_device device;
+        m_dir = fs::temp_directory_path() / ("vantiro-cli-import-" + std::to_string(device()));
+        fs::create_directories(m_dir);
+    }
+    ~ImportCommandTest() override {
+        std::error_code error;
+        fs::remove_all(m_dir, error);
+    }
+
+    std::string db() const { return " --db " + quoted(m_dir / "vantiro.db") + " 2>" + quoted(m_dir / "stderr"); }
+    fs::path m_dir;
+};
+
+TEST_F(ImportCommandTest, Collection_PrintsPreviewAndPersists) {
+    const CliRun run = runCli("import " + fixture("postman/shop.postman_collection.json") + db());
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.rfind("Import completed successfully\nCollections: 1\nRequests: 5\nFolders: 3\nWarnings:\n"
+                            "  Auth type \"awsv4\"",
+                            0),
+              0U)
+        << run.out;
+    EXPECT_NE(run.out.find("Saved into workspace "), std::string::npos);
+
+    // The second import lands in the same (most recent) workspace.
+    const CliRun json = runCli("import --json " + fixture("postman/staging.postman_environment.json") + db());
+    EXPECT_EQ(json.status, 0);
+    const nlohmann::json parsed = nlohmann::json::parse(json.out);
+    ASSERT_EQ(parsed["environments"].size(), 1U);
+    EXPECT_EQ(parsed["environments"][0]["environment"]["name"], "Staging");
+    EXPECT_EQ(parsed["environments"][0]["values"][1]["isSecret"], true);
+    EXPECT_EQ(parsed["collections"][0]["requests"].size(), 0U);
+    EXPECT_TRUE(parsed["issues"].empty());
+}
+
+TEST_F(ImportCommandTest, JsonDryRun_HasEveryRecordAndWritesNothing) {
+    const CliRun run = runCli("import --dry-run --json " + fixture("postman/shop.postman_collection.json") + db());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(fs::exists(m_dir / "vantiro.db"));
+    const nlohmann::json parsed = nlohmann::json::parse(run.out);
+    const nlohmann::json& request = parsed["collections"][0]["requests"][3];
+    EXPECT_EQ(request["request"]["name"], "List products");
+    EXPECT_EQ(request["version"]["method"], "get");
+    EXPECT_EQ(request["headers"].size(), 3U);
+    EXPECT_EQ(parsed["collections"][0]["folders"].size(), 3U);
+    EXPECT_EQ(parsed["issues"][0]["severity"], "warning");
+}
+
+TEST_F(ImportCommandTest, ErrorIssue_ExitsTwoAndWritesNothing) {
+    const CliRun run = runCli("import " + quoted(m_dir) + db());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "Import failed\nErrors:\n  Unable to detect import format from path: " + m_dir.string() + "\n");
+    EXPECT_FALSE(fs::exists(m_dir / "vantiro.db"));
+}
+
+TEST_F(ImportCommandTest, RaisedFailures_ExitOneWithMessageOnStandardError) {
+    const auto stderrText = [this] {
+        std::string text;
+        if (FILE* file = fopen((m_dir / "stderr").c_str(), "r")) {
+            std::array<char, 4096> buffer{};
+            while (const std::size_t read = fread(buffer.data(), 1, buffer.size(), file)) {
+                text.append(buffer.data(), read);
+            }
+            fclose(file);
+        }
+        return text;
+    };
+
+    const fs::path bad = m_dir / "bad.json";
+    FILE* file = fopen(bad.c_str(), "w");
+    fputs("{\"info\": {\"schema\": \"collection/v2.1\"}, \"item\": [", file);
+    fclose(file);
+    EXPECT_EQ(runCli("import " + quoted(bad) + db()).status, 1);
+    EXPECT_NE(stderrText().find("ImportParseException: Invalid JSON: "), std::string::npos) << stderrText();
+
+    EXPECT_EQ(runCli("import --workspace nope " + fixture("postman/shop.postman_collection.json") + db()).status, 1);
+    EXPECT_NE(stderrText().find("Workspace not found: nope"), std::string::npos);
+}
+
+} // namespace
