@@ -102,7 +102,7 @@ TEST(BrunoParserTest, BrokenFiles_BecomeErrorIssuesAndOtherFilesAreStillRead) {
     dir.write("bruno.json", "{\"name\": \"C\"}");
     const auto badYaml = dir.write("bad.yml", "info: [unclosed\n");
     const auto notMapping = dir.write("list.yml", "- a\n- b\n");
-    const auto deep = dir.write("deep.yml", "a: " + std::string(100000, '[') + std::string(100000, ']') + "\n");
+    const auto deep = dir.write("deep.yml", "a: " + std::string(1000000, '[') + std::string(1000000, ']') + "\n");
     const auto binary = dir.write("binary.bru", std::string("meta {\n  name: \xFF\xFE\n}\n"));
     dir.write("unbalanced.bru", "meta {\n  name: Unbalanced\n}\nbody:json {\n  {{{{\n");
     dir.write("good.bru", "meta {\n  name: Good\n}\n");
