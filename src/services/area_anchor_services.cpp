@@ -1,1 +1,0 @@
-// Keeps the services library non-empty until its first class lands.

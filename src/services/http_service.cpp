@@ -1,0 +1,690 @@
+#include "services/http_service.h"
+
+#include "core/utils/utf8_text.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace vantiro {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr long kMaxRedirects = 10;
+constexpr long kMaxConnectionsPerHost = 6;
+constexpr std::array<std::string_view, 9> kMethods{"GET",     "POST",    "PUT",     "PATCH", "DELETE",
+                                                   "HEAD",    "OPTIONS", "CONNECT", "TRACE"};
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlStringDeleter {
+    void operator()(char* text) const { curl_free(text); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+int64_t millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+std::string asciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+std::string asciiUpper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+std::string_view trimAscii(std::string_view text) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && isSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// A line break would let outside text (an environment value, an imported header) add header lines
+// or a second request to what goes on the wire; NUL would silently cut the text short.
+bool breaksWireFormat(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// Header names are tokens; anything else would change how the server splits the line.
+bool isToken(std::string_view name) {
+    if (name.empty()) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+               std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+    });
+}
+
+std::string parseMethod(std::string_view method) {
+    const std::string upper = asciiUpper(method);
+    for (const auto candidate : kMethods) {
+        if (upper == candidate) {
+            return upper;
+        }
+    }
+    return "GET";
+}
+
+// The URL as curl must send it: a scheme is required (none is guessed), spaces and non-ASCII
+// characters are percent-encoded and dot segments removed. nullopt when it does not parse.
+std::optional<std::string> normalizeUrl(const std::string& url) {
+    std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_ALLOW_SPACE | CURLU_URLENCODE) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    char* raw = nullptr;
+    if (curl_url_get(handle.get(), CURLUPART_URL, &raw, 0) != CURLUE_OK || raw == nullptr) {
+        return std::nullopt;
+    }
+    std::unique_ptr<char, CurlStringDeleter> owned(raw);
+    return std::string(raw);
+}
+
+// Response headers in received order, repeated names merged.
+class ResponseHeaders {
+public:
+    void clear() {
+        m_list.clear();
+        m_index.clear();
+        m_last = std::string::npos;
+    }
+
+    void addLine(std::string_view line) {
+        line = trimAscii(line);
+        if (line.empty()) {
+            return;
+        }
+        if (line.front() == ' ' || line.front() == '\t') {
+            // Obsolete folding: a continuation of the previous header's value.
+            if (m_last != std::string::npos) {
+                m_list[m_last].second.append(" ").append(trimAscii(line));
+            }
+            return;
+        }
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            return;
+        }
+        std::string name = asciiLower(trimAscii(line.substr(0, colon)));
+        if (name.empty()) {
+            return;
+        }
+        const std::string_view value = trimAscii(line.substr(colon + 1));
+        const auto [it, inserted] = m_index.try_emplace(name, m_list.size());
+        if (inserted) {
+            m_list.emplace_back(std::move(name), std::string(value));
+        } else {
+            m_list[it->second].second.append(", ").append(value);
+        }
+        m_last = it->second;
+    }
+
+    HeaderList take() { return std::move(m_list); }
+
+private:
+    HeaderList m_list;
+    std::unordered_map<std::string, size_t> m_index;
+    size_t m_last = std::string::npos;
+};
+
+struct Pending {
+    HttpService::Request request;
+    HttpService::Callback callback;
+    Clock::time_point started;
+};
+
+enum class Phase { connecting, sending, awaitingHead, receiving };
+
+struct Transfer {
+    EasyHandle easy;
+    Slist headerLines;
+    std::string requestBody;
+    curl_off_t requestBodySize = 0;
+    HttpService::Callback callback;
+    Clock::time_point started;
+    Clock::time_point lastActivity;
+    Phase phase = Phase::connecting;
+    ResponseHeaders responseHeaders;
+    std::string responseBody;
+};
+
+void deliver(HttpService::Callback& callback, HttpResponse response) {
+    if (!callback) {
+        return;
+    }
+    try {
+        callback(std::move(response));
+    } catch (...) {
+        // A caller's failure must not take the network thread down with it.
+    }
+}
+
+void fail(HttpService::Callback& callback, Clock::time_point started) {
+    HttpResponse response;
+    response.durationMs = millisecondsSince(started);
+    deliver(callback, std::move(response));
+}
+
+size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    const std::string_view line(data, length);
+    transfer->lastActivity = Clock::now();
+    transfer->phase = Phase::receiving;
+    if (line.starts_with("HTTP/")) {
+        // A new response begins (after a redirect or an interim 1xx): only the last one counts.
+        transfer->responseHeaders.clear();
+        transfer->responseBody.clear();
+        return length;
+    }
+    transfer->responseHeaders.addLine(line);
+    return length;
+}
+
+size_t onBodyData(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    transfer->lastActivity = Clock::now();
+    transfer->phase = Phase::receiving;
+    transfer->responseBody.append(data, length);
+    return length;
+}
+
+// Called once the connection is ready, for every request of a redirect chain.
+int onRequestReady(void* user, char*, char*, int, int) {
+    auto* transfer = static_cast<Transfer*>(user);
+    transfer->lastActivity = Clock::now();
+    transfer->phase = transfer->requestBodySize > 0 ? Phase::sending : Phase::awaitingHead;
+    return CURL_PREREQFUNC_OK;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+    auto* transfer = static_cast<Transfer*>(user);
+    if (transfer->phase == Phase::sending && uploaded > 0) {
+        transfer->lastActivity = Clock::now();
+        if (uploaded >= transfer->requestBodySize) {
+            transfer->phase = Phase::awaitingHead;
+        }
+    }
+    return 0;
+}
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+class HttpService::Engine {
+public:
+    explicit Engine(Timeouts timeouts) : m_timeouts(timeouts) {
+        initCurlOnce();
+        int fds[2] = {-1, -1};
+        if (::pipe(fds) == 0) {
+            m_wakeRead = fds[0];
+            m_wakeWrite = fds[1];
+            for (const int fd : fds) {
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+                ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+            }
+        }
+        m_thread = std::thread([this] { run(); });
+        m_threadId = m_thread.get_id();
+    }
+
+    ~Engine() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        wake();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        if (m_multi != nullptr) {
+            curl_multi_cleanup(m_multi);
+        }
+        for (const int fd : {m_wakeRead, m_wakeWrite}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void submit(Request request, Callback callback) {
+        const auto started = Clock::now();
+        const bool onNetworkThread = isNetworkThread();
+        {
+            const std::lock_guard lock(m_mutex);
+            // During shutdown a callback may still start another send; it is queued so the shutdown
+            // loop fails it iteratively. From any other thread it fails at once.
+            if (!m_stopping || onNetworkThread) {
+                m_pending.push_back(Pending{std::move(request), std::move(callback), started});
+                callback = nullptr;
+            }
+        }
+        if (callback) {
+            fail(callback, started);
+            return;
+        }
+        wake();
+    }
+
+    bool isNetworkThread() const { return std::this_thread::get_id() == m_threadId; }
+
+private:
+    void wake() {
+        if (m_wakeWrite >= 0) {
+            const char byte = 1;
+            [[maybe_unused]] const auto written = ::write(m_wakeWrite, &byte, 1);
+        }
+    }
+
+    void drainWakePipe() {
+        char buffer[256];
+        while (m_wakeRead >= 0 && ::read(m_wakeRead, buffer, sizeof buffer) > 0) {
+        }
+    }
+
+    void run() {
+        while (true) {
+            std::deque<Pending> incoming;
+            {
+                const std::lock_guard lock(m_mutex);
+                if (m_stopping) {
+                    break;
+                }
+                incoming.swap(m_pending);
+            }
+            for (auto& pending : incoming) {
+                start(std::move(pending));
+            }
+            if (m_multi != nullptr) {
+                int running = 0;
+                curl_multi_perform(m_multi, &running);
+                collectFinished();
+                enforceTimeouts();
+            }
+            closeIdlePool();
+            waitForWork();
+        }
+        shutdown();
+    }
+
+    void waitForWork() {
+        const int timeoutMs = nextWakeInMs();
+        if (m_multi != nullptr) {
+            curl_waitfd extra{};
+            extra.fd = m_wakeRead;
+            extra.events = CURL_WAIT_POLLIN;
+            curl_multi_poll(m_multi, &extra, m_wakeRead >= 0 ? 1 : 0, timeoutMs, nullptr);
+        } else {
+            pollfd fd{};
+            fd.fd = m_wakeRead;
+            fd.events = POLLIN;
+            ::poll(&fd, 1, timeoutMs);
+        }
+        drainWakePipe();
+    }
+
+    // How long the loop may sleep: until curl's own next timer, the nearest of our time-outs, or
+    // the moment the idle pool is due to close.
+    int nextWakeInMs() {
+        constexpr long kMaxSleepMs = 1000;
+        long wait = m_multi != nullptr || m_wakeRead < 0 ? kMaxSleepMs : -1;
+        if (m_multi != nullptr) {
+            long curlWait = -1;
+            curl_multi_timeout(m_multi, &curlWait);
+            if (curlWait >= 0) {
+                wait = std::min(wait, curlWait);
+            }
+        }
+        const auto now = Clock::now();
+        const auto consider = [&](Clock::time_point deadline) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+            wait = wait < 0 ? std::max<long>(ms, 0) : std::min<long>(wait, std::max<long>(ms, 0));
+        };
+        for (const auto& [easy, transfer] : m_transfers) {
+            if (const auto deadline = deadlineOf(*transfer)) {
+                consider(*deadline);
+            }
+        }
+        if (m_multi != nullptr && m_transfers.empty()) {
+            consider(m_idleSince + m_timeouts.idleConnection);
+        }
+        return static_cast<int>(wait);
+    }
+
+    std::optional<Clock::time_point> deadlineOf(const Transfer& transfer) const {
+        switch (transfer.phase) {
+        case Phase::connecting:
+            return std::nullopt; // curl's connect time-out covers this phase
+        case Phase::sending:
+            return transfer.lastActivity + m_timeouts.send;
+        case Phase::awaitingHead:
+            return transfer.lastActivity + m_timeouts.responseHead;
+        case Phase::receiving:
+            return transfer.lastActivity + m_timeouts.bodyPause;
+        }
+        return std::nullopt;
+    }
+
+    void start(Pending pending) {
+        try {
+            auto transfer = prepare(pending.request, pending.started);
+            if (!transfer) {
+                fail(pending.callback, pending.started);
+                return;
+            }
+            transfer->callback = std::move(pending.callback);
+            if (m_multi == nullptr) {
+                m_multi = curl_multi_init();
+                if (m_multi == nullptr) {
+                    fail(transfer->callback, transfer->started);
+                    return;
+                }
+                // Like browsers: sends beyond this many to one host wait for a pooled connection
+                // instead of flooding the server (and its listen backlog) with simultaneous connects.
+                curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
+            }
+            CURL* easy = transfer->easy.get();
+            if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
+                fail(transfer->callback, transfer->started);
+                return;
+            }
+            m_transfers.emplace(easy, std::move(transfer));
+        } catch (...) {
+            fail(pending.callback, pending.started);
+        }
+    }
+
+    // Resolves placeholders, checks everything that will reach the wire and builds the easy handle;
+    // nullptr means the request cannot be sent as given.
+    std::unique_ptr<Transfer> prepare(const Request& request, Clock::time_point started) {
+        const auto& variables = request.variables;
+
+        const std::string url = VariableResolver::resolve(request.url, variables);
+        if (breaksWireFormat(url)) {
+            return nullptr;
+        }
+        const auto normalizedUrl = normalizeUrl(url);
+        if (!normalizedUrl) {
+            return nullptr;
+        }
+
+        // Later duplicates replace the earlier value in the earlier place; curl and servers treat
+        // names case-insensitively, so names differing only in case collapse the same way.
+        HeaderList headers;
+        std::unordered_map<std::string, size_t> positions;
+        for (const auto& [rawName, rawValue] : request.headers) {
+            std::string name = VariableResolver::resolve(rawName, variables);
+            std::string value = VariableResolver::resolve(rawValue, variables);
+            if (breaksWireFormat(name) || breaksWireFormat(value)) {
+                return nullptr;
+            }
+            if (name.empty()) {
+                continue; // an unfilled row of the header table
+            }
+            if (!isToken(name)) {
+                return nullptr;
+            }
+            std::string key = asciiLower(name);
+            const auto [it, inserted] = positions.try_emplace(key, headers.size());
+            if (inserted) {
+                headers.emplace_back(std::move(key), std::move(value));
+            } else {
+                headers[it->second].second = std::move(value);
+            }
+        }
+
+        const std::string method = parseMethod(request.method);
+        const bool sendsBody = request.bodyType == "json" && request.body.has_value() && method != "HEAD";
+        if (sendsBody && !positions.contains("content-type")) {
+            headers.emplace_back("content-type", "application/json");
+            positions.emplace("content-type", headers.size() - 1);
+        }
+
+        auto transfer = std::make_unique<Transfer>();
+        transfer->started = started;
+        transfer->easy.reset(curl_easy_init());
+        if (!transfer->easy) {
+            return nullptr;
+        }
+        CURL* easy = transfer->easy.get();
+
+        curl_slist* lines = nullptr;
+        const auto addLine = [&](const std::string& line) {
+            curl_slist* grown = curl_slist_append(lines, line.c_str());
+            if (grown == nullptr) {
+                throw std::bad_alloc();
+            }
+            lines = grown;
+            transfer->headerLines.release();
+            transfer->headerLines.reset(lines);
+        };
+        for (const auto& [name, value] : headers) {
+            // "name;" is curl's way to send a header with an empty value.
+            addLine(value.empty() ? name + ";" : name + ": " + value);
+        }
+        if (!positions.contains("expect")) {
+            addLine("expect:"); // no 100-continue round trip before large bodies
+        }
+
+        curl_easy_setopt(easy, CURLOPT_URL, normalizedUrl->c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, request.followRedirects ? kMaxRedirects : 0L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeouts.connect.count()));
+        curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN,
+                         std::max<long>(1, static_cast<long>((m_timeouts.idleConnection.count() + 999) / 1000)));
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "Vantiro/" VANTIRO_VERSION);
+
+        if (method == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        } else if (sendsBody) {
+            transfer->requestBody = VariableResolver::resolve(*request.body, variables);
+            transfer->requestBodySize = static_cast<curl_off_t>(transfer->requestBody.size());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, transfer->requestBodySize);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.data());
+            if (method != "POST") {
+                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            }
+        } else if (method == "POST" || method == "PUT" || method == "PATCH") {
+            // No body, but a length of 0 so servers that insist on one still answer.
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
+            if (method != "POST") {
+                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            }
+            if (!positions.contains("content-type")) {
+                addLine("content-type:"); // curl would otherwise announce a form
+            }
+        } else if (method == "GET") {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, lines);
+
+        Transfer* raw = transfer.get();
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, raw);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeaderLine);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, raw);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBodyData);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, raw);
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &onRequestReady);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, raw);
+        if (transfer->requestBodySize > 0) {
+            curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
+            curl_easy_setopt(easy, CURLOPT_XFERINFODATA, raw);
+            curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        }
+        transfer->lastActivity = Clock::now();
+        return transfer;
+    }
+
+    void collectFinished() {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+            if (message->msg != CURLMSG_DONE) {
+                continue;
+            }
+            CURL* easy = message->easy_handle;
+            const CURLcode result = message->data.result;
+            auto node = m_transfers.extract(easy);
+            curl_multi_remove_handle(m_multi, easy);
+            if (node.empty()) {
+                continue;
+            }
+            finish(*node.mapped(), result);
+        }
+    }
+
+    void finish(Transfer& transfer, CURLcode result) {
+        long status = 0;
+        curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        m_idleSince = Clock::now();
+        if (result != CURLE_OK || status <= 0) {
+            fail(transfer.callback, transfer.started);
+            return;
+        }
+        HttpResponse response;
+        response.statusCode = static_cast<int>(status);
+        response.headers = transfer.responseHeaders.take();
+        response.body = Utf8Text::sanitize(std::move(transfer.responseBody));
+        response.durationMs = millisecondsSince(transfer.started);
+        deliver(transfer.callback, std::move(response));
+    }
+
+    void enforceTimeouts() {
+        const auto now = Clock::now();
+        std::vector<CURL*> expired;
+        for (const auto& [easy, transfer] : m_transfers) {
+            const auto deadline = deadlineOf(*transfer);
+            if (deadline && now >= *deadline) {
+                expired.push_back(easy);
+            }
+        }
+        for (CURL* easy : expired) {
+            auto node = m_transfers.extract(easy);
+            curl_multi_remove_handle(m_multi, easy);
+            m_idleSince = now;
+            fail(node.mapped()->callback, node.mapped()->started);
+        }
+    }
+
+    // Dropping the multi handle is what closes its pooled connections; a fresh one is made on demand.
+    void closeIdlePool() {
+        if (m_multi != nullptr && m_transfers.empty() && Clock::now() >= m_idleSince + m_timeouts.idleConnection) {
+            curl_multi_cleanup(m_multi);
+            m_multi = nullptr;
+        }
+    }
+
+    void shutdown() {
+        for (auto& [easy, transfer] : m_transfers) {
+            curl_multi_remove_handle(m_multi, easy);
+            fail(transfer->callback, transfer->started);
+        }
+        m_transfers.clear();
+        while (true) {
+            std::deque<Pending> left;
+            {
+                const std::lock_guard lock(m_mutex);
+                left.swap(m_pending);
+            }
+            if (left.empty()) {
+                break;
+            }
+            for (auto& pending : left) {
+                fail(pending.callback, pending.started);
+            }
+        }
+    }
+
+    const Timeouts m_timeouts;
+    std::mutex m_mutex;
+    std::deque<Pending> m_pending;
+    bool m_stopping = false;
+    int m_wakeRead = -1;
+    int m_wakeWrite = -1;
+    // Owned by the network thread alone.
+    CURLM* m_multi = nullptr;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> m_transfers;
+    Clock::time_point m_idleSince = Clock::now();
+    std::thread m_thread;
+    std::thread::id m_threadId;
+};
+
+HttpService::HttpService() : HttpService(Timeouts{}) {}
+
+HttpService::HttpService(Timeouts timeouts) : m_engine(std::make_unique<Engine>(timeouts)) {}
+
+HttpService::~HttpService() = default;
+
+void HttpService::execute(Request request, Callback onComplete) {
+    m_engine->submit(std::move(request), std::move(onComplete));
+}
+
+HttpResponse HttpService::executeAndWait(Request request) {
+    if (m_engine->isNetworkThread()) {
+        return HttpResponse{};
+    }
+    auto promise = std::make_shared<std::promise<HttpResponse>>();
+    auto future = promise->get_future();
+    m_engine->submit(std::move(request), [promise](HttpResponse response) { promise->set_value(std::move(response)); });
+    return future.get();
+}
+
+} // namespace vantiro

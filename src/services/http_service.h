@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/utils/header_list.h"
+#include "core/utils/variable_resolver.h"
+#include "services/http_response.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vantiro {
+
+// Sends HTTP requests on one network thread that owns a single libcurl multi handle, so sends never
+// block their caller, many can be in flight at once, and connections are reused between them.
+class HttpService final {
+public:
+    struct Timeouts {
+        std::chrono::milliseconds connect{30000};
+        // Longest pause while the request body is being sent.
+        std::chrono::milliseconds send{30000};
+        // Longest wait from the end of the request for the first byte of the response head.
+        std::chrono::milliseconds responseHead{30000};
+        // Longest pause between two received pieces of the response.
+        std::chrono::milliseconds bodyPause{30000};
+        // Pooled connections idle this long are closed.
+        std::chrono::milliseconds idleConnection{3000};
+    };
+
+    // One send, described by plain values exactly as the editor holds them: placeholders are
+    // resolved here, at send time.
+    struct Request {
+        std::string method;
+        std::string url;
+        HeaderList headers;
+        std::optional<std::string> body;
+        std::string bodyType;
+        bool followRedirects = false;
+        VariableResolver::Variables variables;
+    };
+
+    // Runs on the network thread; it must not block, and should hand the response to its own thread.
+    using Callback = std::function<void(HttpResponse)>;
+
+    HttpService();
+    explicit HttpService(Timeouts timeouts);
+    // Stops the network thread; every send still pending completes first, with status 0.
+    ~HttpService();
+    HttpService(const HttpService&) = delete;
+    HttpService& operator=(const HttpService&) = delete;
+    HttpService(HttpService&&) = delete;
+    HttpService& operator=(HttpService&&) = delete;
+
+    // Starts a send and returns at once; onComplete receives the response exactly once. Never throws
+    // (short of memory running out while queueing).
+    void execute(Request request, Callback onComplete);
+
+    // Sends and waits: for the command line and for tests. Called from inside a completion callback
+    // it would wait on its own thread, so there it returns status 0 at once.
+    HttpResponse executeAndWait(Request request);
+
+private:
+    class Engine;
+    std::unique_ptr<Engine> m_engine;
+};
+
+} // namespace vantiro

@@ -1,0 +1,472 @@
+#include "services/http_service.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vantiro {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string headerValue(const HeaderList& headers, const std::string& name) {
+    for (const auto& [key, value] : headers) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return "<absent>";
+}
+
+// A loopback server on a random port that answers the paths the tests use, and counts requests.
+class TestServer {
+public:
+    TestServer() {
+        m_server.Get("/json", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("{ \"b\":1,  \"a\" : [ ] }", "application/json");
+        });
+        m_server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("<html><body>Not here</body></html>", "text/html");
+        });
+        m_server.Get("/found", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", "/json");
+        });
+        m_server.Get(R"(/chain/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const int left = std::stoi(req.matches[1]);
+            if (left == 0) {
+                res.set_content("end", "text/plain");
+                return;
+            }
+            res.status = 302;
+            res.set_header("Location", "/chain/" + std::to_string(left - 1));
+        });
+        m_server.Get("/cookies", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Set-Cookie", "a=1");
+            res.set_header("Set-Cookie", "b=2");
+            res.set_content("", "text/plain");
+        });
+        m_server.Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string("ok \xC3\xA9 \xFF end\0!", 13), "text/plain; charset=latin1");
+        });
+        m_server.Get("/gzip", [](const httplib::Request&, httplib::Response& res) {
+            static const unsigned char kGzip[] = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03,
+                                                  0xcb, 0x48, 0xcd, 0xc9, 0xc9, 0x57, 0x48, 0xaf, 0xca, 0x2c,
+                                                  0x00, 0x00, 0x19, 0x6a, 0xd2, 0xdf, 0x0a, 0x00, 0x00, 0x00};
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(std::string(reinterpret_cast<const char*>(kGzip), sizeof kGzip), "text/plain");
+        });
+        m_server.Get("/stall", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset == 0) {
+                    sink.write("first", 5);
+                    return true;
+                }
+                std::this_thread::sleep_for(1500ms);
+                sink.done();
+                return true;
+            });
+        });
+        const auto echo = [this](const httplib::Request& req, httplib::Response& res) {
+            nlohmann::ordered_json headers = nlohmann::ordered_json::object();
+            for (const auto& [name, value] : req.headers) {
+                if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT") {
+                    headers[name] = value;
+                }
+            }
+            nlohmann::ordered_json out{{"method", req.method}, {"path", req.path}, {"headers", headers},
+                                       {"body", req.body}};
+            // Not a compressible type: the server would otherwise spend seconds on brotli for big echoes.
+            res.set_content(out.dump(), "application/octet-stream");
+        };
+        for (const char* path : {"/echo", R"(/echo/.*)"}) {
+            m_server.Get(path, echo);
+            m_server.Post(path, echo);
+            m_server.Put(path, echo);
+            m_server.Patch(path, echo);
+            m_server.Delete(path, echo);
+            m_server.Options(path, echo);
+        }
+        // One thread per connection of the many-sends test; the default pool would queue them.
+        m_server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+        m_server.set_logger([this](const httplib::Request&, const httplib::Response&) { ++m_requests; });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+    ~TestServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    int requests() const { return m_requests; }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+    std::atomic<int> m_requests{0};
+};
+
+// A socket that completes the TCP handshake (through the listen backlog) but never answers.
+class SilentListener {
+public:
+    SilentListener() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_fd, 16);
+        socklen_t length = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentListener() { ::close(m_fd); }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+HttpService::Timeouts shortTimeouts() {
+    HttpService::Timeouts timeouts;
+    timeouts.connect = 2000ms;
+    timeouts.send = 400ms;
+    timeouts.responseHead = 1000ms;
+    timeouts.bodyPause = 400ms;
+    return timeouts;
+}
+
+class HttpServiceTest : public ::testing::Test {
+protected:
+    HttpResponse send(HttpService::Request request) { return m_service.executeAndWait(std::move(request)); }
+
+    HttpService::Request get(const std::string& path) {
+        HttpService::Request request;
+        request.method = "GET";
+        request.url = m_server.url(path);
+        request.bodyType = "none";
+        return request;
+    }
+
+    static nlohmann::json echoOf(const HttpResponse& response) {
+        EXPECT_EQ(response.statusCode, 200);
+        return nlohmann::json::parse(response.body.value_or("{\"headers\":{}}"));
+    }
+
+    // The value a header arrived with at the echo endpoint, "<absent>" when it did not arrive.
+    static std::string echoed(const nlohmann::json& echo, const std::string& name) {
+        return echo["headers"].value(name, std::string("<absent>"));
+    }
+
+    static void expectFailure(const HttpResponse& response) {
+        EXPECT_EQ(response.statusCode, 0);
+        EXPECT_TRUE(response.headers.empty());
+        EXPECT_FALSE(response.body.has_value());
+        EXPECT_GE(response.durationMs, 0);
+    }
+
+    TestServer m_server;
+    HttpService m_service{shortTimeouts()};
+};
+
+TEST_F(HttpServiceTest, JsonResponse_IsDeliveredAsExactTextWithHeaders) {
+    const HttpResponse response = send(get("/json"));
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_EQ(response.body, "{ \"b\":1,  \"a\" : [ ] }");
+    EXPECT_EQ(headerValue(response.headers, "content-type"), "application/json");
+}
+
+TEST_F(HttpServiceTest, NotFoundWithHtml_IsAnOrdinaryResponse) {
+    const HttpResponse response = send(get("/missing"));
+    EXPECT_EQ(response.statusCode, 404);
+    EXPECT_EQ(response.body, "<html><body>Not here</body></html>");
+    EXPECT_EQ(headerValue(response.headers, "content-type"), "text/html");
+}
+
+TEST_F(HttpServiceTest, RepeatedResponseHeaders_AreJoinedInReceivedOrder) {
+    EXPECT_EQ(headerValue(send(get("/cookies")).headers, "set-cookie"), "a=1, b=2");
+}
+
+TEST_F(HttpServiceTest, BodyBytes_AreDecodedAsUtf8WithReplacementWhateverTheCharset) {
+    EXPECT_EQ(send(get("/bytes")).body, std::string("ok \xC3\xA9 \xEF\xBF\xBD end\0!", 15));
+}
+
+TEST_F(HttpServiceTest, CompressedBody_IsDecoded) {
+    EXPECT_EQ(send(get("/gzip")).body, "hello gzip");
+}
+
+struct RedirectCase {
+    const char* name;
+    std::string path;
+    bool follow;
+    int status;
+    std::string body;
+};
+
+class RedirectTest : public HttpServiceTest, public ::testing::WithParamInterface<RedirectCase> {};
+
+TEST_P(RedirectTest, FollowsOnlyWhenAskedAndUpToTen) {
+    auto request = get(GetParam().path);
+    request.followRedirects = GetParam().follow;
+    const HttpResponse response = send(request);
+    EXPECT_EQ(response.statusCode, GetParam().status);
+    if (GetParam().status == 0) {
+        expectFailure(response);
+    } else {
+        EXPECT_EQ(response.body, GetParam().body);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RedirectTest,
+                         ::testing::Values(RedirectCase{"NotFollowed", "/found", false, 302, ""},
+                                           RedirectCase{"Followed", "/found", true, 200, "{ \"b\":1,  \"a\" : [ ] }"},
+                                           RedirectCase{"TenFollowed", "/chain/10", true, 200, "end"},
+                                           RedirectCase{"ElevenFail", "/chain/11", true, 0, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpServiceTest, RedirectNotFollowed_KeepsLocationHeader) {
+    EXPECT_EQ(headerValue(send(get("/found")).headers, "location"), "/json");
+}
+
+struct MethodCase {
+    std::string given;
+    std::string sent;
+};
+
+class MethodTest : public HttpServiceTest, public ::testing::WithParamInterface<MethodCase> {};
+
+TEST_P(MethodTest, MethodIsUpperCasedAndUnknownBecomesGet) {
+    auto request = get("/echo");
+    request.method = GetParam().given;
+    EXPECT_EQ(echoOf(send(request)).value("method", ""), GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MethodTest,
+                         ::testing::Values(MethodCase{"get", "GET"}, MethodCase{"pAtCh", "PATCH"},
+                                           MethodCase{"delete", "DELETE"}, MethodCase{"options", "OPTIONS"},
+                                           MethodCase{"FETCH", "GET"}, MethodCase{"", "GET"}));
+
+TEST_F(HttpServiceTest, HeadRequest_ReturnsHeadersWithEmptyBody) {
+    auto request = get("/json");
+    request.method = "head";
+    const HttpResponse response = send(request);
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_EQ(response.body, "");
+}
+
+struct BodyCase {
+    const char* name;
+    std::string bodyType;
+    std::optional<std::string> body;
+    HeaderList headers;
+    std::string expectedBody;
+    std::string expectedContentType;
+};
+
+class BodyTest : public HttpServiceTest, public ::testing::WithParamInterface<BodyCase> {};
+
+TEST_P(BodyTest, SendsBodyOnlyForJsonAndAddsContentTypeOnlyWhenMissing) {
+    auto request = get("/echo");
+    request.method = "POST";
+    request.bodyType = GetParam().bodyType;
+    request.body = GetParam().body;
+    request.headers = GetParam().headers;
+    request.variables = {{"id", "7"}};
+    const auto echo = echoOf(send(request));
+    EXPECT_EQ(echo.value("body", "<absent>"), GetParam().expectedBody);
+    EXPECT_EQ(echoed(echo, "content-type"), GetParam().expectedContentType);
+    EXPECT_FALSE(echo["headers"].contains("Content-Type")) << "header names go out in lower case";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BodyTest,
+    ::testing::Values(
+        BodyCase{"JsonWithoutHeaders", "json", "{\"id\":{{id}}}", {}, "{\"id\":7}", "application/json"},
+        BodyCase{"UserContentTypeKept", "json", "x", {{"content-type", "text/plain"}}, "x", "text/plain"},
+        BodyCase{"UserContentTypeAnyCase", "json", "x", {{"CONTENT-Type", "text/csv"}}, "x", "text/csv"},
+        BodyCase{"NoneWithBodySendsNothing", "none", "{\"a\":1}", {}, "", "<absent>"},
+        BodyCase{"OtherTypeSendsNothing", "JSON", "{\"a\":1}", {}, "", "<absent>"},
+        BodyCase{"JsonWithoutBodySendsNothing", "json", std::nullopt, {}, "", "<absent>"},
+        BodyCase{"EmptyJsonBodyIsSent", "json", "", {}, "", "application/json"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpServiceTest, LargeBody_ArrivesByteForByte) {
+    std::string body;
+    for (int i = 0; body.size() < 3'000'000; ++i) {
+        body += "{\"n\":" + std::to_string(i) + ",\"s\":\"\xE2\x82\xAC\"},";
+    }
+    auto request = get("/echo");
+    request.method = "PUT";
+    request.bodyType = "json";
+    request.body = body;
+    const auto echo = echoOf(send(request));
+    const std::string received = echo.value("body", "");
+    EXPECT_EQ(received.size(), body.size());
+    EXPECT_TRUE(received == body) << "the body differs";
+}
+
+TEST_F(HttpServiceTest, Headers_AreResolvedLowerCasedAndLaterDuplicatesWin) {
+    auto request = get("/echo/{{seg}}");
+    request.headers = {{"X-{{h}}", "{{v}}"}, {"X-Dup", "first"}, {"Accept", "a/b"}, {"x-dup", "second"},
+                       {"", "ignored"},    {"X-Missing", "{{nope}}"}};
+    request.variables = {{"h", "Token"}, {"v", "secret"}, {"seg", "users"}};
+    const auto echo = echoOf(send(request));
+    EXPECT_EQ(echo.value("path", ""), "/echo/users");
+    EXPECT_EQ(echoed(echo, "x-token"), "secret") << echo.dump();
+    EXPECT_EQ(echoed(echo, "x-dup"), "second");
+    EXPECT_EQ(echoed(echo, "accept"), "a/b");
+    EXPECT_EQ(echoed(echo, "x-missing"), "{{nope}}");
+    EXPECT_FALSE(echo["headers"].contains("X-Dup"));
+}
+
+struct UnsafeCase {
+    const char* name;
+    std::string url;
+    HeaderList headers;
+};
+
+class UnsafeRequestTest : public HttpServiceTest, public ::testing::WithParamInterface<UnsafeCase> {};
+
+TEST_P(UnsafeRequestTest, FailsWithoutSendingAnything) {
+    auto request = get("/echo");
+    if (!GetParam().url.empty()) {
+        request.url = GetParam().url;
+    }
+    request.headers = GetParam().headers;
+    request.variables = {{"crlf", "x\r\nInjected: 1"}, {"lf", "a\nb"}, {"cr", "a\rb"}, {"path", "/echo"}};
+    expectFailure(send(request));
+    EXPECT_EQ(m_server.requests(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnsafeRequestTest,
+    ::testing::Values(UnsafeCase{"HeaderValueFromVariable", "", {{"X-A", "{{crlf}}"}}},
+                      UnsafeCase{"HeaderNameFromVariable", "", {{"X-{{lf}}", "v"}}},
+                      UnsafeCase{"LiteralCarriageReturnInValue", "", {{"X-A", "a\rb"}}},
+                      UnsafeCase{"NulInValue", "", {{"X-A", std::string("a\0b", 3)}}},
+                      UnsafeCase{"HeaderNameNotAToken", "", {{"Bad Name", "v"}}},
+                      UnsafeCase{"HeaderNameWithColon", "", {{"X-A: y", "v"}}},
+                      UnsafeCase{"UrlFromVariable", "http://127.0.0.1:1{{cr}}/", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class InvalidUrlTest : public HttpServiceTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(InvalidUrlTest, EndsAsFailure) {
+    auto request = get("/");
+    request.url = GetParam();
+    expectFailure(send(request));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InvalidUrlTest,
+                         ::testing::Values("", "not a url", "127.0.0.1/echo", "{{host}}/echo", "file:///etc/hostname",
+                                           "http://host.invalid/"));
+
+TEST_F(HttpServiceTest, RefusedPort_EndsAsFailure) {
+    int port = 0;
+    {
+        SilentListener listener; // take a free port, then close it
+        port = std::stoi(listener.url().substr(17));
+    }
+    auto request = get("/");
+    request.url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    expectFailure(send(request));
+}
+
+TEST_F(HttpServiceTest, ServerThatNeverAnswers_TimesOut) {
+    const SilentListener listener;
+    auto request = get("/");
+    request.url = listener.url();
+    expectFailure(send(request));
+}
+
+TEST_F(HttpServiceTest, PauseInBodyLongerThanLimit_TimesOut) {
+    expectFailure(send(get("/stall")));
+}
+
+TEST_F(HttpServiceTest, ManySendsInFlight_EachKeepsItsOwnRedirectPolicy) {
+    constexpr int kSends = 60;
+    std::mutex mutex;
+    std::vector<std::optional<HttpResponse>> results(kSends);
+    std::promise<void> allDone;
+    int done = 0;
+    for (int i = 0; i < kSends; ++i) {
+        auto request = get("/found");
+        request.followRedirects = i % 2 == 0;
+        m_service.execute(request, [&, i](HttpResponse response) {
+            const std::lock_guard lock(mutex);
+            results[i] = std::move(response);
+            if (++done == kSends) {
+                allDone.set_value();
+            }
+        });
+    }
+    allDone.get_future().wait();
+    for (int i = 0; i < kSends; ++i) {
+        ASSERT_TRUE(results[i].has_value());
+        EXPECT_EQ(results[i]->statusCode, i % 2 == 0 ? 200 : 302) << i;
+    }
+}
+
+TEST(HttpServiceLifetime, DestroyedWithSendsInFlight_CompletesEachWithStatusZero) {
+    const SilentListener listener;
+    std::atomic<int> failures{0};
+    std::atomic<int> calls{0};
+    {
+        HttpService::Timeouts timeouts;
+        HttpService service(timeouts); // 30 s limits: only the destructor can end these sends
+        for (int i = 0; i < 5; ++i) {
+            HttpService::Request request;
+            request.method = "GET";
+            request.url = listener.url();
+            service.execute(request, [&](HttpResponse response) {
+                ++calls;
+                if (response.statusCode == 0 && !response.body) {
+                    ++failures;
+                }
+            });
+        }
+        std::this_thread::sleep_for(100ms); // let some of them connect
+    }
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(failures, 5);
+}
+
+TEST(HttpServiceLifetime, ThrowingCallback_DoesNotStopLaterSends) {
+    TestServer server;
+    HttpService service(shortTimeouts());
+    HttpService::Request request;
+    request.method = "GET";
+    request.url = server.url("/json");
+    std::promise<void> thrown;
+    service.execute(request, [&](HttpResponse) {
+        thrown.set_value();
+        throw std::runtime_error("caller bug");
+    });
+    thrown.get_future().wait();
+    EXPECT_EQ(service.executeAndWait(request).statusCode, 200);
+}
+
+} // namespace
+} // namespace vantiro
