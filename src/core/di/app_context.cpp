@@ -8,6 +8,10 @@
 #include "data/repositories/sqlite_script_repository.h"
 #include "data/repositories/sqlite_workspace_repository.h"
 #include "domain/errors/state_error.h"
+#include "imports/core/default_import_converter.h"
+#include "imports/core/import_service.h"
+#include "imports/sources/bruno/bruno_parser.h"
+#include "imports/sources/postman/postman_parser.h"
 
 namespace vantiro {
 namespace {
@@ -33,6 +37,15 @@ AppContext::AppContext(const std::filesystem::path& applicationSupportDir) {
     m_scriptRepository = std::make_unique<SqliteScriptRepository>(*m_databaseManager);
 
     // 3. Services built on the repositories follow here.
+
+    // The import service; the Bruno parser comes first, so it is asked first.
+    std::vector<std::unique_ptr<ImportParser>> importParsers;
+    importParsers.push_back(std::make_unique<BrunoParser>());
+    importParsers.push_back(std::make_unique<PostmanParser>());
+    m_importService = std::make_unique<ImportService>(
+        std::move(importParsers), std::make_unique<DefaultImportConverter>(), *m_databaseManager,
+        *m_collectionRepository, *m_folderRepository, *m_requestRepository, *m_environmentRepository,
+        *m_scriptRepository);
 }
 
 AppContext::~AppContext() = default;

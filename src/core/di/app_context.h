@@ -12,6 +12,7 @@ class EnvironmentRepository;
 class FolderRepository;
 class RequestRepository;
 class ScriptRepository;
+class ImportService;
 
 // The one process-wide owner of every long-lived engine service: the database and the
 // repositories built on it. Built once by initialize() and kept until the process ends.
@@ -45,6 +46,7 @@ public:
     FolderRepository& folderRepository() const { return *m_folderRepository; }
     RequestRepository& requestRepository() const { return *m_requestRepository; }
     ScriptRepository& scriptRepository() const { return *m_scriptRepository; }
+    ImportService& importService() const { return *m_importService; }
 
 private:
     explicit AppContext(const std::filesystem::path& applicationSupportDir);
@@ -58,6 +60,7 @@ private:
     std::unique_ptr<FolderRepository> m_folderRepository;
     std::unique_ptr<RequestRepository> m_requestRepository;
     std::unique_ptr<ScriptRepository> m_scriptRepository;
+    std::unique_ptr<ImportService> m_importService;
 };
 
 } // namespace vantiro
