@@ -1,12 +1,184 @@
 #include "cli/cli_commands.h"
 
+#include "core/utils/body_formatter.h"
+#include "core/utils/content_type.h"
+#include "services/http_service.h"
+
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace vantiro::cli {
 
-// Replaced by the real command as soon as it lands.
+namespace {
+
+// Exit statuses: 0 a response arrived (whatever its status), 1 no response, 2 unusable arguments.
+constexpr int kNoResponse = 1;
+constexpr int kBadArguments = 2;
+
+struct SendOptions {
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::string> headers;
+    std::optional<std::string> data;
+    std::optional<std::string> bodyType;
+    bool followRedirects = false;
+    std::vector<std::string> variables;
+    bool json = false;
+};
+
+std::string_view trimSpaces(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+[[noreturn]] void badArgument(const std::string& message) {
+    std::cerr << "vantiro-cli send: " << message << '\n';
+    throw CLI::RuntimeError(kBadArguments);
+}
+
+std::string_view reasonPhrase(int status) {
+    switch (status) {
+    case 100: return "Continue";
+    case 101: return "Switching Protocols";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 203: return "Non-Authoritative Information";
+    case 204: return "No Content";
+    case 206: return "Partial Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 411: return "Length Required";
+    case 413: return "Content Too Large";
+    case 415: return "Unsupported Media Type";
+    case 422: return "Unprocessable Content";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "";
+    }
+}
+
+HttpService::Request buildRequest(const SendOptions& options) {
+    HttpService::Request request;
+    request.method = options.method;
+    request.url = options.url;
+    for (const auto& header : options.headers) {
+        const size_t colon = header.find(':');
+        if (colon == std::string::npos) {
+            badArgument("a header must look like 'Name: value', got '" + header + "'");
+        }
+        request.headers.emplace_back(std::string(trimSpaces(std::string_view(header).substr(0, colon))),
+                                     std::string(trimSpaces(std::string_view(header).substr(colon + 1))));
+    }
+    for (const auto& variable : options.variables) {
+        const size_t equals = variable.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            badArgument("a variable must look like NAME=VALUE, got '" + variable + "'");
+        }
+        request.variables[variable.substr(0, equals)] = variable.substr(equals + 1);
+    }
+    request.body = options.data;
+    request.bodyType = options.bodyType.value_or(options.data ? "json" : "none");
+    request.followRedirects = options.followRedirects;
+    return request;
+}
+
+void printJson(const HttpResponse& response) {
+    nlohmann::ordered_json headers = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : response.headers) {
+        headers[name] = value;
+    }
+    const nlohmann::ordered_json record{
+        {"statusCode", response.statusCode},
+        {"headers", headers},
+        {"body", response.body ? nlohmann::ordered_json(*response.body) : nlohmann::ordered_json(nullptr)},
+        {"durationMs", response.durationMs},
+    };
+    std::cout << record.dump() << '\n';
+}
+
+void printReadable(const HttpResponse& response) {
+    std::cout << "HTTP " << response.statusCode;
+    if (const auto reason = reasonPhrase(response.statusCode); !reason.empty()) {
+        std::cout << ' ' << reason;
+    }
+    std::cout << " (" << response.durationMs << " ms)\n";
+    for (const auto& [name, value] : response.headers) {
+        std::cout << name << ": " << value << '\n';
+    }
+    const std::string& body = *response.body;
+    if (!body.empty()) {
+        const std::string formatted = formatBody(body, detectContentType(response.headers, body));
+        std::cout << '\n' << formatted;
+        if (formatted.back() != '\n') {
+            std::cout << '\n';
+        }
+    }
+}
+
+void run(const SendOptions& options) {
+    HttpService service;
+    const HttpResponse response = service.executeAndWait(buildRequest(options));
+    if (options.json) {
+        printJson(response);
+    } else if (response.statusCode != 0) {
+        printReadable(response);
+    }
+    std::cout.flush();
+    if (response.statusCode == 0) {
+        std::cerr << "vantiro-cli send: no response after " << response.durationMs
+                  << " ms (connection refused, host not found, invalid URL, unsafe text in the URL or a header, "
+                     "time-out, or too many redirects)\n";
+        throw CLI::RuntimeError(kNoResponse);
+    }
+}
+
+} // namespace
+
 void registerSendCommand(CLI::App& app) {
-    app.add_subcommand("send", "(not available yet)")->callback([] { throw CLI::RuntimeError(1); });
+    auto options = std::make_shared<SendOptions>();
+    CLI::App* send = app.add_subcommand("send", "Send one HTTP request and print the response");
+    send->add_option("-X,--request", options->method, "Method; anything but the nine HTTP methods is sent as GET")
+        ->capture_default_str();
+    send->add_option("url", options->url, "The URL, with {{name}} placeholders if --var is given")->required();
+    send->add_option("-H,--header", options->headers, "A header 'Name: value' (repeatable)")->allow_extra_args(false);
+    send->add_option("-d,--data", options->data, "A JSON body (implies --body-type json)");
+    send->add_option("--body-type", options->bodyType, "json or none (default: json with -d, none without)")
+        ->check(CLI::IsMember({"json", "none"}));
+    send->add_flag("-L,--location", options->followRedirects, "Follow up to 10 redirects");
+    send->add_option("--var", options->variables, "A placeholder value NAME=VALUE (repeatable)")
+        ->allow_extra_args(false);
+    send->add_flag("--json", options->json, "Print the response as one JSON object");
+    send->callback([options] { run(*options); });
 }
 
 } // namespace vantiro::cli

@@ -1,0 +1,150 @@
+#include "cli_process.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vantiro {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SendCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_server.Get("/users", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("X-Trace", "t1");
+            res.set_content("{\"id\":1,\"tags\":[\"a\"]}", "application/octet-stream; x=json");
+        });
+        m_server.Get("/typed", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("{\"id\":1}", "application/json");
+        });
+        m_server.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", "/typed");
+        });
+        m_server.Get("/gone", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 410;
+            res.set_content("bye", "text/plain");
+        });
+        const auto echo = [](const httplib::Request& req, httplib::Response& res) {
+            const nlohmann::json out{{"method", req.method},
+                                     {"contentType", req.get_header_value("Content-Type")},
+                                     {"token", req.get_header_value("X-Token")},
+                                     {"body", req.body}};
+            res.set_content(out.dump(), "application/octet-stream");
+        };
+        m_server.Post("/echo", echo);
+        m_server.Put("/echo", echo);
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+    void TearDown() override {
+        m_server.stop();
+        m_thread.join();
+    }
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+TEST_F(SendCommandTest, Response_PrintsStatusLineHeadersAndFormattedBody) {
+    const auto result = testing::runCli({"send", url("/users")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.starts_with("HTTP 200 OK (")) << result.out;
+    EXPECT_NE(result.out.find("\nx-trace: t1\n"), std::string::npos) << result.out;
+    EXPECT_TRUE(result.out.ends_with("\n\n{\n  \"id\": 1,\n  \"tags\": [\n    \"a\"\n  ]\n}\n")) << result.out;
+}
+
+TEST_F(SendCommandTest, ErrorStatus_StillExitsWithZero) {
+    const auto result = testing::runCli({"send", url("/gone")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.starts_with("HTTP 410 Gone (")) << result.out;
+    EXPECT_TRUE(result.out.ends_with("\n\nbye\n")) << result.out;
+}
+
+struct JsonSendCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string body;
+};
+
+class SendJsonTest : public SendCommandTest, public ::testing::WithParamInterface<JsonSendCase> {};
+
+TEST_P(SendJsonTest, PrintsResponseRecord) {
+    std::vector<std::string> arguments{"send", "--json"};
+    for (const auto& argument : GetParam().arguments) {
+        arguments.push_back(argument.starts_with("/") ? url(argument) : argument);
+    }
+    const auto result = testing::runCli(arguments);
+    EXPECT_EQ(result.exitCode, 0);
+    const auto record = nlohmann::json::parse(result.out);
+    EXPECT_EQ(record["statusCode"], GetParam().status);
+    EXPECT_EQ(record["body"], GetParam().body);
+    EXPECT_TRUE(record["headers"].is_object());
+    EXPECT_TRUE(record["durationMs"].is_number_integer());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SendJsonTest,
+    ::testing::Values(
+        JsonSendCase{"RawBodyNotFormatted", {"/typed"}, 200, "{\"id\":1}"},
+        JsonSendCase{"RedirectNotFollowed", {"/moved"}, 302, ""},
+        JsonSendCase{"RedirectFollowed", {"-L", "/moved"}, 200, "{\"id\":1}"},
+        JsonSendCase{"DataImpliesJsonBody",
+                     {"-X", "post", "-d", "{\"n\":{{n}}}", "--var", "n=5", "/echo"},
+                     200,
+                     R"({"body":"{\"n\":5}","contentType":"application/json","method":"POST","token":""})"},
+        JsonSendCase{"BodyTypeNoneSendsNothing",
+                     {"-X", "PUT", "-d", "{}", "--body-type", "none", "/echo"},
+                     200,
+                     R"({"body":"","contentType":"","method":"PUT","token":""})"},
+        JsonSendCase{"HeadersAndVariables",
+                     {"-X", "POST", "-H", "X-Token: {{t}}", "-H", "Content-Type: text/plain", "--var", "t=a=b", "-d",
+                      "x", "/echo"},
+                     200,
+                     R"({"body":"x","contentType":"text/plain","method":"POST","token":"a=b"})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SendCommandTest, NoResponse_ExitsWithOne) {
+    const auto plain = testing::runCli({"send", "http://127.0.0.1:1/"});
+    EXPECT_EQ(plain.exitCode, 1);
+    EXPECT_EQ(plain.out, "");
+    const auto json = testing::runCli({"send", "--json", "-H", "X-A: {{v}}", "--var", "v=a\r\nB: c", url("/typed")});
+    EXPECT_EQ(json.exitCode, 1);
+    const auto record = nlohmann::json::parse(json.out);
+    EXPECT_EQ(record["statusCode"], 0);
+    EXPECT_TRUE(record["body"].is_null());
+    EXPECT_TRUE(record["headers"].empty());
+}
+
+class BadSendArgumentsTest : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(BadSendArgumentsTest, ExitWithoutSending) {
+    const auto result = testing::runCli(GetParam());
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadSendArgumentsTest,
+                         ::testing::Values(std::vector<std::string>{"send"},
+                                           std::vector<std::string>{"send", "-H", "NoColon", "http://127.0.0.1:1/"},
+                                           std::vector<std::string>{"send", "--var", "novalue", "http://127.0.0.1:1/"},
+                                           std::vector<std::string>{"send", "--body-type", "xml", "http://127.0.0.1:1/"}));
+
+} // namespace
+} // namespace vantiro
