@@ -12,6 +12,7 @@
 #include "imports/core/import_service.h"
 #include "imports/sources/bruno/bruno_parser.h"
 #include "imports/sources/postman/postman_parser.h"
+#include "services/http_service.h"
 
 namespace vantiro {
 namespace {
@@ -37,6 +38,9 @@ AppContext::AppContext(const std::filesystem::path& applicationSupportDir) {
     m_scriptRepository = std::make_unique<SqliteScriptRepository>(*m_databaseManager);
 
     // 3. Services built on the repositories follow here.
+
+    // The HTTP service; its network thread starts now and idles until the first send.
+    m_httpService = std::make_unique<HttpService>();
 
     // The import service; the Bruno parser comes first, so it is asked first.
     std::vector<std::unique_ptr<ImportParser>> importParsers;

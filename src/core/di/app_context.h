@@ -12,6 +12,7 @@ class EnvironmentRepository;
 class FolderRepository;
 class RequestRepository;
 class ScriptRepository;
+class HttpService;
 class ImportService;
 
 // The one process-wide owner of every long-lived engine service: the database and the
@@ -46,6 +47,7 @@ public:
     FolderRepository& folderRepository() const { return *m_folderRepository; }
     RequestRepository& requestRepository() const { return *m_requestRepository; }
     ScriptRepository& scriptRepository() const { return *m_scriptRepository; }
+    HttpService& httpService() const { return *m_httpService; }
     ImportService& importService() const { return *m_importService; }
 
 private:
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<FolderRepository> m_folderRepository;
     std::unique_ptr<RequestRepository> m_requestRepository;
     std::unique_ptr<ScriptRepository> m_scriptRepository;
+    std::unique_ptr<HttpService> m_httpService;
     std::unique_ptr<ImportService> m_importService;
 };
 
