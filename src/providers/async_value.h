@@ -19,31 +19,21 @@ class AsyncValue final {
 public:
     enum class Kind { Loading, Data, Error };
 
-    [[nodiscard]] static AsyncValue loading() { return AsyncValue(Kind::Loading); }
+    [[nodiscard]] static AsyncValue loading() { return AsyncValue(Kind::Loading, std::nullopt, nullptr, false); }
     [[nodiscard]] static AsyncValue data(T value) {
-        AsyncValue state(Kind::Data);
-        state.m_value = std::move(value);
-        return state;
+        return AsyncValue(Kind::Data, std::optional<T>(std::move(value)), nullptr, false);
     }
     [[nodiscard]] static AsyncValue error(std::exception_ptr error) {
-        AsyncValue state(Kind::Error);
-        state.m_error = std::move(error);
-        return state;
+        return AsyncValue(Kind::Error, std::nullopt, std::move(error), false);
     }
 
     /// This state turned into loading, keeping the last value; `refreshing` only holds when there is one.
     [[nodiscard]] AsyncValue toLoading(bool refreshing) const {
-        AsyncValue state(Kind::Loading);
-        state.m_value = m_value;
-        state.m_refreshing = refreshing && m_value.has_value();
-        return state;
+        return AsyncValue(Kind::Loading, m_value, nullptr, refreshing && m_value.has_value());
     }
     /// An error that keeps the last value readable.
     [[nodiscard]] AsyncValue toError(std::exception_ptr error) const {
-        AsyncValue state(Kind::Error);
-        state.m_value = m_value;
-        state.m_error = std::move(error);
-        return state;
+        return AsyncValue(Kind::Error, m_value, std::move(error), false);
     }
 
     [[nodiscard]] Kind kind() const { return m_kind; }
@@ -81,7 +71,10 @@ public:
     }
 
 private:
-    explicit AsyncValue(Kind kind) : m_kind(kind) {}
+    // Members are only ever constructed, never copy-assigned: some values (ordered maps of const keys) are
+    // copyable but not copy-assignable.
+    AsyncValue(Kind kind, std::optional<T> value, std::exception_ptr error, bool refreshing)
+        : m_kind(kind), m_value(std::move(value)), m_error(std::move(error)), m_refreshing(refreshing) {}
 
     Kind m_kind;
     std::optional<T> m_value;

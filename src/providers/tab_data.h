@@ -1,0 +1,38 @@
+#pragma once
+
+#include "providers/tab_type.h"
+#include "services/http_response.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace vantiro {
+
+/// One open tab of a workspace. Its identity is everything but the last response, which the request editor
+/// stores in it so the response survives switching tabs.
+struct TabData {
+    /// "request_" plus the request id, or "environments" / "settings".
+    QString id;
+    TabType type = TabType::Request;
+    /// Only for request tabs.
+    std::optional<QString> requestId;
+    /// Fixed when the tab opens: the request's name, or the localized "Environments" / "Settings".
+    QString title;
+    QString workspaceId;
+    std::optional<HttpResponse> response;
+
+    /// The same tab holding another last response.
+    [[nodiscard]] TabData withResponse(std::optional<HttpResponse> newResponse) const {
+        TabData copy = *this;
+        copy.response = std::move(newResponse);
+        return copy;
+    }
+
+    friend bool operator==(const TabData& a, const TabData& b) {
+        return a.id == b.id && a.type == b.type && a.requestId == b.requestId && a.title == b.title &&
+               a.workspaceId == b.workspaceId;
+    }
+};
+
+}  // namespace vantiro

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace vantiro {
+
+/// What an open tab shows.
+enum class TabType { Request, Settings, Environments };
+
+}  // namespace vantiro

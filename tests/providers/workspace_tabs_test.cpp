@@ -1,0 +1,145 @@
+#include "providers/provider_scope.h"
+#include "providers/workspace_tabs.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vantiro {
+namespace {
+
+const QString kWorkspace = QStringLiteral("w");
+
+QStringList ids(const std::vector<TabData>& tabs) {
+    QStringList result;
+    for (const TabData& tab : tabs) {
+        result << tab.id;
+    }
+    return result;
+}
+
+class WorkspaceTabsTest : public ::testing::Test {
+protected:
+    // Opens request tabs a, b, c (in that order) and makes `active` the active index.
+    void openThree(int active) {
+        for (const char* id : {"a", "b", "c"}) {
+            tabs->openRequestTab(kWorkspace, QString::fromUtf8(id), QString::fromUtf8(id).toUpper());
+        }
+        tabs->setActiveTab(kWorkspace, active);
+    }
+
+    ProviderScope scope;
+    Subscription<WorkspaceTabs> tabs = scope.watch(workspaceTabsProvider);
+};
+
+struct CloseCase {
+    const char* name;
+    int active;
+    int close;
+    std::vector<const char*> remaining;
+    int activeAfter;
+};
+
+class CloseTabTest : public WorkspaceTabsTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseTabTest, LeavesTheExpectedTabsAndActiveIndex) {
+    const CloseCase& param = GetParam();
+    openThree(param.active);
+    tabs->closeTab(kWorkspace, param.close);
+    QStringList expected;
+    for (const char* id : param.remaining) {
+        expected << QStringLiteral("request_") + QString::fromUtf8(id);
+    }
+    EXPECT_EQ(ids(tabs->tabsFor(kWorkspace)), expected);
+    EXPECT_EQ(tabs->activeTabIndexFor(kWorkspace), param.activeAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CloseTabTest,
+    ::testing::Values(CloseCase{"ActiveLastClosed_PreviousBecomesActive", 2, 2, {"a", "b"}, 1},
+                      CloseCase{"FirstClosedWhileLastActive_SameTabStaysActive", 2, 0, {"b", "c"}, 1},
+                      CloseCase{"MiddleActiveClosed_RightNeighbourBecomesActive", 1, 1, {"a", "c"}, 1},
+                      CloseCase{"TabAfterActiveClosed_ActiveUnchanged", 0, 2, {"a", "b"}, 0},
+                      CloseCase{"IndexPastTheEnd_NothingChanges", 2, 5, {"a", "b", "c"}, 2},
+                      CloseCase{"NegativeIndex_NothingChanges", 1, -1, {"a", "b", "c"}, 1},
+                      CloseCase{"ActiveIndexOutOfRange_LastBecomesActive", 9, 0, {"b", "c"}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkspaceTabsTest, CloseOnlyTab_EmptyListWithActiveIndexZero) {
+    tabs->openSettingsTab(kWorkspace, QStringLiteral("Settings"));
+    tabs->closeTab(kWorkspace, 0);
+    EXPECT_TRUE(tabs->tabsFor(kWorkspace).empty());
+    EXPECT_EQ(tabs->activeTabIndexFor(kWorkspace), 0);
+    EXPECT_EQ(tabs->activeTabFor(kWorkspace), std::nullopt);
+}
+
+TEST_F(WorkspaceTabsTest, OpenSameRequestTwice_OneTabKeepingItsFirstTitle) {
+    tabs->openRequestTab(kWorkspace, QStringLiteral("r1"), QStringLiteral("Old name"));
+    tabs->openSettingsTab(kWorkspace, QStringLiteral("Settings"));
+    tabs->openRequestTab(kWorkspace, QStringLiteral("r1"), QStringLiteral("New name"));
+    ASSERT_EQ(tabs->tabsFor(kWorkspace).size(), 2u);
+    const auto active = tabs->activeTabFor(kWorkspace);
+    ASSERT_TRUE(active.has_value());
+    EXPECT_EQ(active->id, QStringLiteral("request_r1"));
+    EXPECT_EQ(active->title, QStringLiteral("Old name"));
+    EXPECT_EQ(active->requestId, QStringLiteral("r1"));
+}
+
+TEST_F(WorkspaceTabsTest, EnvironmentsTabPerWorkspace_OneEachAndReopeningFocusesIt) {
+    tabs->openEnvironmentsTab(QStringLiteral("A"), QStringLiteral("Environments"));
+    tabs->openEnvironmentsTab(QStringLiteral("B"), QStringLiteral("Entornos"));
+    tabs->openRequestTab(QStringLiteral("A"), QStringLiteral("r"), QStringLiteral("R"));
+    tabs->openEnvironmentsTab(QStringLiteral("A"), QStringLiteral("Environments"));
+    EXPECT_EQ(ids(tabs->tabsFor(QStringLiteral("A"))), (QStringList{QStringLiteral("environments"), QStringLiteral("request_r")}));
+    EXPECT_EQ(tabs->activeTabIndexFor(QStringLiteral("A")), 0);
+    ASSERT_EQ(tabs->tabsFor(QStringLiteral("B")).size(), 1u);
+    EXPECT_EQ(tabs->tabsFor(QStringLiteral("B")).front().title, QStringLiteral("Entornos"));
+    EXPECT_EQ(tabs->tabsFor(QStringLiteral("B")).front().type, TabType::Environments);
+}
+
+TEST_F(WorkspaceTabsTest, SetActiveTabOutOfRange_NoActiveTabButTheListStays) {
+    openThree(0);
+    tabs->setActiveTab(kWorkspace, 9);
+    EXPECT_EQ(tabs->activeTabFor(kWorkspace), std::nullopt);
+    EXPECT_EQ(tabs->tabsFor(kWorkspace).size(), 3u);
+    EXPECT_EQ(tabs->activeTabIndexFor(kWorkspace), 9);
+}
+
+TEST_F(WorkspaceTabsTest, UnknownWorkspace_HasNoTabsAndIndexZero) {
+    EXPECT_TRUE(tabs->tabsFor(QStringLiteral("none")).empty());
+    EXPECT_EQ(tabs->activeTabIndexFor(QStringLiteral("none")), 0);
+    EXPECT_EQ(tabs->activeTabFor(QStringLiteral("none")), std::nullopt);
+}
+
+TEST_F(WorkspaceTabsTest, UpdateTabResponse_StoresItInThatTabOnly) {
+    openThree(0);
+    HttpResponse response;
+    response.statusCode = 201;
+    tabs->updateTabResponse(kWorkspace, QStringLiteral("request_b"), response);
+    const auto all = tabs->tabsFor(kWorkspace);
+    EXPECT_FALSE(all[0].response.has_value());
+    ASSERT_TRUE(all[1].response.has_value());
+    EXPECT_EQ(all[1].response->statusCode, 201);
+    EXPECT_EQ(tabs->activeTabIndexFor(kWorkspace), 0);
+    EXPECT_EQ(all[1], all[1].withResponse(std::nullopt)) << "the response is not part of a tab's identity";
+}
+
+TEST_F(WorkspaceTabsTest, UpdateTabResponseForUnknownTab_ChangesNothingButNotifies) {
+    openThree(1);
+    const auto before = tabs->state();
+    int notifications = 0;
+    auto watcher = scope.watch(workspaceTabsProvider, [&] { ++notifications; });
+    tabs->updateTabResponse(kWorkspace, QStringLiteral("request_zzz"), HttpResponse{});
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(tabs->state(), before);
+}
+
+TEST_F(WorkspaceTabsTest, ChangeInOneWorkspace_LeavesOthersUntouched) {
+    tabs->openRequestTab(QStringLiteral("A"), QStringLiteral("r"), QStringLiteral("R"));
+    tabs->openSettingsTab(QStringLiteral("B"), QStringLiteral("Settings"));
+    tabs->closeTab(QStringLiteral("A"), 0);
+    EXPECT_EQ(tabs->tabsFor(QStringLiteral("B")).size(), 1u);
+}
+
+}  // namespace
+}  // namespace vantiro
