@@ -1,0 +1,46 @@
+#include "providers/http_execution.h"
+
+#include "core/di/app_context.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace vantiro {
+
+const Provider<HttpExecution> httpExecutionProvider{[](ProviderScope&) { return std::make_unique<HttpExecution>(); }};
+
+HttpService& httpServiceProvider() {
+    return AppContext::instance().httpService();
+}
+
+HttpExecution::HttpExecution() : ValueHolder(AsyncValue<std::optional<HttpResponse>>::data(std::nullopt)) {}
+
+void HttpExecution::execute(HttpService::Request request, Completion onComplete) {
+    // Looked up before the state changes, so a missing context leaves no send "loading" forever.
+    HttpService& service = httpServiceProvider();
+    setState(state().toLoading(false));
+
+    // The service calls back on its network thread. The response is posted to the application object, which
+    // outlives every holder, and handed over only if this holder still exists when the event is delivered.
+    QPointer<HttpExecution> self(this);
+    service.execute(std::move(request), [self, onComplete = std::move(onComplete)](HttpResponse response) mutable {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (application == nullptr) {
+            return;  // the program is ending
+        }
+        QMetaObject::invokeMethod(
+            application,
+            [self, onComplete = std::move(onComplete), response = std::move(response)] {
+                if (self.isNull() || self->isDisposed()) {
+                    return;
+                }
+                self->setState(AsyncValue<std::optional<HttpResponse>>::data(response));
+                if (onComplete) {
+                    onComplete(response);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+}  // namespace vantiro

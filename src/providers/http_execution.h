@@ -1,0 +1,35 @@
+#pragma once
+
+#include "providers/async_value.h"
+#include "providers/provider.h"
+#include "providers/value_holder.h"
+#include "services/http_service.h"
+
+#include <functional>
+#include <optional>
+
+namespace vantiro {
+
+/// The application context's HttpService; throws StateError "AppContext not initialized. Call
+/// AppContext.initialize() first." before start-up has built it.
+[[nodiscard]] HttpService& httpServiceProvider();
+
+/// Runs sends for the request editor and lets the response viewer follow them: no response at first, loading
+/// (the previous response still readable) while a send runs, then the response. The service never fails, so
+/// the state never becomes an error; failed exchanges are responses with status 0.
+class HttpExecution final : public ValueHolder<AsyncValue<std::optional<HttpResponse>>> {
+public:
+    using Completion = std::function<void(const HttpResponse&)>;
+
+    HttpExecution();
+
+    /// Starts the send and returns at once. When the response arrives (on the UI thread) it becomes the state,
+    /// then `onComplete` runs. Sends are neither queued nor cancelled: the last to complete wins. A holder
+    /// disposed before the response arrives drops it. Throws StateError, leaving the state as it was, when the
+    /// application context does not exist.
+    void execute(HttpService::Request request, Completion onComplete = {});
+};
+
+extern const Provider<HttpExecution> httpExecutionProvider;
+
+}  // namespace vantiro
