@@ -185,18 +185,20 @@ void Sidebar::buildListPage() {
 
 void Sidebar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
+    // Re-colour only when the theme itself changed: applying it changes palettes and style
+    // sheets, which come back here as change events.
+    if ((event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) &&
+        m_appliedTheme != &AppTheme::current()) {
         applyTheme();
     }
 }
 
 void Sidebar::applyTheme() {
+    m_appliedTheme = &AppTheme::current();
     const ColorScheme& colors = AppTheme::current().colors();
-    const bool wasBlocked = blockSignals(true);
     setStyleSheet(QStringLiteral("vantiro--Sidebar { background-color: %1; }"
                                  "vantiro--Sidebar QTreeView { background-color: transparent; }")
                       .arg(AppTheme::css(colors.surface)));
-    blockSignals(wasBlocked);
     QPalette errorPalette = m_errorLabel->palette();
     errorPalette.setColor(QPalette::WindowText, colors.error);
     m_errorLabel->setPalette(errorPalette);

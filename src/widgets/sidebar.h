@@ -23,6 +23,8 @@ class QTreeView;
 
 namespace vantiro {
 
+class AppTheme;
+
 class ProviderScope;
 class SidebarDelegate;
 class SidebarModel;
@@ -109,6 +111,7 @@ private:
     SidebarModel* m_model = nullptr;
     SidebarDelegate* m_delegate = nullptr;
     QPersistentModelIndex m_pressedIndex;
+    const AppTheme* m_appliedTheme = nullptr;
 };
 
 } // namespace vantiro

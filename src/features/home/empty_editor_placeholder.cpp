@@ -46,6 +46,7 @@ void EmptyEditorPlaceholder::changeEvent(QEvent* event) {
 }
 
 void EmptyEditorPlaceholder::applyTheme() {
+    m_appliedTheme = &AppTheme::current();
     const ColorScheme& colors = AppTheme::current().colors();
     m_icon->setPixmap(ThemedIcon::pixmap(QStringLiteral("touch"), AppTheme::withOpacity(colors.onSurfaceVariant, kIconOpacity),
                                          kIconSize, devicePixelRatioF()));

@@ -6,6 +6,8 @@ class QLabel;
 
 namespace vantiro {
 
+class AppTheme;
+
 // What the work area shows when no request is open: a large muted pointer icon and a hint.
 class EmptyEditorPlaceholder final : public QWidget {
     Q_OBJECT
@@ -22,6 +24,7 @@ private:
 
     QLabel* m_icon = nullptr;
     QLabel* m_text = nullptr;
+    const AppTheme* m_appliedTheme = nullptr;
 };
 
 } // namespace vantiro

@@ -201,12 +201,16 @@ void MainScreen::buildBody() {
 
 void MainScreen::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
+    // Re-colour only when the theme itself changed: applying it changes palettes and style
+    // sheets, which come back here as change events.
+    if ((event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) &&
+        m_appliedTheme != &AppTheme::current()) {
         applyTheme();
     }
 }
 
 void MainScreen::applyTheme() {
+    m_appliedTheme = &AppTheme::current();
     const ColorScheme& colors = AppTheme::current().colors();
     m_workspaceActionsButton->setIcon(
         ThemedIcon::icon(QStringLiteral("more_vertical"), colors.onSurfaceVariant, kToolIconSize));

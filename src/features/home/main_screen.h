@@ -19,6 +19,8 @@ class QToolButton;
 
 namespace vantiro {
 
+class AppTheme;
+
 class ProviderScope;
 class SelectorButton;
 class SelectorMenu;
@@ -108,6 +110,7 @@ private:
     // Identity of the current set of tab contents: "tabs_" + workspace id + "_" + number of tabs.
     QString m_tabContentsKey;
     QVector<QWidget*> m_tabPages;
+    const AppTheme* m_appliedTheme = nullptr;
 };
 
 } // namespace vantiro

@@ -50,6 +50,8 @@ void TabStrip::setTabs(const QVector<Tab>& tabs, int activeIndex) {
         connect(chip, &TabChip::activateRequested, this, [this, i] { emit tabActivated(i); });
         connect(chip, &TabChip::closeRequested, this, [this, i] { emit tabCloseRequested(i); });
         m_rowLayout->insertWidget(i, chip);
+        // Shown now rather than on the layout's queued show, so a click right after a change lands.
+        chip->show();
         m_chips.push_back(chip);
     }
     if (activeIndex >= 0 && activeIndex < m_chips.size()) {
