@@ -1,0 +1,24 @@
+#include "app/vantiro_application.h"
+
+#include "app/unhandled_error_handler.h"
+
+namespace vantiro {
+
+VantiroApplication::VantiroApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setOrganizationName(QStringLiteral("Vantiro"));
+    setApplicationName(QStringLiteral("Vantiro"));
+    setApplicationDisplayName(QStringLiteral("Vantiro"));
+    setApplicationVersion(QStringLiteral(VANTIRO_VERSION));
+    setDesktopFileName(QStringLiteral("vantiro"));
+}
+
+bool VantiroApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        UnhandledErrorHandler::report(std::current_exception());
+        return false;
+    }
+}
+
+}  // namespace vantiro

@@ -1,0 +1,22 @@
+#include "host/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+
+namespace vantiro {
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("vantiro")));
+    resize(kDefaultWidth, kDefaultHeight);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) {
+        QCoreApplication::quit();
+    }
+}
+
+}  // namespace vantiro
