@@ -204,7 +204,8 @@ void runImport(const ImportOptions& options) {
         result = service.importFromPath(options.path, workspace.id);
 
         if (options.json) {
-            std::cout << toJson(*result).dump(2) << '\n';
+            // File names in issue messages are bytes from the file system and need not be UTF-8.
+            std::cout << toJson(*result).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         } else {
             printPreview(*result, std::cout);
         }

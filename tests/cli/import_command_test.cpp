@@ -99,6 +99,22 @@ TEST_F(ImportCommandTest, ErrorIssue_ExitsTwoAndWritesNothing) {
     EXPECT_FALSE(fs::exists(m_dir / "vantiro.db"));
 }
 
+TEST_F(ImportCommandTest, JsonWithFileNameThatIsNotUtf8_StillPrintsValidJson) {
+    const fs::path collection = m_dir / "collection";
+    fs::create_directories(collection);
+    FILE* marker = fopen((collection / "bruno.json").c_str(), "w");
+    fputs("{\"name\": \"C\"}", marker);
+    fclose(marker);
+    FILE* broken = fopen((collection / "bad\xFF.yml").c_str(), "w");
+    fputs("[", broken);
+    fclose(broken);
+    const CliRun run = runCli("import --json " + quoted(collection) + db());
+    EXPECT_EQ(run.status, 2);
+    const nlohmann::json parsed = nlohmann::json::parse(run.out);
+    ASSERT_EQ(parsed["issues"].size(), 1U);
+    EXPECT_EQ(parsed["issues"][0]["severity"], "error");
+}
+
 TEST_F(ImportCommandTest, RaisedFailures_ExitOneWithMessageOnStandardError) {
     const auto stderrText = [this] {
         std::string text;
