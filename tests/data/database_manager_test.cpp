@@ -393,3 +393,46 @@ TEST_F(DatabaseTest, NestedTransaction_OuterFailureUndoesCommittedInnerWork) {
 
 } // namespace
 } // namespace vantiro
+
+namespace vantiro {
+namespace {
+
+TEST_F(DatabaseTest, CachedStatement_IsReusedButNestedUseGetsItsOwn) {
+    db().exec("INSERT INTO workspaces VALUES ('a', 'A', 't'), ('b', 'B', 't')");
+    const std::string sql = "SELECT id FROM workspaces WHERE id >= ? ORDER BY id";
+    SQLite::Statement* first = nullptr;
+    {
+        auto outer = manager->statement(sql);
+        first = &*outer;
+        outer->bind(1, "a");
+        ASSERT_TRUE(outer->executeStep());
+        {
+            // Same SQL while the outer query is still stepping: must not disturb it.
+            auto inner = manager->statement(sql);
+            EXPECT_NE(&*inner, first);
+            inner->bind(1, "b");
+            ASSERT_TRUE(inner->executeStep());
+            EXPECT_EQ(inner->getColumn(0).getString(), "b");
+        }
+        ASSERT_TRUE(outer->executeStep());
+        EXPECT_EQ(outer->getColumn(0).getString(), "b");
+    }
+    auto again = manager->statement(sql);
+    EXPECT_EQ(&*again, first);
+    EXPECT_EQ(again->getBindParameterCount(), 1);
+    EXPECT_FALSE(again->executeStep()); // bindings were cleared: NULL matches nothing
+}
+
+TEST_F(DatabaseTest, AbandonedQuery_HoldsNoLockOnTheFile) {
+    db().exec("INSERT INTO workspaces VALUES ('a', 'A', 't'), ('b', 'B', 't')");
+    {
+        auto query = manager->statement("SELECT id FROM workspaces ORDER BY id");
+        ASSERT_TRUE(query->executeStep()); // read one row of two, then walk away
+    }
+    // Another process (vantiro-cli) must be able to write now.
+    SQLite::Database other(manager->getDatabasePath(), SQLite::OPEN_READWRITE);
+    EXPECT_NO_THROW(other.exec("BEGIN EXCLUSIVE; DELETE FROM workspaces; COMMIT;"));
+}
+
+} // namespace
+} // namespace vantiro

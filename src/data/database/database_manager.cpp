@@ -52,9 +52,8 @@ void checkIntegrity(SQLite::Database& db, const std::filesystem::path& path) {
         problem = e.what();
     }
     if (!problem.empty()) {
-        throw std::runtime_error("The database file " + quoted(path) +
-                                 " is not an SQLite database or is damaged (" + problem +
-                                 "); it was left unchanged");
+        throw std::runtime_error("The database file " + quoted(path) + " is not an SQLite database or is damaged (" +
+                                 problem + "); it was left unchanged");
     }
 }
 
@@ -85,6 +84,7 @@ void DatabaseManager::initialize() {
     try {
         openAndMigrate();
     } catch (...) {
+        m_statementCache.clear();
         m_database.reset();
         throw;
     }
@@ -130,6 +130,48 @@ void DatabaseManager::openAndMigrate() {
         }
         throw;
     }
+}
+
+DatabaseManager::CachedStatement::CachedStatement(SQLite::Statement* statement, bool* borrowed,
+                                                  std::unique_ptr<SQLite::Statement> owned)
+    : m_statement(statement), m_borrowed(borrowed), m_owned(std::move(owned)) {}
+
+DatabaseManager::CachedStatement::CachedStatement(CachedStatement&& other) noexcept
+    : m_statement(other.m_statement), m_borrowed(std::exchange(other.m_borrowed, nullptr)),
+      m_owned(std::move(other.m_owned)) {
+    other.m_statement = nullptr;
+}
+
+DatabaseManager::CachedStatement::~CachedStatement() {
+    if (m_statement == nullptr || m_owned) {
+        return;
+    }
+    m_statement->tryReset();
+    try {
+        m_statement->clearBindings();
+    } catch (const SQLite::Exception&) {
+        // Never fails for a valid statement; the next user rebinds every parameter anyway.
+    }
+    if (m_borrowed != nullptr) {
+        *m_borrowed = false;
+    }
+}
+
+DatabaseManager::CachedStatement DatabaseManager::statement(const std::string& sql) {
+    SQLite::Database& db = database();
+    auto it = m_statementCache.find(sql);
+    if (it == m_statementCache.end()) {
+        auto entry = std::unique_ptr<CacheEntry>(new CacheEntry{SQLite::Statement(db, sql), false});
+        it = m_statementCache.emplace(sql, std::move(entry)).first;
+    }
+    CacheEntry& entry = *it->second;
+    if (entry.borrowed) {
+        auto fresh = std::make_unique<SQLite::Statement>(db, sql);
+        SQLite::Statement* raw = fresh.get();
+        return CachedStatement(raw, nullptr, std::move(fresh));
+    }
+    entry.borrowed = true;
+    return CachedStatement(&entry.statement, &entry.borrowed, nullptr);
 }
 
 SQLite::Database& DatabaseManager::database() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <filesystem>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 namespace vantiro {
@@ -50,6 +52,33 @@ public:
     // "DatabaseManager not initialized. Call initialize() first." before initialize() succeeds.
     SQLite::Database& database();
 
+    // A prepared statement for `sql`, borrowed for as long as the handle lives. Statements are
+    // prepared once per connection and reused; the handle resets and unbinds its statement when
+    // it goes, so no finished or abandoned query keeps a read lock on the file. Asking for a
+    // statement whose cached copy is still borrowed yields a fresh, uncached one. Throws
+    // StateError before initialize() and the storage layer's error for invalid SQL.
+    class CachedStatement {
+    public:
+        CachedStatement(CachedStatement&& other) noexcept;
+        CachedStatement& operator=(CachedStatement&&) = delete;
+        CachedStatement(const CachedStatement&) = delete;
+        CachedStatement& operator=(const CachedStatement&) = delete;
+        ~CachedStatement();
+
+        SQLite::Statement& operator*() const noexcept { return *m_statement; }
+        SQLite::Statement* operator->() const noexcept { return m_statement; }
+
+    private:
+        friend class DatabaseManager;
+        CachedStatement(SQLite::Statement* statement, bool* borrowed, std::unique_ptr<SQLite::Statement> owned);
+
+        SQLite::Statement* m_statement;
+        bool* m_borrowed; // the cache entry's flag, or null for an uncached statement
+        std::unique_ptr<SQLite::Statement> m_owned;
+    };
+
+    CachedStatement statement(const std::string& sql);
+
     // Full path of the database file.
     std::filesystem::path getDatabasePath() const;
 
@@ -64,8 +93,7 @@ public:
     // back as a whole. If `work` throws, everything it wrote is rolled back and the exception
     // is rethrown unchanged; if the commit fails, the work is rolled back and that error
     // propagates.
-    template <class Work>
-    decltype(auto) transaction(Work&& work) {
+    template <class Work> decltype(auto) transaction(Work&& work) {
         TransactionScope scope(*this);
         if constexpr (std::is_void_v<std::invoke_result_t<Work&&>>) {
             std::forward<Work>(work)();
@@ -105,7 +133,14 @@ private:
 
     std::filesystem::path m_applicationSupportDir;
     MigrationScriptLoader m_scriptLoader;
+    struct CacheEntry {
+        SQLite::Statement statement;
+        bool borrowed = false;
+    };
+
     std::unique_ptr<SQLite::Database> m_database;
+    // Declared after the connection so the statements are finalised before it closes.
+    std::unordered_map<std::string, std::unique_ptr<CacheEntry>> m_statementCache;
     int m_transactionDepth = 0;
     bool m_initialized = false;
 };

@@ -9,8 +9,7 @@ using namespace sqlite_values;
 
 namespace {
 
-constexpr const char* kSelect =
-    "SELECT id, workspace_id, name, history_enabled, markdown, sort_order FROM collections";
+constexpr const char* kSelect = "SELECT id, workspace_id, name, history_enabled, markdown, sort_order FROM collections";
 
 Collection readCollection(SQLite::Statement& row) {
     return Collection{readText(row.getColumn(0)), readText(row.getColumn(1)),         readText(row.getColumn(2)),
@@ -30,8 +29,9 @@ void bindColumns(SQLite::Statement& statement, const Collection& c) {
 
 std::vector<Collection> SqliteCollectionRepository::getByWorkspaceId(const std::string& workspaceId) {
     // Names compare byte-wise (SQLite's default collation): "A" < "a" < "b".
-    SQLite::Statement query(m_databaseManager.database(),
-                            std::string(kSelect) + " WHERE workspace_id = ? ORDER BY sort_order ASC, name ASC");
+    auto queryStatement =
+        m_databaseManager.statement(std::string(kSelect) + " WHERE workspace_id = ? ORDER BY sort_order ASC, name ASC");
+    SQLite::Statement& query = *queryStatement;
     query.bind(1, workspaceId);
     std::vector<Collection> result;
     while (query.executeStep()) {
@@ -41,7 +41,8 @@ std::vector<Collection> SqliteCollectionRepository::getByWorkspaceId(const std::
 }
 
 std::optional<Collection> SqliteCollectionRepository::getById(const std::string& id) {
-    SQLite::Statement query(m_databaseManager.database(), std::string(kSelect) + " WHERE id = ?");
+    auto queryStatement = m_databaseManager.statement(std::string(kSelect) + " WHERE id = ?");
+    SQLite::Statement& query = *queryStatement;
     query.bind(1, id);
     if (query.executeStep()) {
         return readCollection(query);
@@ -50,24 +51,27 @@ std::optional<Collection> SqliteCollectionRepository::getById(const std::string&
 }
 
 void SqliteCollectionRepository::save(const Collection& collection) {
-    SQLite::Statement insert(m_databaseManager.database(),
-                             "INSERT OR REPLACE INTO collections (id, workspace_id, name, history_enabled, markdown, "
-                             "sort_order) VALUES (?, ?, ?, ?, ?, ?)");
+    auto insertStatement = m_databaseManager.statement(
+        "INSERT OR REPLACE INTO collections (id, workspace_id, name, history_enabled, markdown, "
+        "sort_order) VALUES (?, ?, ?, ?, ?, ?)");
+    SQLite::Statement& insert = *insertStatement;
     bindColumns(insert, collection);
     insert.exec();
 }
 
 void SqliteCollectionRepository::update(const Collection& collection) {
-    SQLite::Statement update(m_databaseManager.database(),
-                             "UPDATE collections SET id = ?, workspace_id = ?, name = ?, history_enabled = ?, "
-                             "markdown = ?, sort_order = ? WHERE id = ?");
+    auto updateStatement =
+        m_databaseManager.statement("UPDATE collections SET id = ?, workspace_id = ?, name = ?, history_enabled = ?, "
+                                    "markdown = ?, sort_order = ? WHERE id = ?");
+    SQLite::Statement& update = *updateStatement;
     bindColumns(update, collection);
     update.bind(7, collection.id);
     update.exec();
 }
 
 void SqliteCollectionRepository::remove(const std::string& id) {
-    SQLite::Statement remove(m_databaseManager.database(), "DELETE FROM collections WHERE id = ?");
+    auto removeStatement = m_databaseManager.statement("DELETE FROM collections WHERE id = ?");
+    SQLite::Statement& remove = *removeStatement;
     remove.bind(1, id);
     remove.exec();
 }

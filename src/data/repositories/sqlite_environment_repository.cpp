@@ -20,14 +20,14 @@ Environment readEnvironment(SQLite::Statement& row) {
 }
 
 EnvironmentVariableValue readValue(SQLite::Statement& row) {
-    return EnvironmentVariableValue{readText(row.getColumn(0)), readText(row.getColumn(1)),
-                                    readText(row.getColumn(2)), readText(row.getColumn(3)),
-                                    readBool(row.getColumn(4))};
+    return EnvironmentVariableValue{readText(row.getColumn(0)), readText(row.getColumn(1)), readText(row.getColumn(2)),
+                                    readText(row.getColumn(3)), readBool(row.getColumn(4))};
 }
 
-void replaceEnvironmentRow(SQLite::Database& db, const Environment& e) {
-    SQLite::Statement insert(
-        db, "INSERT OR REPLACE INTO environments (id, workspace_id, name, is_active) VALUES (?, ?, ?, ?)");
+void replaceEnvironmentRow(DatabaseManager& db, const Environment& e) {
+    auto insertStatement =
+        db.statement("INSERT OR REPLACE INTO environments (id, workspace_id, name, is_active) VALUES (?, ?, ?, ?)");
+    SQLite::Statement& insert = *insertStatement;
     insert.bind(1, e.id);
     insert.bind(2, e.workspaceId);
     insert.bind(3, e.name);
@@ -35,9 +35,10 @@ void replaceEnvironmentRow(SQLite::Database& db, const Environment& e) {
     insert.exec();
 }
 
-void replaceVariableRow(SQLite::Database& db, const EnvironmentVariable& v) {
-    SQLite::Statement insert(
-        db, "INSERT OR REPLACE INTO environment_variables (id, workspace_id, key, sort_order) VALUES (?, ?, ?, ?)");
+void replaceVariableRow(DatabaseManager& db, const EnvironmentVariable& v) {
+    auto insertStatement = db.statement(
+        "INSERT OR REPLACE INTO environment_variables (id, workspace_id, key, sort_order) VALUES (?, ?, ?, ?)");
+    SQLite::Statement& insert = *insertStatement;
     insert.bind(1, v.id);
     insert.bind(2, v.workspaceId);
     insert.bind(3, v.key);
@@ -46,10 +47,12 @@ void replaceVariableRow(SQLite::Database& db, const EnvironmentVariable& v) {
 }
 
 // A plain INSERT (not OR REPLACE) of a value row with a fresh id.
-void insertNewValue(SQLite::Database& db, const std::string& variableId, const std::string& environmentId,
+void insertNewValue(DatabaseManager& db, const std::string& variableId, const std::string& environmentId,
                     const std::string& value, bool isSecret) {
-    SQLite::Statement insert(db, "INSERT INTO environment_variable_values (id, variable_id, environment_id, value, "
-                                 "is_secret) VALUES (?, ?, ?, ?, ?)");
+    auto insertStatement =
+        db.statement("INSERT INTO environment_variable_values (id, variable_id, environment_id, value, "
+                     "is_secret) VALUES (?, ?, ?, ?, ?)");
+    SQLite::Statement& insert = *insertStatement;
     insert.bind(1, generateUuid());
     insert.bind(2, variableId);
     insert.bind(3, environmentId);
@@ -58,8 +61,9 @@ void insertNewValue(SQLite::Database& db, const std::string& variableId, const s
     insert.exec();
 }
 
-std::vector<std::string> selectIds(SQLite::Database& db, const char* sql, const std::string& parameter) {
-    SQLite::Statement query(db, sql);
+std::vector<std::string> selectIds(DatabaseManager& db, const char* sql, const std::string& parameter) {
+    auto queryStatement = db.statement(sql);
+    SQLite::Statement& query = *queryStatement;
     query.bind(1, parameter);
     std::vector<std::string> ids;
     while (query.executeStep()) {
@@ -71,8 +75,9 @@ std::vector<std::string> selectIds(SQLite::Database& db, const char* sql, const 
 } // namespace
 
 std::vector<Environment> SqliteEnvironmentRepository::getByWorkspaceId(const std::string& workspaceId) {
-    SQLite::Statement query(m_databaseManager.database(),
-                            std::string(kSelectEnvironment) + " WHERE workspace_id = ? ORDER BY name ASC");
+    auto queryStatement =
+        m_databaseManager.statement(std::string(kSelectEnvironment) + " WHERE workspace_id = ? ORDER BY name ASC");
+    SQLite::Statement& query = *queryStatement;
     query.bind(1, workspaceId);
     std::vector<Environment> result;
     while (query.executeStep()) {
@@ -82,8 +87,9 @@ std::vector<Environment> SqliteEnvironmentRepository::getByWorkspaceId(const std
 }
 
 std::optional<Environment> SqliteEnvironmentRepository::getActiveByWorkspaceId(const std::string& workspaceId) {
-    SQLite::Statement query(m_databaseManager.database(),
-                            std::string(kSelectEnvironment) + " WHERE workspace_id = ? AND is_active = 1 LIMIT 1");
+    auto queryStatement = m_databaseManager.statement(std::string(kSelectEnvironment) +
+                                                      " WHERE workspace_id = ? AND is_active = 1 LIMIT 1");
+    SQLite::Statement& query = *queryStatement;
     query.bind(1, workspaceId);
     if (query.executeStep()) {
         return readEnvironment(query);
@@ -93,7 +99,7 @@ std::optional<Environment> SqliteEnvironmentRepository::getActiveByWorkspaceId(c
 
 void SqliteEnvironmentRepository::save(const Environment& environment) {
     m_databaseManager.transaction([&] {
-        SQLite::Database& db = m_databaseManager.database();
+        DatabaseManager& db = m_databaseManager;
         replaceEnvironmentRow(db, environment);
         // Every variable of the workspace gets an empty value in the new environment.
         const auto variableIds =
@@ -105,12 +111,13 @@ void SqliteEnvironmentRepository::save(const Environment& environment) {
 }
 
 void SqliteEnvironmentRepository::insertEnvironment(const Environment& environment) {
-    replaceEnvironmentRow(m_databaseManager.database(), environment);
+    replaceEnvironmentRow(m_databaseManager, environment);
 }
 
 void SqliteEnvironmentRepository::update(const Environment& environment) {
-    SQLite::Statement update(m_databaseManager.database(),
-                             "UPDATE environments SET id = ?, workspace_id = ?, name = ?, is_active = ? WHERE id = ?");
+    auto updateStatement = m_databaseManager.statement(
+        "UPDATE environments SET id = ?, workspace_id = ?, name = ?, is_active = ? WHERE id = ?");
+    SQLite::Statement& update = *updateStatement;
     update.bind(1, environment.id);
     update.bind(2, environment.workspaceId);
     update.bind(3, environment.name);
@@ -120,18 +127,21 @@ void SqliteEnvironmentRepository::update(const Environment& environment) {
 }
 
 void SqliteEnvironmentRepository::remove(const std::string& id) {
-    SQLite::Statement remove(m_databaseManager.database(), "DELETE FROM environments WHERE id = ?");
+    auto removeStatement = m_databaseManager.statement("DELETE FROM environments WHERE id = ?");
+    SQLite::Statement& remove = *removeStatement;
     remove.bind(1, id);
     remove.exec();
 }
 
 void SqliteEnvironmentRepository::setActive(const std::string& workspaceId, const std::string& environmentId) {
     m_databaseManager.transaction([&] {
-        SQLite::Database& db = m_databaseManager.database();
-        SQLite::Statement clear(db, "UPDATE environments SET is_active = 0 WHERE workspace_id = ?");
+        DatabaseManager& db = m_databaseManager;
+        auto clearStatement = db.statement("UPDATE environments SET is_active = 0 WHERE workspace_id = ?");
+        SQLite::Statement& clear = *clearStatement;
         clear.bind(1, workspaceId);
         clear.exec();
-        SQLite::Statement activate(db, "UPDATE environments SET is_active = 1 WHERE id = ?");
+        auto activateStatement = db.statement("UPDATE environments SET is_active = 1 WHERE id = ?");
+        SQLite::Statement& activate = *activateStatement;
         activate.bind(1, environmentId);
         activate.exec();
     });
@@ -140,9 +150,10 @@ void SqliteEnvironmentRepository::setActive(const std::string& workspaceId, cons
 Environment SqliteEnvironmentRepository::cloneEnvironment(const std::string& sourceEnvironmentId,
                                                           const std::string& newName, const std::string& workspaceId) {
     return m_databaseManager.transaction([&] {
-        SQLite::Database& db = m_databaseManager.database();
+        DatabaseManager& db = m_databaseManager;
         {
-            SQLite::Statement source(db, std::string(kSelectEnvironment) + " WHERE id = ?");
+            auto sourceStatement = db.statement(std::string(kSelectEnvironment) + " WHERE id = ?");
+            SQLite::Statement& source = *sourceStatement;
             source.bind(1, sourceEnvironmentId);
             if (!source.executeStep()) {
                 throw std::invalid_argument("Source environment not found: " + sourceEnvironmentId);
@@ -155,8 +166,9 @@ Environment SqliteEnvironmentRepository::cloneEnvironment(const std::string& sou
         // the same table is being scanned.
         std::vector<EnvironmentVariableValue> values;
         {
-            SQLite::Statement query(db, "SELECT id, variable_id, environment_id, value, is_secret FROM "
-                                        "environment_variable_values WHERE environment_id = ?");
+            auto queryStatement = db.statement("SELECT id, variable_id, environment_id, value, is_secret FROM "
+                                               "environment_variable_values WHERE environment_id = ?");
+            SQLite::Statement& query = *queryStatement;
             query.bind(1, sourceEnvironmentId);
             while (query.executeStep()) {
                 values.push_back(readValue(query));
@@ -171,11 +183,12 @@ Environment SqliteEnvironmentRepository::cloneEnvironment(const std::string& sou
 
 std::vector<EnvironmentVariable>
 SqliteEnvironmentRepository::getVariablesByWorkspaceId(const std::string& workspaceId) {
-    SQLite::Database& db = m_databaseManager.database();
+    DatabaseManager& db = m_databaseManager;
     std::vector<EnvironmentVariable> result;
     {
-        SQLite::Statement query(db, "SELECT id, workspace_id, key, sort_order FROM environment_variables WHERE "
-                                    "workspace_id = ? ORDER BY sort_order ASC, key ASC");
+        auto queryStatement = db.statement("SELECT id, workspace_id, key, sort_order FROM environment_variables WHERE "
+                                           "workspace_id = ? ORDER BY sort_order ASC, key ASC");
+        SQLite::Statement& query = *queryStatement;
         query.bind(1, workspaceId);
         while (query.executeStep()) {
             EnvironmentVariable variable;
@@ -186,8 +199,9 @@ SqliteEnvironmentRepository::getVariablesByWorkspaceId(const std::string& worksp
             result.push_back(std::move(variable));
         }
     }
-    SQLite::Statement values(db, "SELECT id, variable_id, environment_id, value, is_secret FROM "
-                                 "environment_variable_values WHERE variable_id = ?");
+    auto valuesStatement = db.statement("SELECT id, variable_id, environment_id, value, is_secret FROM "
+                                        "environment_variable_values WHERE variable_id = ?");
+    SQLite::Statement& values = *valuesStatement;
     for (EnvironmentVariable& variable : result) {
         values.reset();
         values.bind(1, variable.id);
@@ -200,7 +214,7 @@ SqliteEnvironmentRepository::getVariablesByWorkspaceId(const std::string& worksp
 
 void SqliteEnvironmentRepository::saveVariable(const EnvironmentVariable& variable) {
     m_databaseManager.transaction([&] {
-        SQLite::Database& db = m_databaseManager.database();
+        DatabaseManager& db = m_databaseManager;
         replaceVariableRow(db, variable);
         // The new variable gets an empty value in every environment of the workspace.
         const auto environmentIds =
@@ -212,19 +226,21 @@ void SqliteEnvironmentRepository::saveVariable(const EnvironmentVariable& variab
 }
 
 void SqliteEnvironmentRepository::insertVariable(const EnvironmentVariable& variable) {
-    replaceVariableRow(m_databaseManager.database(), variable);
+    replaceVariableRow(m_databaseManager, variable);
 }
 
 void SqliteEnvironmentRepository::deleteVariable(const std::string& variableId) {
-    SQLite::Statement remove(m_databaseManager.database(), "DELETE FROM environment_variables WHERE id = ?");
+    auto removeStatement = m_databaseManager.statement("DELETE FROM environment_variables WHERE id = ?");
+    SQLite::Statement& remove = *removeStatement;
     remove.bind(1, variableId);
     remove.exec();
 }
 
 void SqliteEnvironmentRepository::updateVariableValue(const EnvironmentVariableValue& value) {
-    SQLite::Statement update(m_databaseManager.database(),
-                             "UPDATE environment_variable_values SET id = ?, variable_id = ?, environment_id = ?, "
-                             "value = ?, is_secret = ? WHERE id = ?");
+    auto updateStatement = m_databaseManager.statement(
+        "UPDATE environment_variable_values SET id = ?, variable_id = ?, environment_id = ?, "
+        "value = ?, is_secret = ? WHERE id = ?");
+    SQLite::Statement& update = *updateStatement;
     update.bind(1, value.id);
     update.bind(2, value.variableId);
     update.bind(3, value.environmentId);
@@ -235,11 +251,12 @@ void SqliteEnvironmentRepository::updateVariableValue(const EnvironmentVariableV
 }
 
 void SqliteEnvironmentRepository::upsertVariableValue(const EnvironmentVariableValue& value) {
-    SQLite::Database& db = m_databaseManager.database();
+    DatabaseManager& db = m_databaseManager;
     std::optional<std::string> storedId;
     {
-        SQLite::Statement query(db, "SELECT id FROM environment_variable_values WHERE variable_id = ? AND "
-                                    "environment_id = ? LIMIT 1");
+        auto queryStatement = db.statement("SELECT id FROM environment_variable_values WHERE variable_id = ? AND "
+                                           "environment_id = ? LIMIT 1");
+        SQLite::Statement& query = *queryStatement;
         query.bind(1, value.variableId);
         query.bind(2, value.environmentId);
         if (query.executeStep()) {
@@ -248,8 +265,10 @@ void SqliteEnvironmentRepository::upsertVariableValue(const EnvironmentVariableV
     }
     if (storedId) {
         // The stored row keeps its id; the value's own id is not used.
-        SQLite::Statement update(db, "UPDATE environment_variable_values SET variable_id = ?, environment_id = ?, "
-                                     "value = ?, is_secret = ? WHERE id = ?");
+        auto updateStatement =
+            db.statement("UPDATE environment_variable_values SET variable_id = ?, environment_id = ?, "
+                         "value = ?, is_secret = ? WHERE id = ?");
+        SQLite::Statement& update = *updateStatement;
         update.bind(1, value.variableId);
         update.bind(2, value.environmentId);
         update.bind(3, value.value);
@@ -257,8 +276,9 @@ void SqliteEnvironmentRepository::upsertVariableValue(const EnvironmentVariableV
         update.bind(5, *storedId);
         update.exec();
     } else {
-        SQLite::Statement insert(db, "INSERT OR REPLACE INTO environment_variable_values (id, variable_id, "
-                                     "environment_id, value, is_secret) VALUES (?, ?, ?, ?, ?)");
+        auto insertStatement = db.statement("INSERT OR REPLACE INTO environment_variable_values (id, variable_id, "
+                                            "environment_id, value, is_secret) VALUES (?, ?, ?, ?, ?)");
+        SQLite::Statement& insert = *insertStatement;
         insert.bind(1, value.id);
         insert.bind(2, value.variableId);
         insert.bind(3, value.environmentId);
@@ -274,13 +294,14 @@ VariableMap SqliteEnvironmentRepository::getActiveEnvironmentVariables(const std
     if (!active) {
         return result;
     }
-    SQLite::Statement query(m_databaseManager.database(), "SELECT ev.key, evv.value\n"
-                                                          "FROM environment_variables ev\n"
-                                                          "INNER JOIN environment_variable_values evv\n"
-                                                          "ON evv.variable_id = ev.id\n"
-                                                          "WHERE ev.workspace_id = ?\n"
-                                                          "AND evv.environment_id = ?\n"
-                                                          "ORDER BY ev.sort_order ASC, ev.key ASC");
+    auto queryStatement = m_databaseManager.statement("SELECT ev.key, evv.value\n"
+                                                      "FROM environment_variables ev\n"
+                                                      "INNER JOIN environment_variable_values evv\n"
+                                                      "ON evv.variable_id = ev.id\n"
+                                                      "WHERE ev.workspace_id = ?\n"
+                                                      "AND evv.environment_id = ?\n"
+                                                      "ORDER BY ev.sort_order ASC, ev.key ASC");
+    SQLite::Statement& query = *queryStatement;
     query.bind(1, workspaceId);
     query.bind(2, active->id);
     while (query.executeStep()) {

@@ -8,9 +8,10 @@ namespace vantiro {
 using namespace sqlite_values;
 
 void SqliteFolderRepository::save(const Folder& folder) {
-    SQLite::Statement insert(m_databaseManager.database(),
-                             "INSERT OR REPLACE INTO folders (id, collection_id, parent_folder_id, name, sort_order) "
-                             "VALUES (?, ?, ?, ?, ?)");
+    auto insertStatement = m_databaseManager.statement(
+        "INSERT OR REPLACE INTO folders (id, collection_id, parent_folder_id, name, sort_order) "
+        "VALUES (?, ?, ?, ?, ?)");
+    SQLite::Statement& insert = *insertStatement;
     insert.bind(1, folder.id);
     insert.bind(2, folder.collectionId);
     bindNullable(insert, 3, folder.parentFolderId);

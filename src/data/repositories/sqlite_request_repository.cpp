@@ -54,9 +54,10 @@ void bindVersion(SQLite::Statement& statement, const RequestVersion& v) {
     statement.bind(11, v.sortOrder);
 }
 
-void insertHeader(SQLite::Database& db, const std::string& requestId, const Header& header) {
-    SQLite::Statement insert(db, "INSERT OR REPLACE INTO request_headers (id, request_id, key, value, enabled) "
-                                 "VALUES (?, ?, ?, ?, ?)");
+void insertHeader(DatabaseManager& db, const std::string& requestId, const Header& header) {
+    auto insertStatement = db.statement("INSERT OR REPLACE INTO request_headers (id, request_id, key, value, enabled) "
+                                        "VALUES (?, ?, ?, ?, ?)");
+    SQLite::Statement& insert = *insertStatement;
     insert.bind(1, generateUuid());
     insert.bind(2, requestId);
     insert.bind(3, header.key);
@@ -65,8 +66,9 @@ void insertHeader(SQLite::Database& db, const std::string& requestId, const Head
     insert.exec();
 }
 
-void deleteHeaders(SQLite::Database& db, const std::string& requestId) {
-    SQLite::Statement remove(db, "DELETE FROM request_headers WHERE request_id = ?");
+void deleteHeaders(DatabaseManager& db, const std::string& requestId) {
+    auto removeStatement = db.statement("DELETE FROM request_headers WHERE request_id = ?");
+    SQLite::Statement& remove = *removeStatement;
     remove.bind(1, requestId);
     remove.exec();
 }
@@ -74,9 +76,10 @@ void deleteHeaders(SQLite::Database& db, const std::string& requestId) {
 } // namespace
 
 std::vector<HttpRequest> SqliteRequestRepository::getByCollectionId(const std::string& collectionId) {
-    SQLite::Statement query(m_databaseManager.database(),
-                            "SELECT id, collection_id, name, history_enabled, sort_order, folder_id FROM http_requests "
-                            "WHERE collection_id = ? ORDER BY sort_order ASC, name ASC");
+    auto queryStatement = m_databaseManager.statement(
+        "SELECT id, collection_id, name, history_enabled, sort_order, folder_id FROM http_requests "
+        "WHERE collection_id = ? ORDER BY sort_order ASC, name ASC");
+    SQLite::Statement& query = *queryStatement;
     query.bind(1, collectionId);
     std::vector<HttpRequest> result;
     while (query.executeStep()) {
@@ -88,11 +91,12 @@ std::vector<HttpRequest> SqliteRequestRepository::getByCollectionId(const std::s
 void SqliteRequestRepository::save(const HttpRequest& request) {
     // Without a folder the column is left out, so the replaced row gets NULL.
     const bool withFolder = request.folderId.has_value();
-    SQLite::Statement insert(m_databaseManager.database(),
-                             withFolder ? "INSERT OR REPLACE INTO http_requests (id, collection_id, name, "
-                                          "history_enabled, sort_order, folder_id) VALUES (?, ?, ?, ?, ?, ?)"
-                                        : "INSERT OR REPLACE INTO http_requests (id, collection_id, name, "
-                                          "history_enabled, sort_order) VALUES (?, ?, ?, ?, ?)");
+    auto insertStatement =
+        m_databaseManager.statement(withFolder ? "INSERT OR REPLACE INTO http_requests (id, collection_id, name, "
+                                                 "history_enabled, sort_order, folder_id) VALUES (?, ?, ?, ?, ?, ?)"
+                                               : "INSERT OR REPLACE INTO http_requests (id, collection_id, name, "
+                                                 "history_enabled, sort_order) VALUES (?, ?, ?, ?, ?)");
+    SQLite::Statement& insert = *insertStatement;
     insert.bind(1, request.id);
     insert.bind(2, request.collectionId);
     insert.bind(3, request.name);
@@ -108,11 +112,12 @@ void SqliteRequestRepository::update(const HttpRequest& request) {
     // Without a folder the stored folder is kept: renames copy a request read without folders
     // being resolved, and must not move it.
     const bool withFolder = request.folderId.has_value();
-    SQLite::Statement update(m_databaseManager.database(),
-                             withFolder ? "UPDATE http_requests SET id = ?, collection_id = ?, name = ?, "
-                                          "history_enabled = ?, sort_order = ?, folder_id = ? WHERE id = ?"
-                                        : "UPDATE http_requests SET id = ?, collection_id = ?, name = ?, "
-                                          "history_enabled = ?, sort_order = ? WHERE id = ?");
+    auto updateStatement =
+        m_databaseManager.statement(withFolder ? "UPDATE http_requests SET id = ?, collection_id = ?, name = ?, "
+                                                 "history_enabled = ?, sort_order = ?, folder_id = ? WHERE id = ?"
+                                               : "UPDATE http_requests SET id = ?, collection_id = ?, name = ?, "
+                                                 "history_enabled = ?, sort_order = ? WHERE id = ?");
+    SQLite::Statement& update = *updateStatement;
     update.bind(1, request.id);
     update.bind(2, request.collectionId);
     update.bind(3, request.name);
@@ -127,15 +132,17 @@ void SqliteRequestRepository::update(const HttpRequest& request) {
 }
 
 void SqliteRequestRepository::remove(const std::string& id) {
-    SQLite::Statement remove(m_databaseManager.database(), "DELETE FROM http_requests WHERE id = ?");
+    auto removeStatement = m_databaseManager.statement("DELETE FROM http_requests WHERE id = ?");
+    SQLite::Statement& remove = *removeStatement;
     remove.bind(1, id);
     remove.exec();
 }
 
 std::vector<Header> SqliteRequestRepository::getRequestHeaders(const std::string& requestId) {
     // No ORDER BY: rows come back in insertion order, which is the order the headers were saved.
-    SQLite::Statement query(m_databaseManager.database(),
-                            "SELECT id, request_id, key, value, enabled FROM request_headers WHERE request_id = ?");
+    auto queryStatement = m_databaseManager.statement(
+        "SELECT id, request_id, key, value, enabled FROM request_headers WHERE request_id = ?");
+    SQLite::Statement& query = *queryStatement;
     query.bind(1, requestId);
     std::vector<Header> result;
     while (query.executeStep()) {
@@ -146,16 +153,16 @@ std::vector<Header> SqliteRequestRepository::getRequestHeaders(const std::string
 }
 
 void SqliteRequestRepository::saveRequestHeader(const std::string& requestId, const Header& header) {
-    insertHeader(m_databaseManager.database(), requestId, header);
+    insertHeader(m_databaseManager, requestId, header);
 }
 
 void SqliteRequestRepository::deleteAllRequestHeaders(const std::string& requestId) {
-    deleteHeaders(m_databaseManager.database(), requestId);
+    deleteHeaders(m_databaseManager, requestId);
 }
 
 void SqliteRequestRepository::replaceRequestHeaders(const std::string& requestId, const std::vector<Header>& headers) {
     m_databaseManager.transaction([&] {
-        SQLite::Database& db = m_databaseManager.database();
+        DatabaseManager& db = m_databaseManager;
         deleteHeaders(db, requestId);
         for (const Header& header : headers) {
             insertHeader(db, requestId, header);
@@ -164,10 +171,11 @@ void SqliteRequestRepository::replaceRequestHeaders(const std::string& requestId
 }
 
 std::vector<RequestVersion> SqliteRequestRepository::getVersionsByRequestId(const std::string& requestId) {
-    SQLite::Statement query(m_databaseManager.database(),
-                            "SELECT id, request_id, version_name, method, url, body, body_type, follow_redirects, "
-                            "history_enabled, markdown, sort_order FROM request_versions WHERE request_id = ? "
-                            "ORDER BY sort_order ASC");
+    auto queryStatement = m_databaseManager.statement(
+        "SELECT id, request_id, version_name, method, url, body, body_type, follow_redirects, "
+        "history_enabled, markdown, sort_order FROM request_versions WHERE request_id = ? "
+        "ORDER BY sort_order ASC");
+    SQLite::Statement& query = *queryStatement;
     query.bind(1, requestId);
     std::vector<RequestVersion> result;
     while (query.executeStep()) {
@@ -177,19 +185,21 @@ std::vector<RequestVersion> SqliteRequestRepository::getVersionsByRequestId(cons
 }
 
 void SqliteRequestRepository::saveVersion(const RequestVersion& version) {
-    SQLite::Statement insert(m_databaseManager.database(),
-                             "INSERT OR REPLACE INTO request_versions (id, request_id, version_name, method, url, body, "
-                             "body_type, follow_redirects, history_enabled, markdown, sort_order) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    auto insertStatement = m_databaseManager.statement(
+        "INSERT OR REPLACE INTO request_versions (id, request_id, version_name, method, url, body, "
+        "body_type, follow_redirects, history_enabled, markdown, sort_order) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement& insert = *insertStatement;
     bindVersion(insert, version);
     insert.exec();
 }
 
 void SqliteRequestRepository::updateVersion(const RequestVersion& version) {
-    SQLite::Statement update(m_databaseManager.database(),
-                             "UPDATE request_versions SET id = ?, request_id = ?, version_name = ?, method = ?, url = ?, "
-                             "body = ?, body_type = ?, follow_redirects = ?, history_enabled = ?, markdown = ?, "
-                             "sort_order = ? WHERE id = ?");
+    auto updateStatement = m_databaseManager.statement(
+        "UPDATE request_versions SET id = ?, request_id = ?, version_name = ?, method = ?, url = ?, "
+        "body = ?, body_type = ?, follow_redirects = ?, history_enabled = ?, markdown = ?, "
+        "sort_order = ? WHERE id = ?");
+    SQLite::Statement& update = *updateStatement;
     bindVersion(update, version);
     update.bind(12, version.id);
     update.exec();

@@ -7,9 +7,10 @@
 namespace vantiro {
 
 void SqliteScriptRepository::save(const Script& script) {
-    SQLite::Statement insert(m_databaseManager.database(),
-                             "INSERT OR REPLACE INTO scripts (id, request_id, type, code, sort_order) "
-                             "VALUES (?, ?, ?, ?, ?)");
+    auto insertStatement =
+        m_databaseManager.statement("INSERT OR REPLACE INTO scripts (id, request_id, type, code, sort_order) "
+                                    "VALUES (?, ?, ?, ?, ?)");
+    SQLite::Statement& insert = *insertStatement;
     insert.bind(1, script.id);
     insert.bind(2, script.requestId);
     insert.bind(3, std::string(toValue(script.type)));

@@ -13,15 +13,15 @@ constexpr const char* kColumns = "SELECT id, name, created_at FROM workspaces";
 
 // The name is not validated again: the default workspace's empty name reads back as empty.
 Workspace readWorkspace(SQLite::Statement& row) {
-    return Workspace{readText(row.getColumn(0)), readText(row.getColumn(1)),
-                     parseDateTime(readText(row.getColumn(2)))};
+    return Workspace{readText(row.getColumn(0)), readText(row.getColumn(1)), parseDateTime(readText(row.getColumn(2)))};
 }
 
 } // namespace
 
 std::vector<Workspace> SqliteWorkspaceRepository::getAll() {
     // The ISO text sorts like the moment it names, so this is newest first.
-    SQLite::Statement query(m_databaseManager.database(), std::string(kColumns) + " ORDER BY created_at DESC");
+    auto queryStatement = m_databaseManager.statement(std::string(kColumns) + " ORDER BY created_at DESC");
+    SQLite::Statement& query = *queryStatement;
     std::vector<Workspace> result;
     while (query.executeStep()) {
         result.push_back(readWorkspace(query));
@@ -30,7 +30,8 @@ std::vector<Workspace> SqliteWorkspaceRepository::getAll() {
 }
 
 std::optional<Workspace> SqliteWorkspaceRepository::getById(const std::string& id) {
-    SQLite::Statement query(m_databaseManager.database(), std::string(kColumns) + " WHERE id = ?");
+    auto queryStatement = m_databaseManager.statement(std::string(kColumns) + " WHERE id = ?");
+    SQLite::Statement& query = *queryStatement;
     query.bind(1, id);
     if (query.executeStep()) {
         return readWorkspace(query);
@@ -39,8 +40,9 @@ std::optional<Workspace> SqliteWorkspaceRepository::getById(const std::string& i
 }
 
 void SqliteWorkspaceRepository::save(const Workspace& workspace) {
-    SQLite::Statement insert(m_databaseManager.database(),
-                             "INSERT OR REPLACE INTO workspaces (id, name, created_at) VALUES (?, ?, ?)");
+    auto insertStatement =
+        m_databaseManager.statement("INSERT OR REPLACE INTO workspaces (id, name, created_at) VALUES (?, ?, ?)");
+    SQLite::Statement& insert = *insertStatement;
     insert.bind(1, workspace.id);
     insert.bind(2, workspace.name);
     insert.bind(3, formatDateTime(workspace.createdAt));
@@ -48,8 +50,9 @@ void SqliteWorkspaceRepository::save(const Workspace& workspace) {
 }
 
 void SqliteWorkspaceRepository::update(const Workspace& workspace) {
-    SQLite::Statement update(m_databaseManager.database(),
-                             "UPDATE workspaces SET id = ?, name = ?, created_at = ? WHERE id = ?");
+    auto updateStatement =
+        m_databaseManager.statement("UPDATE workspaces SET id = ?, name = ?, created_at = ? WHERE id = ?");
+    SQLite::Statement& update = *updateStatement;
     update.bind(1, workspace.id);
     update.bind(2, workspace.name);
     update.bind(3, formatDateTime(workspace.createdAt));
@@ -58,7 +61,8 @@ void SqliteWorkspaceRepository::update(const Workspace& workspace) {
 }
 
 void SqliteWorkspaceRepository::remove(const std::string& id) {
-    SQLite::Statement remove(m_databaseManager.database(), "DELETE FROM workspaces WHERE id = ?");
+    auto removeStatement = m_databaseManager.statement("DELETE FROM workspaces WHERE id = ?");
+    SQLite::Statement& remove = *removeStatement;
     remove.bind(1, id);
     remove.exec();
 }
