@@ -106,6 +106,14 @@ TEST_F(ImportServiceTest, SourceWithoutParser_GivesOneErrorIssue) {
     EXPECT_EQ(result.issues[0], ImportIssue::error("No parser registered for source: ImportSource.postmanV21"));
 }
 
+TEST_F(ImportServiceTest, MarkerAcrossReadChunks_IsStillDetected) {
+    const std::string json = "{\"name\": \"E\", " + std::string((1 << 20) - 20, ' ') + "\"values\": []}";
+    const ImportResult result = makeService()->importFromPath(m_dir.write("env.json", json).string(), kWorkspace);
+    EXPECT_TRUE(result.issues.empty());
+    ASSERT_EQ(result.environments.size(), 1U);
+    EXPECT_EQ(result.environments[0].environment.name, "E");
+}
+
 TEST_F(ImportServiceTest, UnreadableFile_Throws) {
     const std::string path = m_dir.write("bad.json", "{\"values\": \"\xFF\"}").string();
     EXPECT_THROW(makeService()->importFromPath(path, kWorkspace), ImportParseException);

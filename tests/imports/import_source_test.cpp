@@ -61,6 +61,24 @@ TEST(ImportFileReaderTest, ReadText_StripsByteOrderMarkAndRefusesOversizedFiles)
     }
 }
 
+TEST(ImportFileReaderTest, ScanText_ChunksJoinToTheTextAndCharactersAcrossChunkEndsStayWhole) {
+    testing::TempDir dir;
+    // A two-byte character straddles the first chunk's end.
+    const std::string text = std::string((1 << 20) - 1, 'a') + "\xC3\xB1" + std::string(1000, 'b');
+    std::string joined;
+    std::size_t pieces = 0;
+    ImportFileReader::scanText(dir.write("big.txt", text), [&](std::string_view piece) {
+        EXPECT_TRUE(ImportFileReader::isValidUtf8(piece));
+        joined.append(piece);
+        ++pieces;
+    });
+    EXPECT_EQ(joined, text);
+    EXPECT_GE(pieces, 2U);
+    EXPECT_THROW(ImportFileReader::scanText(dir.write("cut.txt", std::string(1 << 20, 'a') + "\xC3"),
+                                            [](std::string_view) {}),
+                 std::runtime_error);
+}
+
 TEST(NestingGuardTest, Json_CountsBracketsOutsideStringsOnly) {
     EXPECT_NO_THROW(NestingGuard::checkJson(R"({"a": "[[[[[[[[[[[[[[\"[[[["})", 3));
     EXPECT_NO_THROW(NestingGuard::checkJson("[[[]]]", 3));

@@ -1,5 +1,6 @@
 #include "imports/core/import_file_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -40,6 +41,63 @@ std::string ImportFileReader::readText(const std::filesystem::path& path) {
         text.erase(0, 3);
     }
     return text;
+}
+
+void ImportFileReader::scanText(const std::filesystem::path& path,
+                                const std::function<void(std::string_view)>& consume) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        throw std::runtime_error(error ? "Cannot read file: " + error.message() : "Not a regular file");
+    }
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) {
+        throw std::runtime_error(std::string("Cannot open file: ") + std::strerror(errno));
+    }
+    constexpr std::size_t kChunk = 1 << 20;
+    std::string buffer;
+    std::uintmax_t total = 0;
+    std::size_t carried = 0; // bytes of a character cut by the previous chunk's end
+    bool first = true;
+    while (true) {
+        buffer.resize(carried + kChunk);
+        stream.read(buffer.data() + carried, static_cast<std::streamsize>(kChunk));
+        const auto got = static_cast<std::size_t>(stream.gcount());
+        if (got == 0 && stream.bad()) {
+            throw std::runtime_error(std::string("Cannot read file: ") + std::strerror(errno));
+        }
+        total += got;
+        if (total > kMaxFileBytes) {
+            throw std::runtime_error("File is too large to import (more than 100 MiB)");
+        }
+        std::size_t size = carried + got;
+        const bool last = got < kChunk;
+        // Keep an unfinished multi-byte character back for the next chunk.
+        std::size_t end = size;
+        if (!last) {
+            std::size_t start = size;
+            while (start > 0 && size - start < 4 && (static_cast<unsigned char>(buffer[start - 1]) & 0xC0) == 0x80) {
+                --start;
+            }
+            if (start > 0 && static_cast<unsigned char>(buffer[start - 1]) >= 0xC0) {
+                end = start - 1;
+            }
+        }
+        std::string_view piece(buffer.data(), end);
+        if (!isValidUtf8(piece)) {
+            throw std::runtime_error("File is not valid UTF-8 text");
+        }
+        if (first && piece.substr(0, 3) == "\xEF\xBB\xBF") {
+            piece.remove_prefix(3);
+        }
+        first = false;
+        consume(piece);
+        carried = size - end;
+        if (last) {
+            return;
+        }
+        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(end), buffer.begin() + static_cast<std::ptrdiff_t>(size),
+                  buffer.begin());
+    }
 }
 
 bool ImportFileReader::isValidUtf8(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@ public:
     static constexpr std::uintmax_t kMaxFileBytes = 100ULL * 1024 * 1024;
 
     static std::string readText(const std::filesystem::path& path);
+
+    /// Reads the file in chunks with the same checks as readText, without holding it in memory: each
+    /// chunk is handed to `consume` in order (chunks end on character boundaries). Used where only a
+    /// few substrings of a file matter, so a large file costs no more than a small buffer.
+    static void scanText(const std::filesystem::path& path, const std::function<void(std::string_view)>& consume);
     static bool isValidUtf8(std::string_view text);
 };
 

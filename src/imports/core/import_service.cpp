@@ -37,13 +37,30 @@ std::optional<ImportSource> detectSource(const std::string& path) {
         return detectImportSourceFromDirectoryFilenames(names);
     }
     if (fs::is_regular_file(status)) {
-        std::string content;
+        // The whole file is read and checked, but in chunks: only the markers matter here, and the
+        // parser reads the file again by itself. The markers found make a text that detects alike.
+        constexpr std::string_view kMarkers[] = {kPostmanV20Marker, kPostmanV21Marker, kValuesMarker, kInfoMarker};
+        bool found[std::size(kMarkers)] = {};
+        std::string window;
         try {
-            content = ImportFileReader::readText(path);
+            ImportFileReader::scanText(path, [&](std::string_view piece) {
+                window.append(piece);
+                for (std::size_t i = 0; i < std::size(kMarkers); ++i) {
+                    found[i] = found[i] || window.find(kMarkers[i]) != std::string::npos;
+                }
+                // Keep enough of the end for a marker that the next chunk completes.
+                window.erase(0, window.size() > 16 ? window.size() - 16 : 0);
+            });
         } catch (const std::runtime_error& e) {
             throw ImportParseException(e.what(), path);
         }
-        return detectImportSourceFromFileContent(content);
+        std::string markers;
+        for (std::size_t i = 0; i < std::size(kMarkers); ++i) {
+            if (found[i]) {
+                markers.append(kMarkers[i]).append(" ");
+            }
+        }
+        return detectImportSourceFromFileContent(markers);
     }
     return std::nullopt; // missing, or a device, socket or pipe
 }

@@ -5,15 +5,13 @@
 namespace vantiro {
 
 std::optional<ImportSource> detectImportSourceFromFileContent(std::string_view content) {
-    // Real exports reference their schema as ".../json/collection/v2.1.0/collection.json", so the markers
-    // are the part every form of that reference shares.
-    if (content.find("collection/v2.0") != std::string_view::npos) {
+    if (content.find(kPostmanV20Marker) != std::string_view::npos) {
         return ImportSource::postmanV2;
     }
-    if (content.find("collection/v2.1") != std::string_view::npos) {
+    if (content.find(kPostmanV21Marker) != std::string_view::npos) {
         return ImportSource::postmanV21;
     }
-    if (content.find("\"values\"") != std::string_view::npos && content.find("\"info\"") == std::string_view::npos) {
+    if (content.find(kValuesMarker) != std::string_view::npos && content.find(kInfoMarker) == std::string_view::npos) {
         return ImportSource::postmanEnv;
     }
     return std::nullopt;
