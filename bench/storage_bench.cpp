@@ -123,11 +123,12 @@ void BM_Repositories_OneTransaction(benchmark::State& state) {
 BENCHMARK(BM_Repositories_OneTransaction)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // The same calls without an enclosing transaction: every statement commits (and syncs) on its
-// own, the way single edits are saved. Measured on 1,000 requests, reported per row.
+// own, the way single edits are saved. Measured on 200 requests (each commit waits for the
+// disk), reported per row.
 void BM_Repositories_CommitPerCall(benchmark::State& state) {
     ScratchDirectory dir;
     auto samples = makeSamples("collection-1");
-    samples.resize(1'000);
+    samples.resize(200);
     int run = 0;
     std::int64_t rows = 0;
     for (auto _ : state) {
@@ -141,7 +142,7 @@ void BM_Repositories_CommitPerCall(benchmark::State& state) {
     }
     setCounters(state, rows);
 }
-BENCHMARK(BM_Repositories_CommitPerCall)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Repositories_CommitPerCall)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Reading the 10,000-request list of one collection.
 void BM_Repositories_ReadByCollection(benchmark::State& state) {
