@@ -2,6 +2,8 @@
 
 #include "app/unhandled_error_handler.h"
 
+#include <QIcon>
+
 namespace vantiro {
 
 VantiroApplication::VantiroApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -10,6 +12,7 @@ VantiroApplication::VantiroApplication(int& argc, char** argv) : QApplication(ar
     setApplicationDisplayName(QStringLiteral("Vantiro"));
     setApplicationVersion(QStringLiteral(VANTIRO_VERSION));
     setDesktopFileName(QStringLiteral("vantiro"));
+    setWindowIcon(QIcon(QStringLiteral(":/vantiro/app/vantiro.svg")));
 }
 
 bool VantiroApplication::notify(QObject* receiver, QEvent* event) {

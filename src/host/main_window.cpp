@@ -2,13 +2,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QIcon>
 
 namespace vantiro {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("vantiro")));
     resize(kDefaultWidth, kDefaultHeight);
 }
 
