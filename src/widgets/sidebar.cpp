@@ -11,7 +11,7 @@
 #include "widgets/sidebar_delegate.h"
 #include "widgets/sidebar_model.h"
 #include "widgets/themed_icon.h"
-#include "widgets/unhandled_error.h"
+#include "app/unhandled_error_handler.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -542,7 +542,7 @@ void Sidebar::openNewRequestDialog(const QString& collectionId) {
             m_scope.invalidate(requestListProvider(collectionId));
             emit requestSelected(toQString(request.id), toQString(request.name));
         } catch (...) {
-            reportUnhandledError(std::current_exception());
+            UnhandledErrorHandler::report(std::current_exception());
         }
     });
     dialog->open();
@@ -567,7 +567,7 @@ void Sidebar::openRenameCollectionDialog(const QString& collectionId) {
                 m_collections->updateCollection(renamed);
             }
         } catch (...) {
-            reportUnhandledError(std::current_exception());
+            UnhandledErrorHandler::report(std::current_exception());
         }
     });
     dialog->open();
@@ -590,7 +590,7 @@ void Sidebar::openDeleteCollectionDialog(const QString& collectionId) {
                 m_collections->deleteCollection(collectionId);
             }
         } catch (...) {
-            reportUnhandledError(std::current_exception());
+            UnhandledErrorHandler::report(std::current_exception());
         }
     });
     dialog->open();
@@ -614,7 +614,7 @@ void Sidebar::openRenameRequestDialog(const QString& collectionId, const QString
             requestRepositoryProvider().update(renamed);
             m_scope.invalidate(requestListProvider(collectionId));
         } catch (...) {
-            reportUnhandledError(std::current_exception());
+            UnhandledErrorHandler::report(std::current_exception());
         }
     });
     dialog->open();
@@ -643,7 +643,7 @@ void Sidebar::openDeleteRequestDialog(const QString& collectionId, const QString
                 list->deleteRequest(requestId);
             }
         } catch (...) {
-            reportUnhandledError(std::current_exception());
+            UnhandledErrorHandler::report(std::current_exception());
         }
     });
     dialog->open();

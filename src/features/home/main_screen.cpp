@@ -16,7 +16,7 @@
 #include "widgets/progress_spinner.h"
 #include "widgets/sidebar.h"
 #include "widgets/themed_icon.h"
-#include "widgets/unhandled_error.h"
+#include "app/unhandled_error_handler.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -481,7 +481,7 @@ void MainScreen::chooseEnvironment(const QString& value) {
             m_environments->setActive(*workspaceId, value.mid(kSetActivePrefix.size()));
         }
     } catch (...) {
-        reportUnhandledError(std::current_exception());
+        UnhandledErrorHandler::report(std::current_exception());
     }
 }
 
@@ -499,7 +499,7 @@ void MainScreen::createWorkspace() {
             const Workspace created = m_workspaces->createWorkspace(name);
             m_activeId->select(toQString(created.id));
         } catch (...) {
-            reportUnhandledError(std::current_exception());
+            UnhandledErrorHandler::report(std::current_exception());
         }
     });
     dialog->open();
@@ -521,7 +521,7 @@ void MainScreen::renameActiveWorkspace() {
         try {
             m_workspaces->renameWorkspace(id, name);
         } catch (...) {
-            reportUnhandledError(std::current_exception());
+            UnhandledErrorHandler::report(std::current_exception());
         }
     });
     dialog->open();
@@ -544,7 +544,7 @@ void MainScreen::deleteActiveWorkspace() {
             m_workspaces->deleteWorkspace(id);
             afterWorkspaceDeleted(id);
         } catch (...) {
-            reportUnhandledError(std::current_exception());
+            UnhandledErrorHandler::report(std::current_exception());
         }
     });
     dialog->open();
@@ -585,7 +585,7 @@ void MainScreen::createCollection() {
             Subscription<CollectionList> collections = m_scope.watch(collectionListProvider(id));
             collections->createCollection(name, id);
         } catch (...) {
-            reportUnhandledError(std::current_exception());
+            UnhandledErrorHandler::report(std::current_exception());
         }
     });
     dialog->open();

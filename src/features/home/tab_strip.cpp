@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace vantiro {
 
@@ -24,6 +25,7 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent) {
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scrollArea->viewport()->setAutoFillBackground(false);
+    m_scrollArea->viewport()->installEventFilter(this);
     layout->addWidget(m_scrollArea);
 
     m_row = new QWidget(m_scrollArea);
@@ -59,6 +61,19 @@ void TabStrip::setTabs(const QVector<Tab>& tabs, int activeIndex) {
         m_row->adjustSize();
         m_scrollArea->ensureWidgetVisible(active, 0, 0);
     }
+}
+
+bool TabStrip::eventFilter(QObject* watched, QEvent* event) {
+    // The strip has no visible scroll bar; a vertical wheel turn scrolls it sideways instead.
+    if (watched == m_scrollArea->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->angleDelta();
+        const int step = delta.x() != 0 ? delta.x() : delta.y();
+        QScrollBar* bar = m_scrollArea->horizontalScrollBar();
+        bar->setValue(bar->value() - step / 2);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TabStrip::paintEvent(QPaintEvent* /*event*/) {
