@@ -42,14 +42,12 @@ std::vector<Sample> makeSamples(const std::string& collectionId) {
         Sample s;
         s.request = HttpRequest::create(collectionId, "Request " + std::to_string(i));
         s.request.sortOrder = i;
-        s.version = RequestVersion::create(s.request.id, i % 2 ? HttpMethod::post : HttpMethod::get,
-                                           "{{baseUrl}}/api/v1/items/" + std::to_string(i) + "?expand=owner",
-                                           i % 2 ? std::optional<std::string>(R"({"name":"item","count":)" +
-                                                                              std::to_string(i) + "}")
-                                                 : std::nullopt,
-                                           i % 2 ? BodyType::json : BodyType::none);
-        s.headers = {Header::create("Accept", "application/json"),
-                     Header::create("Authorization", "Bearer {{token}}"),
+        s.version = RequestVersion::create(
+            s.request.id, i % 2 ? HttpMethod::post : HttpMethod::get,
+            "{{baseUrl}}/api/v1/items/" + std::to_string(i) + "?expand=owner",
+            i % 2 ? std::optional<std::string>(R"({"name":"item","count":)" + std::to_string(i) + "}") : std::nullopt,
+            i % 2 ? BodyType::json : BodyType::none);
+        s.headers = {Header::create("Accept", "application/json"), Header::create("Authorization", "Bearer {{token}}"),
                      Header::create("Content-Type", "application/json"),
                      Header::create("X-Request-Id", std::to_string(i)),
                      Header::create("User-Agent", "Vantiro/1.0", false)};

@@ -26,8 +26,8 @@ class AtomicOperationTest : public DatabaseTest, public ::testing::WithParamInte
 protected:
     std::string snapshot() {
         std::string out;
-        for (const char* table : {"environments", "environment_variables", "environment_variable_values",
-                                  "request_headers"}) {
+        for (const char* table :
+             {"environments", "environment_variables", "environment_variable_values", "request_headers"}) {
             SQLite::Statement rows(db(), std::string("SELECT * FROM ") + table + " ORDER BY rowid");
             out += std::string(table) + ":";
             while (rows.executeStep()) {

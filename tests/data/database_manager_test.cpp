@@ -306,8 +306,7 @@ TEST_P(BadFileTest, InitializeFailsClearlyAndLeavesFileAsItWas) {
         manager.initialize();
         FAIL() << "opened a bad file";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("is not an SQLite database or is damaged"), std::string::npos)
-            << e.what();
+        EXPECT_NE(std::string(e.what()).find("is not an SQLite database or is damaged"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(manager.isInitialized());
     EXPECT_EQ(readBytes(dbFileIn(dir)), bytes);
@@ -371,7 +370,8 @@ TEST_F(DatabaseTest, NestedTransaction_FailureUndoesOnlyTheInnerWork) {
             });
         } catch (const SQLite::Exception&) {
         }
-        manager->transaction([&] { db().exec("INSERT INTO workspaces VALUES ('next', 'N', '2024-01-01T00:00:00.000')"); });
+        manager->transaction(
+            [&] { db().exec("INSERT INTO workspaces VALUES ('next', 'N', '2024-01-01T00:00:00.000')"); });
     });
     SQLite::Statement ids(db(), "SELECT id FROM workspaces ORDER BY id");
     std::vector<std::string> stored;
@@ -383,7 +383,8 @@ TEST_F(DatabaseTest, NestedTransaction_FailureUndoesOnlyTheInnerWork) {
 
 TEST_F(DatabaseTest, NestedTransaction_OuterFailureUndoesCommittedInnerWork) {
     EXPECT_THROW(manager->transaction([&] {
-        manager->transaction([&] { db().exec("INSERT INTO workspaces VALUES ('in', 'I', '2024-01-01T00:00:00.000')"); });
+        manager->transaction(
+            [&] { db().exec("INSERT INTO workspaces VALUES ('in', 'I', '2024-01-01T00:00:00.000')"); });
         throw std::runtime_error("later step failed");
     }),
                  std::runtime_error);

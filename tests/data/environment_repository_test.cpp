@@ -206,8 +206,9 @@ TEST_F(EnvironmentRepositoryTest, ActiveVariables_DuplicateRowsKeepFirstPlaceAnd
     repo->insertVariable(first);
     repo->insertVariable(second);
     db().exec("INSERT INTO environment_variable_values (id, variable_id, environment_id, value) VALUES "
-              "('1', '" + first.id + "', '" + env.id + "', 'old'), ('2', '" + second.id + "', '" + env.id +
-              "', 'two'), ('3', '" + first.id + "', '" + env.id + "', 'new')");
+              "('1', '" +
+              first.id + "', '" + env.id + "', 'old'), ('2', '" + second.id + "', '" + env.id + "', 'two'), ('3', '" +
+              first.id + "', '" + env.id + "', 'new')");
     EXPECT_EQ(activeVariables(),
               (std::vector<std::pair<std::string, std::string>>{{"first", "new"}, {"second", "two"}}));
 }

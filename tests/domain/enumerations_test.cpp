@@ -10,8 +10,7 @@
 namespace vantiro {
 namespace {
 
-template <class F>
-std::string messageOf(F&& call) {
+template <class F> std::string messageOf(F&& call) {
     try {
         call();
     } catch (const std::invalid_argument& e) {
@@ -57,8 +56,7 @@ TEST(HttpMethod, UnknownMethod_MessageQuotesInputAndListsValuesInOrder) {
 TEST(BodyType, ParsesValueInAnyCase_RejectsOthersListingTheValues) {
     EXPECT_EQ(bodyTypeFromString("JSON"), BodyType::json);
     EXPECT_EQ(bodyTypeFromString("None"), BodyType::none);
-    EXPECT_EQ(messageOf([] { bodyTypeFromString("xml"); }),
-              "Invalid body type: \"xml\". Valid types are: none, json");
+    EXPECT_EQ(messageOf([] { bodyTypeFromString("xml"); }), "Invalid body type: \"xml\". Valid types are: none, json");
     EXPECT_EQ(messageOf([] { bodyTypeFromString(""); }), "Invalid body type: \"\". Valid types are: none, json");
 }
 

@@ -16,7 +16,7 @@ TEST(Uuid, Generated_IsCanonicalLowerCaseVersion4) {
     for (int i = 0; i < 50; ++i) {
         const std::string id = generateUuid();
         ASSERT_TRUE(isCanonicalUuid(id)) << id;
-        EXPECT_EQ(id[14], '4') << id;                                    // version nibble
+        EXPECT_EQ(id[14], '4') << id;                                         // version nibble
         EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id; // RFC 4122 variant
         seen.insert(id);
     }
@@ -70,14 +70,15 @@ TEST_P(DateTimeLenientParseTest, ReadsShorterForms) {
     EXPECT_EQ(parseDateTime(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DateTimeLenientParseTest,
-    ::testing::Values(ParseCase{"SpaceSeparator", "2024-03-05 09:07:01.5", at(2024, 3, 5, 9, 7, 1, 500000)},
-                      ParseCase{"NoFraction", "2024-03-05T09:07:01", at(2024, 3, 5, 9, 7, 1, 0)},
-                      ParseCase{"NoSeconds", "2024-03-05T09:07", at(2024, 3, 5, 9, 7, 0, 0)},
-                      ParseCase{"DateOnly", "2024-03-05", at(2024, 3, 5, 0, 0, 0, 0)},
-                      ParseCase{"NanosecondsDropped", "2024-03-05T09:07:01.123456789", at(2024, 3, 5, 9, 7, 1, 123456)}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, DateTimeLenientParseTest,
+                         ::testing::Values(ParseCase{"SpaceSeparator", "2024-03-05 09:07:01.5",
+                                                     at(2024, 3, 5, 9, 7, 1, 500000)},
+                                           ParseCase{"NoFraction", "2024-03-05T09:07:01", at(2024, 3, 5, 9, 7, 1, 0)},
+                                           ParseCase{"NoSeconds", "2024-03-05T09:07", at(2024, 3, 5, 9, 7, 0, 0)},
+                                           ParseCase{"DateOnly", "2024-03-05", at(2024, 3, 5, 0, 0, 0, 0)},
+                                           ParseCase{"NanosecondsDropped", "2024-03-05T09:07:01.123456789",
+                                                     at(2024, 3, 5, 9, 7, 1, 123456)}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 class DateTimeRejectTest : public ::testing::TestWithParam<std::string> {};
 

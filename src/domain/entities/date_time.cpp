@@ -105,8 +105,7 @@ DateTime parseDateTime(std::string_view text) {
             invalid(text);
         }
         ++pos;
-        if (!readDigits(text, pos, 2, h) || pos >= text.size() || text[pos++] != ':' ||
-            !readDigits(text, pos, 2, mi)) {
+        if (!readDigits(text, pos, 2, h) || pos >= text.size() || text[pos++] != ':' || !readDigits(text, pos, 2, mi)) {
             invalid(text);
         }
         if (pos < text.size() && text[pos] == ':') {

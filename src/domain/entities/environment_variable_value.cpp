@@ -29,8 +29,8 @@ EnvironmentVariableValue EnvironmentVariableValue::fromJson(const nlohmann::orde
 }
 
 std::string EnvironmentVariableValue::toString() const {
-    return "EnvironmentVariableValue(id: " + id + ", variableId: " + variableId + ", environmentId: " +
-           environmentId + ", value: " + value + ", isSecret: " + text(isSecret) + ")";
+    return "EnvironmentVariableValue(id: " + id + ", variableId: " + variableId + ", environmentId: " + environmentId +
+           ", value: " + value + ", isSecret: " + text(isSecret) + ")";
 }
 
 } // namespace vantiro

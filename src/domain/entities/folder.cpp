@@ -10,8 +10,7 @@ namespace vantiro {
 
 using namespace record_fields;
 
-Folder Folder::create(std::string_view collectionId, std::string_view name,
-                      std::optional<std::string> parentFolderId) {
+Folder Folder::create(std::string_view collectionId, std::string_view name, std::optional<std::string> parentFolderId) {
     std::string trimmed = trimWhitespace(name);
     if (trimmed.empty()) {
         throw std::invalid_argument("Folder name cannot be empty");

@@ -11,8 +11,8 @@ namespace vantiro {
 enum class HttpMethod { get, post, put, patch, delete_, head, options, connect, trace };
 
 inline constexpr std::array<HttpMethod, 9> kAllHttpMethods = {
-    HttpMethod::get,    HttpMethod::post,    HttpMethod::put,     HttpMethod::patch, HttpMethod::delete_,
-    HttpMethod::head,   HttpMethod::options, HttpMethod::connect, HttpMethod::trace,
+    HttpMethod::get,  HttpMethod::post,    HttpMethod::put,     HttpMethod::patch, HttpMethod::delete_,
+    HttpMethod::head, HttpMethod::options, HttpMethod::connect, HttpMethod::trace,
 };
 
 // "GET", "POST", ...: the stored and sent text.

@@ -15,7 +15,8 @@ namespace vantiro::record_fields {
 using Json = nlohmann::ordered_json;
 
 [[noreturn]] inline void badField(const char* type, const char* key) {
-    throw std::invalid_argument(std::string("Invalid ") + type + " JSON: \"" + key + "\" is missing or has the wrong type");
+    throw std::invalid_argument(std::string("Invalid ") + type + " JSON: \"" + key +
+                                "\" is missing or has the wrong type");
 }
 
 inline const Json& field(const Json& json, const char* type, const char* key) {

@@ -10,7 +10,7 @@ namespace vantiro {
 enum class ScriptType { preRequest, postResponse, test };
 
 inline constexpr std::array<ScriptType, 3> kAllScriptTypes = {ScriptType::preRequest, ScriptType::postResponse,
-                                                               ScriptType::test};
+                                                              ScriptType::test};
 
 std::string_view toValue(ScriptType type);
 std::string_view toName(ScriptType type);
