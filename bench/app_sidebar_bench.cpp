@@ -19,6 +19,7 @@
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -155,6 +156,12 @@ BENCHMARK(BM_ScrollOnePageThroughExpandedCollection)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform warns on every window shown; that would bury the results.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg && type != QtInfoMsg && !message.contains(QLatin1String("propagateSizeHints"))) {
+            fprintf(stderr, "%s\n", qPrintable(message));
+        }
+    });
     QApplication app(argc, argv);
     seed();
     benchmark::Initialize(&argc, argv);

@@ -51,7 +51,7 @@ Sidebar::Sidebar(ProviderScope& scope, QWidget* parent) : QWidget(parent), m_sco
     setObjectName(QStringLiteral("sidebar"));
     setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(0, 0, 1, 0);
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("sidebarStackedWidget"));
     layout->addWidget(m_pages);
@@ -196,9 +196,9 @@ void Sidebar::changeEvent(QEvent* event) {
 void Sidebar::applyTheme() {
     m_appliedTheme = &AppTheme::current();
     const ColorScheme& colors = AppTheme::current().colors();
-    setStyleSheet(QStringLiteral("vantiro--Sidebar { background-color: %1; }"
+    setStyleSheet(QStringLiteral("vantiro--Sidebar { background-color: %1; border-right: 1px solid %2; }"
                                  "vantiro--Sidebar QTreeView { background-color: transparent; }")
-                      .arg(AppTheme::css(colors.surface)));
+                      .arg(AppTheme::css(colors.surface), AppTheme::css(colors.outlineVariant)));
     QPalette errorPalette = m_errorLabel->palette();
     errorPalette.setColor(QPalette::WindowText, colors.error);
     m_errorLabel->setPalette(errorPalette);

@@ -3,7 +3,9 @@
 #include "core/theme/app_theme.h"
 #include "widgets/themed_icon.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -44,7 +46,7 @@ void SelectorButton::setShowsArrow(bool showsArrow) {
 
 void SelectorButton::setText(const QString& text) {
     QAbstractButton::setText(text);
-    setToolTip(textWidth() < QFontMetrics(textFont()).horizontalAdvance(text) ? text : QString());
+    setToolTip(textWidth() < QFontMetrics(textFont(), this).horizontalAdvance(text) ? text : QString());
     updateGeometry();
     update();
 }
@@ -62,7 +64,10 @@ QFont SelectorButton::textFont() const {
 }
 
 int SelectorButton::textWidth() const {
-    return qMin(m_maxTextWidth, QFontMetrics(textFont()).horizontalAdvance(text()));
+    // Rounded up with a pixel to spare: eliding measures fractional advances, and a width rounded
+    // down would cut a text that fits.
+    const qreal advance = QFontMetricsF(textFont(), this).horizontalAdvance(text());
+    return qMin(m_maxTextWidth, qCeil(advance) + 1);
 }
 
 QSize SelectorButton::sizeHint() const {
@@ -92,7 +97,8 @@ void SelectorButton::paintEvent(QPaintEvent* /*event*/) {
     if (m_hovered || isDown()) {
         painter.fillPath(path, AppTheme::withOpacity(colors.onSurface, isDown() ? 0.12 : 0.07));
     }
-    if (hasFocus()) {
+    // The focus ring is for keyboard users; a click leaves none behind.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         painter.setPen(QPen(colors.primary, 1.5));
         painter.drawPath(path);
     }
@@ -109,11 +115,19 @@ void SelectorButton::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(m_look == Look::Title ? colors.onAppBar : colors.onSurface);
     const int available = textWidth();
     painter.drawText(QRect(x, 0, available, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetrics(font).elidedText(text(), Qt::ElideRight, available));
+                     QFontMetrics(font, this).elidedText(text(), Qt::ElideRight, available));
     x += available + kGap - 2;
     if (m_showsArrow) {
         painter.drawPixmap(x, (height() - kArrowSize) / 2,
                            ThemedIcon::pixmap(QStringLiteral("chevron_down"), colors.onSurfaceVariant, kArrowSize, dpr));
+    }
+}
+
+void SelectorButton::changeEvent(QEvent* event) {
+    QAbstractButton::changeEvent(event);
+    // The style sheet may set the font after the text was measured.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        updateGeometry();
     }
 }
 

@@ -46,7 +46,7 @@ SelectorMenu::SelectorMenu(const QVector<Entry>& entries, int maxWidth, int maxH
 
     int contentHeight = 0;
     int contentWidth = kMinWidth;
-    const QFontMetrics metrics(m_list->font());
+    const QFontMetrics metrics = m_list->fontMetrics();
     for (const Entry& entry : entries) {
         auto* item = new QListWidgetItem(m_list);
         if (entry.divider) {
@@ -69,10 +69,12 @@ SelectorMenu::SelectorMenu(const QVector<Entry>& entries, int maxWidth, int maxH
         item->setSizeHint(QSize(0, kEntryHeight));
         item->setToolTip(entry.text);
         contentHeight += kEntryHeight;
-        contentWidth = qMax(contentWidth, metrics.horizontalAdvance(entry.text) + kIconSize + 40);
+        // Icon, the gap after it and the item's padding on both sides.
+        contentWidth = qMax(contentWidth, metrics.horizontalAdvance(entry.text) + kIconSize + 56);
     }
 
-    const int margins = 8;
+    // The layout's margins plus a little slack, so content that fits never shows a scroll bar.
+    const int margins = 8 + 4;
     const bool scrolls = contentHeight + margins > m_maxHeight;
     const int scrollBar = scrolls ? m_list->verticalScrollBar()->sizeHint().width() : 0;
     resize(qMin(m_maxWidth, contentWidth + scrollBar + margins), qMin(m_maxHeight, contentHeight + margins));

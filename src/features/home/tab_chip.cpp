@@ -5,6 +5,7 @@
 
 #include <QEnterEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,7 +40,10 @@ QFont TabChip::titleFont() const {
 }
 
 QSize TabChip::sizeHint() const {
-    const int titleWidth = qMin(kMaxTitleWidth, QFontMetrics(titleFont()).horizontalAdvance(m_title));
+    // Rounded up with a pixel to spare, so eliding (which measures fractional advances) keeps a
+    // title that fits whole.
+    const qreal advance = QFontMetricsF(titleFont(), this).horizontalAdvance(m_title);
+    const int titleWidth = qMin(kMaxTitleWidth, qCeil(advance) + 1);
     return {kPaddingLeft + kIconSize + kGap + titleWidth + kGap + 4 + kCloseSize + kPaddingRight, kHeight};
 }
 
@@ -73,7 +77,7 @@ void TabChip::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(m_active ? colors.onSurface : colors.onSurfaceVariant);
     const QRect titleRect(x, 0, qMax(0, close.left() - 2 - x), height());
     painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetrics(font).elidedText(m_title, Qt::ElideRight, titleRect.width()));
+                     QFontMetrics(font, this).elidedText(m_title, Qt::ElideRight, titleRect.width()));
 
     if (m_closeHovered) {
         QPainterPath path;
