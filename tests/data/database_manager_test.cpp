@@ -325,6 +325,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"DamagedPages", damagedDatabase}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST(DatabaseManager, DirectoryAtDatabasePath_FailsNamingThePath) {
+    TempDirectory dir;
+    std::filesystem::create_directories(dbFileIn(dir) / "inside");
+    DatabaseManager manager(supportDirIn(dir));
+    try {
+        manager.initialize();
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(dbFileIn(dir).string()), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(std::filesystem::exists(dbFileIn(dir) / "inside"));
+    EXPECT_THROW(manager.database(), StateError);
+}
+
 TEST(DatabaseManager, InitializeTwice_OpensOnce) {
     TempDirectory dir;
     DatabaseManager manager(supportDirIn(dir));

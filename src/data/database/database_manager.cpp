@@ -96,7 +96,11 @@ void DatabaseManager::openAndMigrate() {
     std::filesystem::create_directories(path.parent_path());
     createPrivateFile(path);
 
-    m_database = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE);
+    try {
+        m_database = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE);
+    } catch (const SQLite::Exception& e) {
+        throw std::runtime_error("Cannot open the database file " + quoted(path) + ": " + e.what());
+    }
     // The desktop app and vantiro-cli may share the file; wait for the other's write instead
     // of failing at once.
     m_database->setBusyTimeout(5000);
