@@ -64,9 +64,9 @@ void seed() {
                 request.sortOrder = r;
                 context.requestRepository().save(request);
                 if (r % 3 == 0) {
-                    context.requestRepository().saveVersion(RequestVersion::create(
-                        request.id, r % 2 == 0 ? HttpMethod::post : HttpMethod::delete_, "https://example.test/items",
-                        std::nullopt, BodyType::none));
+                    context.requestRepository().saveVersion(
+                        RequestVersion::create(request.id, r % 2 == 0 ? HttpMethod::post : HttpMethod::delete_,
+                                               "https://example.test/items", std::nullopt, BodyType::none));
                 }
             }
         }
@@ -75,8 +75,7 @@ void seed() {
     f.scope->provide<Preferences>(f.preferences);
 }
 
-template <typename Condition>
-void processUntil(Condition condition) {
+template <typename Condition> void processUntil(Condition condition) {
     QElapsedTimer timer;
     timer.start();
     while (!condition() && timer.elapsed() < 30000) {

@@ -33,13 +33,21 @@ void MethodBadge::setMethod(const QString& method) {
     update();
 }
 
-QString MethodBadge::label() const { return m_method.toUpper(); }
+QString MethodBadge::label() const {
+    return m_method.toUpper();
+}
 
-QColor MethodBadge::textColor() const { return AppColors::methodColor(m_method); }
+QColor MethodBadge::textColor() const {
+    return AppColors::methodColor(m_method);
+}
 
-QColor MethodBadge::fillColor() const { return fillFor(textColor()); }
+QColor MethodBadge::fillColor() const {
+    return fillFor(textColor());
+}
 
-QSize MethodBadge::sizeHint() const { return badgeSize(m_method, font(), m_fontSize, m_height, m_padding); }
+QSize MethodBadge::sizeHint() const {
+    return badgeSize(m_method, font(), m_fontSize, m_height, m_padding);
+}
 
 QFont MethodBadge::badgeFont(const QFont& base, int fontSize) {
     QFont font(base);

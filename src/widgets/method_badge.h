@@ -35,8 +35,7 @@ public:
     // Shared with the sidebar's row painter, which draws thousands of badges without a widget each.
     static QFont badgeFont(const QFont& base, int fontSize);
     static QSize badgeSize(const QString& method, const QFont& base, int fontSize, int height, int horizontalPadding);
-    static void paintBadge(QPainter* painter, const QRect& box, const QString& method, const QFont& base,
-                           int fontSize);
+    static void paintBadge(QPainter* painter, const QRect& box, const QString& method, const QFont& base, int fontSize);
     static QColor fillFor(const QColor& methodColor);
 
 protected:

@@ -87,7 +87,9 @@ NameDialog::NameDialog(const Texts& texts, const QString& initialText, EnterKey 
     m_field->setFocus(Qt::OtherFocusReason);
 }
 
-QString NameDialog::trimmedName() const { return m_field->text().trimmed(); }
+QString NameDialog::trimmedName() const {
+    return m_field->text().trimmed();
+}
 
 void NameDialog::confirm() {
     const QString name = trimmedName();

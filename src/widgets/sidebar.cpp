@@ -1,5 +1,6 @@
 #include "widgets/sidebar.h"
 
+#include "app/unhandled_error_handler.h"
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "domain/repositories/request_repository.h"
@@ -11,7 +12,6 @@
 #include "widgets/sidebar_delegate.h"
 #include "widgets/sidebar_model.h"
 #include "widgets/themed_icon.h"
-#include "app/unhandled_error_handler.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -37,9 +37,13 @@ namespace {
 constexpr int kVersionMarginRows = 15;
 constexpr int kHeaderHeight = 36;
 
-QString toQString(const std::string& text) { return QString::fromStdString(text); }
+QString toQString(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
-QString rowKindValue(const QModelIndex& index) { return index.data(SidebarModel::IdRole).toString(); }
+QString rowKindValue(const QModelIndex& index) {
+    return index.data(SidebarModel::IdRole).toString();
+}
 
 SidebarModel::RowKind kindOf(const QModelIndex& index) {
     return static_cast<SidebarModel::RowKind>(index.data(SidebarModel::KindRole).toInt());
@@ -206,9 +210,8 @@ void Sidebar::applyTheme() {
     muted.setColor(QPalette::WindowText, colors.onSurfaceVariant);
     m_emptyText->setPalette(muted);
     m_headerLabel->setPalette(muted);
-    m_emptyIcon->setPixmap(ThemedIcon::pixmap(QStringLiteral("folder_open"),
-                                              AppTheme::withOpacity(colors.onSurfaceVariant, 0.6), 40,
-                                              devicePixelRatioF()));
+    m_emptyIcon->setPixmap(ThemedIcon::pixmap(
+        QStringLiteral("folder_open"), AppTheme::withOpacity(colors.onSurfaceVariant, 0.6), 40, devicePixelRatioF()));
     m_addCollectionButton->setIcon(ThemedIcon::icon(QStringLiteral("plus"), colors.onSurfaceVariant, 16));
     if (auto* button = m_emptyPage->findChild<QPushButton*>(QStringLiteral("newCollectionButton"))) {
         button->setIcon(ThemedIcon::icon(QStringLiteral("plus"), colors.onPrimary, 16));
@@ -297,8 +300,8 @@ void Sidebar::toggleCollection(const QString& collectionId) {
     } else {
         m_expanded.insert(collectionId);
         m_model->setExpanded(collectionId, true);
-        m_requestLists[collectionId] = m_scope.watch(requestListProvider(collectionId),
-                                                     [this, collectionId] { refreshRequests(collectionId); });
+        m_requestLists[collectionId] =
+            m_scope.watch(requestListProvider(collectionId), [this, collectionId] { refreshRequests(collectionId); });
         refreshRequests(collectionId);
         m_tree->expand(index);
     }
@@ -379,14 +382,15 @@ void Sidebar::refreshMethod(const QString& requestId) {
     }
     const auto& state = found->second->state();
     if (const std::vector<RequestVersion>* versions = state.shownValue()) {
-        const auto first = std::min_element(versions->begin(), versions->end(),
-                                            [](const RequestVersion& a, const RequestVersion& b) {
-                                                return a.sortOrder < b.sortOrder;
-                                            });
-        m_model->setRequestMethod(requestId, first == versions->end()
-                                                 ? QString()
-                                                 : QString::fromUtf8(toValue(first->method).data(),
-                                                                     static_cast<qsizetype>(toValue(first->method).size())));
+        const auto first =
+            std::min_element(versions->begin(), versions->end(), [](const RequestVersion& a, const RequestVersion& b) {
+                return a.sortOrder < b.sortOrder;
+            });
+        m_model->setRequestMethod(requestId,
+                                  first == versions->end()
+                                      ? QString()
+                                      : QString::fromUtf8(toValue(first->method).data(),
+                                                          static_cast<qsizetype>(toValue(first->method).size())));
     } else if (state.hasError()) {
         m_model->setRequestMethod(requestId, QString());
     }
@@ -464,9 +468,8 @@ void Sidebar::openRowMenu(const QModelIndex& index, const QPoint& globalPosition
     const AppLocalizations& texts = AppLocalizations::current();
     const SidebarModel::RowKind kind = kindOf(index);
     const QString id = index.data(SidebarModel::IdRole).toString();
-    const QString collectionId = kind == SidebarModel::RowKind::Collection
-                                     ? id
-                                     : index.parent().data(SidebarModel::IdRole).toString();
+    const QString collectionId =
+        kind == SidebarModel::RowKind::Collection ? id : index.parent().data(SidebarModel::IdRole).toString();
 
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -507,8 +510,8 @@ std::optional<Collection> Sidebar::findCollection(const QString& collectionId) c
     if (!m_collections) {
         return std::nullopt;
     }
-    if (const std::vector<Collection>* list = m_collections->state().value() ? &*m_collections->state().value()
-                                                                              : nullptr) {
+    if (const std::vector<Collection>* list =
+            m_collections->state().value() ? &*m_collections->state().value() : nullptr) {
         const std::string id = collectionId.toStdString();
         const auto it = std::find_if(list->begin(), list->end(), [&id](const Collection& c) { return c.id == id; });
         if (it != list->end()) {
@@ -602,9 +605,9 @@ void Sidebar::openRenameRequestDialog(const QString& collectionId, const QString
         return;
     }
     const AppLocalizations& texts = AppLocalizations::current();
-    auto* dialog =
-        new NameDialog({texts.renameRequest(), texts.requestName(), QString(), texts.cancel(), texts.rename()},
-                       toQString(request->name), NameDialog::EnterKey::Confirms, NameDialog::BlankName::KeepsOpen, this);
+    auto* dialog = new NameDialog(
+        {texts.renameRequest(), texts.requestName(), QString(), texts.cancel(), texts.rename()},
+        toQString(request->name), NameDialog::EnterKey::Confirms, NameDialog::BlankName::KeepsOpen, this);
     dialog->setObjectName(QStringLiteral("renameRequestDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &NameDialog::nameConfirmed, this, [this, collectionId, request](const QString& name) {

@@ -18,7 +18,9 @@ constexpr int kSelectedBorder = 2;
 constexpr qreal kSelectedOpacity = 0.30;
 constexpr int kCollectionFontSize = 13;
 
-bool isHovered(const QStyleOptionViewItem& option) { return (option.state & QStyle::State_MouseOver) != 0; }
+bool isHovered(const QStyleOptionViewItem& option) {
+    return (option.state & QStyle::State_MouseOver) != 0;
+}
 
 qreal devicePixelRatioOf(const QStyleOptionViewItem& option) {
     return option.widget != nullptr ? option.widget->devicePixelRatioF() : 1.0;
@@ -100,8 +102,8 @@ void SidebarDelegate::paintCollection(QPainter* painter, const QStyleOptionViewI
     painter->setFont(font);
     painter->setPen(m_colors.text);
     const QRect textRect(x, row.top(), qMax(0, right - x), row.height());
-    const QString name = painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                           textRect.width());
+    const QString name =
+        painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textRect.width());
     painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, name);
 
     if (hovered) {
@@ -141,8 +143,8 @@ void SidebarDelegate::paintRequest(QPainter* painter, const QStyleOptionViewItem
     painter->setFont(font);
     painter->setPen(m_colors.text);
     const QRect textRect(x, row.top(), qMax(0, right - x), row.height());
-    const QString name = painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                           textRect.width());
+    const QString name =
+        painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textRect.width());
     painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, name);
 
     if (hovered) {
@@ -154,9 +156,9 @@ void SidebarDelegate::paintRequest(QPainter* painter, const QStyleOptionViewItem
 void SidebarDelegate::paintMenuButton(QPainter* painter, const QStyleOptionViewItem& option) const {
     const QRect button = menuButtonRect(option.rect);
     const int size = kIconSize;
-    painter->drawPixmap(button.left() + (button.width() - size) / 2, button.top() + (button.height() - size) / 2,
-                        ThemedIcon::pixmap(QStringLiteral("more_vertical"), m_colors.mutedText, size,
-                                           devicePixelRatioOf(option)));
+    painter->drawPixmap(
+        button.left() + (button.width() - size) / 2, button.top() + (button.height() - size) / 2,
+        ThemedIcon::pixmap(QStringLiteral("more_vertical"), m_colors.mutedText, size, devicePixelRatioOf(option)));
 }
 
 } // namespace vantiro

@@ -43,9 +43,8 @@ void SidebarModel::setCollections(const QVector<Row>& collections) {
     m_collections.reserve(static_cast<size_t>(collections.size()));
     for (int i = 0; i < collections.size(); ++i) {
         const Row& row = collections[i];
-        auto kept = std::find_if(previous.begin(), previous.end(), [&row](const auto& node) {
-            return node && node->id == row.id;
-        });
+        auto kept = std::find_if(previous.begin(), previous.end(),
+                                 [&row](const auto& node) { return node && node->id == row.id; });
         std::unique_ptr<CollectionNode> node;
         if (kept != previous.end()) {
             node = std::move(*kept);
@@ -73,8 +72,8 @@ void SidebarModel::setRequests(const QString& collectionId, LoadState state, con
     CollectionNode* node = m_collections[static_cast<size_t>(parentIndex.row())].get();
     const QVector<Row> shown = state == LoadState::Loaded ? requests : QVector<Row>();
 
-    const bool bothHaveRequests = node->state == LoadState::Loaded && state == LoadState::Loaded &&
-                                  !node->requests.isEmpty() && !shown.isEmpty();
+    const bool bothHaveRequests =
+        node->state == LoadState::Loaded && state == LoadState::Loaded && !node->requests.isEmpty() && !shown.isEmpty();
     if (!bothHaveRequests) {
         // Switching between no rows, the "no requests" row and a list: replace the children wholesale.
         if (node->state == state && node->requests.isEmpty() && shown.isEmpty()) {
@@ -217,7 +216,9 @@ QString SidebarModel::methodFor(const QString& requestId) const {
     return m_methods.value(requestId, kFallbackMethod);
 }
 
-int SidebarModel::collectionCount() const { return static_cast<int>(m_collections.size()); }
+int SidebarModel::collectionCount() const {
+    return static_cast<int>(m_collections.size());
+}
 
 QModelIndex SidebarModel::index(int row, int column, const QModelIndex& parent) const {
     if (column != 0 || row < 0) {
@@ -252,7 +253,9 @@ int SidebarModel::rowCount(const QModelIndex& parent) const {
     return node != nullptr ? node->childCount() : 0;
 }
 
-int SidebarModel::columnCount(const QModelIndex& /*parent*/) const { return 1; }
+int SidebarModel::columnCount(const QModelIndex& /*parent*/) const {
+    return 1;
+}
 
 bool SidebarModel::hasChildren(const QModelIndex& parent) const {
     if (!parent.isValid()) {

@@ -31,8 +31,8 @@ QPixmap ThemedIcon::pixmap(const QString& name, const QColor& color, int size, q
                            const QColor& second) {
     const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const QString key = name + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|') +
-                        second.name(QColor::HexArgb) + QLatin1Char('|') + QString::number(size) +
-                        QLatin1Char('|') + QString::number(dpr);
+                        second.name(QColor::HexArgb) + QLatin1Char('|') + QString::number(size) + QLatin1Char('|') +
+                        QString::number(dpr);
     // Icons are requested on every paint of every row; rendering SVG each time would dominate scrolling.
     static QHash<QString, QPixmap> rendered;
     const auto found = rendered.constFind(key);

@@ -66,7 +66,8 @@ using Blank = NameDialog::BlankName;
 INSTANTIATE_TEST_SUITE_P(
     Cases, NameDialogTest,
     testing::Values(
-        NameCase{"EnterConfirmsTrimmed", Enter::Confirms, Blank::Closes, "  Team API  ", Action::Enter, false, "Team API"},
+        NameCase{"EnterConfirmsTrimmed", Enter::Confirms, Blank::Closes, "  Team API  ", Action::Enter, false,
+                 "Team API"},
         NameCase{"EnterIgnored", Enter::Ignored, Blank::KeepsOpen, "Users", Action::Enter, true, nullptr},
         NameCase{"ClickConfirms", Enter::Ignored, Blank::KeepsOpen, " Users ", Action::ClickConfirm, false, "Users"},
         NameCase{"BlankKeepsOpen", Enter::Confirms, Blank::KeepsOpen, "   ", Action::ClickConfirm, true, nullptr},

@@ -71,13 +71,13 @@ TEST_P(SidebarModelChildrenTest, ShowsRequestsOnlyOnceLoaded) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, SidebarModelChildrenTest,
-    testing::Values(ChildrenCase{"loading", LoadState::Loading, rows({"r1"}), 0, RowKind::Request},
-                    ChildrenCase{"failed", LoadState::Failed, rows({"r1"}), 0, RowKind::Request},
-                    ChildrenCase{"empty", LoadState::Loaded, {}, 1, RowKind::NoRequests},
-                    ChildrenCase{"two", LoadState::Loaded, rows({"r1", "r2"}), 2, RowKind::Request}),
-    [](const testing::TestParamInfo<ChildrenCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, SidebarModelChildrenTest,
+                         testing::Values(ChildrenCase{"loading", LoadState::Loading, rows({"r1"}), 0, RowKind::Request},
+                                         ChildrenCase{"failed", LoadState::Failed, rows({"r1"}), 0, RowKind::Request},
+                                         ChildrenCase{"empty", LoadState::Loaded, {}, 1, RowKind::NoRequests},
+                                         ChildrenCase{"two", LoadState::Loaded, rows({"r1", "r2"}), 2,
+                                                      RowKind::Request}),
+                         [](const testing::TestParamInfo<ChildrenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SidebarModelTest, BadgeMethodIsGetUntilTheFirstVersionIsKnownAndFollowsItAfterwards) {
     model.setRequests(QStringLiteral("c1"), LoadState::Loaded, rows({"r1", "r2"}));
@@ -108,8 +108,8 @@ class SidebarModelRefreshTest : public SidebarModelTest, public testing::WithPar
 TEST_P(SidebarModelRefreshTest, RefreshTouchesOnlyTheRowsThatChanged) {
     const RefreshCase& c = GetParam();
     model.setRequests(QStringLiteral("c1"), LoadState::Loaded, c.before);
-    const QPersistentModelIndex last = model.index(static_cast<int>(c.before.size()) - 1, 0,
-                                                   model.collectionIndex(QStringLiteral("c1")));
+    const QPersistentModelIndex last =
+        model.index(static_cast<int>(c.before.size()) - 1, 0, model.collectionIndex(QStringLiteral("c1")));
     const QString lastId = last.data(SidebarModel::IdRole).toString();
 
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);

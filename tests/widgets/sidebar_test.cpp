@@ -84,12 +84,11 @@ protected:
 
     void expand(const Collection& collection, int expectedRows) {
         clickRow(collectionIndex(collection));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model()->rowCount(collectionIndex(collection)) == expectedRows; },
-                                    3000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return model()->rowCount(collectionIndex(collection)) == expectedRows; }, 3000));
     }
 
-    template <typename T>
-    T* visible(const char* name) const {
+    template <typename T> T* visible(const char* name) const {
         for (T* candidate : sidebar->findChildren<T*>(QString::fromUtf8(name))) {
             if (candidate->isVisible()) {
                 return candidate;
@@ -98,8 +97,7 @@ protected:
         return nullptr;
     }
 
-    template <typename T>
-    T* waitForVisible(const char* name) const {
+    template <typename T> T* waitForVisible(const char* name) const {
         T* found = nullptr;
         const bool appeared = QTest::qWaitFor([&] { return (found = visible<T>(name)) != nullptr; }, 3000);
         return appeared ? found : nullptr;
@@ -210,12 +208,12 @@ TEST_F(SidebarTest, BadgeIsGetWithoutVersionsAndFollowsTheFirstVersionOnceSaved)
     EXPECT_EQ(model()->methodFor(id), QStringLiteral("GET"));
 
     RequestRepository& requests = AppContext::instance().requestRepository();
-    RequestVersion later = RequestVersion::create(request.id, HttpMethod::delete_, "https://x", std::nullopt,
-                                                  BodyType::none);
+    RequestVersion later =
+        RequestVersion::create(request.id, HttpMethod::delete_, "https://x", std::nullopt, BodyType::none);
     later.sortOrder = 1;
     requests.saveVersion(later);
-    requests.saveVersion(RequestVersion::create(request.id, HttpMethod::post, "https://x", std::nullopt,
-                                                BodyType::none));
+    requests.saveVersion(
+        RequestVersion::create(request.id, HttpMethod::post, "https://x", std::nullopt, BodyType::none));
     // What the request editor does after saving.
     scope.invalidate(versionListProvider(id));
     EXPECT_TRUE(QTest::qWaitFor([&] { return model()->methodFor(id) == QStringLiteral("POST"); }, 3000))
@@ -287,8 +285,8 @@ TEST_F(SidebarTest, DeleteRequest_AsksWithItsQuotedNameAndRemovesIt) {
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(),
               QStringLiteral("Confirm this action \"Users\"?"));
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return requestNames(collection) == QStringList{QStringLiteral("Orders")}; },
-                                3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return requestNames(collection) == QStringList{QStringLiteral("Orders")}; }, 3000));
 }
 
 TEST_F(SidebarTest, RenameRequest_KeepsEverythingButTheName) {
@@ -323,8 +321,8 @@ TEST_F(SidebarTest, RenameAndDeleteCollection) {
     EXPECT_TRUE(rename->isVisible());
     rename->field()->setText(QStringLiteral("Renamed"));
     QTest::mouseClick(rename->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return collectionIndex(collection).data().toString() == QStringLiteral("Renamed"); },
-                                3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return collectionIndex(collection).data().toString() == QStringLiteral("Renamed"); }, 3000));
 
     chooseInRowMenu(collectionIndex(collection), "collectionMenu", QStringLiteral("delete"));
     auto* remove = waitForVisible<ConfirmDialog>("deleteCollectionDialog");

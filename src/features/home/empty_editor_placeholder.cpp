@@ -48,8 +48,9 @@ void EmptyEditorPlaceholder::changeEvent(QEvent* event) {
 void EmptyEditorPlaceholder::applyTheme() {
     m_appliedTheme = &AppTheme::current();
     const ColorScheme& colors = AppTheme::current().colors();
-    m_icon->setPixmap(ThemedIcon::pixmap(QStringLiteral("touch"), AppTheme::withOpacity(colors.onSurfaceVariant, kIconOpacity),
-                                         kIconSize, devicePixelRatioF()));
+    m_icon->setPixmap(ThemedIcon::pixmap(QStringLiteral("touch"),
+                                         AppTheme::withOpacity(colors.onSurfaceVariant, kIconOpacity), kIconSize,
+                                         devicePixelRatioF()));
     QPalette palette = m_text->palette();
     palette.setColor(QPalette::WindowText, colors.onSurfaceVariant);
     m_text->setPalette(palette);

@@ -1,5 +1,6 @@
 #include "features/home/main_screen.h"
 
+#include "app/unhandled_error_handler.h"
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "domain/repositories/workspace_repository.h"
@@ -16,7 +17,6 @@
 #include "widgets/progress_spinner.h"
 #include "widgets/sidebar.h"
 #include "widgets/themed_icon.h"
-#include "app/unhandled_error_handler.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -45,7 +45,9 @@ constexpr int kWorkspaceNameMaxWidth = 320;
 constexpr int kEnvironmentNameMaxWidth = 180;
 constexpr int kToolIconSize = 18;
 
-QString toQString(const std::string& text) { return QString::fromStdString(text); }
+QString toQString(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 QString tabIconName(TabType type) {
     switch (type) {
@@ -448,11 +450,11 @@ void MainScreen::openEnvironmentMenu() {
     if (environments != nullptr) {
         for (const Environment& environment : *environments) {
             const bool active = activeEnvironmentId && *activeEnvironmentId == environment.id;
-            entries.push_back({kSetActivePrefix + toQString(environment.id), toQString(environment.name),
-                               active ? ThemedIcon::icon(QStringLiteral("check_circle"), colors.primary, 18,
-                                                         colors.surface)
-                                      : ThemedIcon::icon(QStringLiteral("circle"), colors.onSurfaceVariant, 18),
-                               active, false});
+            entries.push_back(
+                {kSetActivePrefix + toQString(environment.id), toQString(environment.name),
+                 active ? ThemedIcon::icon(QStringLiteral("check_circle"), colors.primary, 18, colors.surface)
+                        : ThemedIcon::icon(QStringLiteral("circle"), colors.onSurfaceVariant, 18),
+                 active, false});
         }
         if (!environments->empty()) {
             entries.push_back({QString(), QString(), QIcon(), false, true});

@@ -118,8 +118,9 @@ void SelectorButton::paintEvent(QPaintEvent* /*event*/) {
                      QFontMetrics(font, this).elidedText(text(), Qt::ElideRight, available));
     x += available + kGap - 2;
     if (m_showsArrow) {
-        painter.drawPixmap(x, (height() - kArrowSize) / 2,
-                           ThemedIcon::pixmap(QStringLiteral("chevron_down"), colors.onSurfaceVariant, kArrowSize, dpr));
+        painter.drawPixmap(
+            x, (height() - kArrowSize) / 2,
+            ThemedIcon::pixmap(QStringLiteral("chevron_down"), colors.onSurfaceVariant, kArrowSize, dpr));
     }
 }
 

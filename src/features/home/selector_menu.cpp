@@ -30,7 +30,8 @@ SelectorMenu::SelectorMenu(const QVector<Entry>& entries, int maxWidth, int maxH
                                  "QListWidget::item:hover, QListWidget::item:selected { background-color: %4; "
                                  "color: %3; }")
                       .arg(AppTheme::css(colors.surfaceContainer), AppTheme::css(colors.outlineVariant),
-                           AppTheme::css(colors.onSurface), AppTheme::css(AppTheme::withOpacity(colors.onSurface, 0.08))));
+                           AppTheme::css(colors.onSurface),
+                           AppTheme::css(AppTheme::withOpacity(colors.onSurface, 0.08))));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -59,14 +59,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
     }
 
-    template <typename T>
-    T* find(const char* name) const {
-        return screen->findChild<T*>(QString::fromUtf8(name));
-    }
+    template <typename T> T* find(const char* name) const { return screen->findChild<T*>(QString::fromUtf8(name)); }
 
     // The visible widget of that name, if any (closed pop-ups linger until deleted).
-    template <typename T>
-    T* findVisible(const char* name) const {
+    template <typename T> T* findVisible(const char* name) const {
         for (T* candidate : screen->findChildren<T*>(QString::fromUtf8(name))) {
             if (candidate->isVisible()) {
                 return candidate;
@@ -75,8 +71,7 @@ protected:
         return nullptr;
     }
 
-    template <typename T>
-    T* waitFor(const char* name) const {
+    template <typename T> T* waitFor(const char* name) const {
         T* found = nullptr;
         const bool appeared = QTest::qWaitFor([&] { return (found = findVisible<T>(name)) != nullptr; }, 3000);
         return appeared ? found : nullptr;

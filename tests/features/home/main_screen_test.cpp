@@ -485,7 +485,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainScreenTest, NoActiveWorkspace_ShowsOnlyTheProgressIndicator) {
     seed({"W"});
     start(std::nullopt);
-    EXPECT_EQ(find<QStackedWidget>("bodyStackedWidget")->currentWidget(), find<QWidget>("workspaceProgressSpinner")->parentWidget());
+    EXPECT_EQ(find<QStackedWidget>("bodyStackedWidget")->currentWidget(),
+              find<QWidget>("workspaceProgressSpinner")->parentWidget());
     EXPECT_FALSE(environmentButton()->isVisible());
     // The settings button is there but has nothing to open.
     QTest::mouseClick(find<QToolButton>("settingsButton"), Qt::LeftButton);
