@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <set>
 #include <stdexcept>
 
@@ -13,14 +16,36 @@ using namespace std::chrono;
 
 TEST(Uuid, Generated_IsCanonicalLowerCaseVersion4) {
     std::set<std::string> seen;
-    for (int i = 0; i < 50; ++i) {
+    // Enough ids to cross several refills of the random pool.
+    for (int i = 0; i < 1000; ++i) {
         const std::string id = generateUuid();
         ASSERT_TRUE(isCanonicalUuid(id)) << id;
         EXPECT_EQ(id[14], '4') << id;                                         // version nibble
         EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id; // RFC 4122 variant
         seen.insert(id);
     }
-    EXPECT_EQ(seen.size(), 50u);
+    EXPECT_EQ(seen.size(), 1000u);
+}
+
+TEST(Uuid, ForkedChild_NeverRepeatsTheParentsNextId) {
+    generateUuid(); // fill this thread's pool before forking
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string id = generateUuid();
+        const ssize_t written = write(fds[1], id.data(), id.size());
+        _exit(written == static_cast<ssize_t>(id.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    const std::string parentId = generateUuid();
+    char buffer[36];
+    ASSERT_EQ(read(fds[0], buffer, sizeof buffer), 36);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_NE(std::string(buffer, 36), parentId);
 }
 
 TEST(Uuid, NonCanonicalText_IsRejected) {
