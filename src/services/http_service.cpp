@@ -492,7 +492,12 @@ private:
 
         auto transfer = std::make_unique<Transfer>();
         transfer->started = started;
-        transfer->easy.reset(curl_easy_init());
+        if (!m_spareHandles.empty()) {
+            transfer->easy = std::move(m_spareHandles.back());
+            m_spareHandles.pop_back();
+        } else {
+            transfer->easy.reset(curl_easy_init());
+        }
         if (!transfer->easy) {
             return nullptr;
         }
@@ -588,6 +593,16 @@ private:
                 continue;
             }
             finish(*node.mapped(), result);
+            recycle(*node.mapped());
+        }
+    }
+
+    // Finished handles are reset and kept for the next sends: cheaper than a fresh handle each time.
+    void recycle(Transfer& transfer) {
+        constexpr size_t kMaxSpareHandles = 16;
+        if (transfer.easy && m_spareHandles.size() < kMaxSpareHandles) {
+            curl_easy_reset(transfer.easy.get());
+            m_spareHandles.push_back(std::move(transfer.easy));
         }
     }
 
@@ -621,6 +636,7 @@ private:
             curl_multi_remove_handle(m_multi, easy);
             m_idleSince = now;
             fail(node.mapped()->callback, node.mapped()->started);
+            recycle(*node.mapped());
         }
     }
 
@@ -662,6 +678,7 @@ private:
     // Owned by the network thread alone.
     CURLM* m_multi = nullptr;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> m_transfers;
+    std::vector<EasyHandle> m_spareHandles;
     Clock::time_point m_idleSince = Clock::now();
     std::thread m_thread;
     std::thread::id m_threadId;
