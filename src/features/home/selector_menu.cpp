@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
@@ -104,6 +105,15 @@ void SelectorMenu::choose(const QString& value) {
             return;
         }
     }
+}
+
+void SelectorMenu::keyPressEvent(QKeyEvent* event) {
+    // Escape dismisses the menu like a native one; the list swallows it otherwise.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void SelectorMenu::activate(QListWidgetItem* item) {

@@ -40,6 +40,9 @@ public:
 signals:
     void chosen(const QString& value);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void activate(QListWidgetItem* item);
 

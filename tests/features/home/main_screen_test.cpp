@@ -3,6 +3,7 @@
 #include "app/preference_keys.h"
 #include "domain/entities/collection.h"
 #include "domain/repositories/collection_repository.h"
+#include "domain/repositories/environment_repository.h"
 #include "domain/repositories/request_repository.h"
 #include "features/home/selector_button.h"
 #include "features/home/selector_menu.h"
@@ -271,6 +272,45 @@ TEST_F(MainScreenTest, NoEnvironments_ChipReadsNoEnvironmentAndMenuHasOnlyManage
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0].text, QStringLiteral("Manage Environments"));
     EXPECT_EQ(entries[0].value, QStringLiteral("__manage__"));
+}
+
+TEST_F(MainScreenTest, ChoosingAnEnvironment_MakesItActiveAndTheChipFollows) {
+    const auto stored = seed({"W"});
+    EnvironmentRepository& environments = AppContext::instance().environmentRepository();
+    const Environment staging = Environment::create(stored[0].id, "Staging");
+    const Environment production = Environment::create(stored[0].id, "Production");
+    environments.save(staging);
+    environments.save(production);
+    environments.setActive(stored[0].id, staging.id);
+    start(stored[0].id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return environmentButton()->isVisible(); }, 3000));
+    EXPECT_EQ(environmentButton()->text(), QStringLiteral("Staging"));
+
+    SelectorMenu* menu = openMenu(environmentButton(), "environmentSelectorMenu");
+    const QVector<MenuEntry> entries = entriesOf(menu);
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries[0].text, QStringLiteral("Production"));
+    EXPECT_FALSE(entries[0].marked);
+    EXPECT_EQ(entries[1].value, QStringLiteral("__set_active__") + QString::fromStdString(staging.id));
+    EXPECT_TRUE(entries[1].marked);
+    EXPECT_TRUE(entries[2].divider);
+    EXPECT_EQ(entries[3].value, QStringLiteral("__manage__"));
+
+    clickEntry(menu, QStringLiteral("__set_active__") + QString::fromStdString(production.id));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return environmentButton()->isVisible() && environmentButton()->text() == QStringLiteral("Production"); },
+        3000));
+    EXPECT_EQ(environments.getActiveByWorkspaceId(stored[0].id)->id, production.id);
+}
+
+TEST_F(MainScreenTest, EscapeClosesTheWorkspaceMenuWithoutChoosing) {
+    const auto stored = seed({"A"});
+    start(stored[0].id);
+    SelectorMenu* menu = openMenu(workspaceButton(), "workspaceSelectorMenu");
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findVisible<SelectorMenu>("workspaceSelectorMenu") == nullptr; }, 3000));
+    EXPECT_EQ(findVisible<NameDialog>("createWorkspaceDialog"), nullptr);
 }
 
 TEST_F(MainScreenTest, ManageEnvironmentsTwice_OpensOneActiveTab) {
