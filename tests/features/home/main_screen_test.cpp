@@ -478,12 +478,12 @@ TEST_F(MainScreenTest, NewRequestFromTheSidebar_OpensAndActivatesItsTab) {
     EXPECT_TRUE(chips()[0]->isActive());
     // Creating a request does not expand its collection.
     EXPECT_FALSE(sidebar->isExpanded(QString::fromStdString(collection.id)));
-    const auto stored = AppContext::instance().requestRepository().getByCollectionId(collection.id);
-    ASSERT_EQ(stored.size(), 1u);
+    const auto requests = AppContext::instance().requestRepository().getByCollectionId(collection.id);
+    ASSERT_EQ(requests.size(), 1u);
 
     // Once the collection is open, the tile of the active tab's request is the selected one.
     sidebar->toggleCollection(QString::fromStdString(collection.id));
-    const QString requestId = QString::fromStdString(stored[0].id);
+    const QString requestId = QString::fromStdString(requests[0].id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->model()->requestIndex(requestId).isValid(); }, 3000));
     EXPECT_TRUE(sidebar->model()->requestIndex(requestId).data(SidebarModel::SelectedRole).toBool());
 }
