@@ -13,6 +13,9 @@ namespace vantiro {
 /// `button->setProperty("kind", "filled")` (primary background), "danger" (error background), "tonal"
 /// (secondary container), "outlined" (the default look) or "text" (no border, no background).
 /// A widget with the property `role` set to "appBar" gets the top bar's background and height.
+///
+/// When the theme switches while running, every widget receives a QEvent::StyleChange once the new theme is
+/// current and the style sheet has been re-applied: widgets that colour themselves re-read current() then.
 class AppTheme final {
 public:
     /// Height of the top bar in logical pixels.

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPalette>
+#include <QPointer>
+#include <QWidget>
 #include <QTimer>
 
 namespace vantiro {
@@ -49,10 +51,28 @@ void ThemeController::refresh() {
 }
 
 void ThemeController::apply(const AppTheme& theme) {
-    AppTheme::setCurrent(theme);
+    // Replacing the style sheet re-polishes every widget, which resets colours that widgets set on themselves
+    // while it runs. So palette and style sheet go first, and only then does the new theme become current and
+    // every widget get one more StyleChange: widgets that colour themselves from AppTheme::current() on that
+    // event end with the new colours, after all the re-polishing.
     QApplication::setPalette(theme.palette());
     if (m_application.styleSheet() != theme.styleSheet()) {
         m_application.setStyleSheet(theme.styleSheet());
+    }
+    const bool switched = &AppTheme::current() != &theme;
+    AppTheme::setCurrent(theme);
+    if (!switched) {
+        return;
+    }
+    QList<QPointer<QWidget>> widgets;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        widgets.append(widget);
+    }
+    for (const QPointer<QWidget>& widget : widgets) {
+        if (!widget.isNull()) {
+            QEvent styleChange(QEvent::StyleChange);
+            QCoreApplication::sendEvent(widget.data(), &styleChange);
+        }
     }
 }
 

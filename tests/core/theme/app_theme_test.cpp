@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -62,6 +63,40 @@ TEST(AppThemeTest, Css_WritesTranslucentColoursAsRgba) {
               QStringLiteral("rgba(255, 0, 0, 128)"));
 }
 
+// Colours the background of a child from the current theme when its palette or style changes, once per theme,
+// as the screens do. A new style sheet re-polishes every widget and resets such colours, so the order of the
+// switch decides whether the colour survives.
+class SelfColouringWidget final : public QWidget {
+public:
+    explicit SelfColouringWidget(QWidget* parent) : QWidget(parent), m_child(new QStackedWidget(this)) {
+        m_child->addWidget(new QWidget(m_child));
+        applyTheme();
+    }
+
+    [[nodiscard]] QColor childBackground() const { return m_child->palette().color(QPalette::Window); }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if ((event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) &&
+            m_applied != &AppTheme::current()) {
+            applyTheme();
+        }
+    }
+
+private:
+    void applyTheme() {
+        m_applied = &AppTheme::current();
+        QPalette palette = m_child->palette();
+        palette.setColor(QPalette::Window, AppTheme::current().colors().surfaceContainerHighest);
+        m_child->setPalette(palette);
+        m_child->setAutoFillBackground(true);
+    }
+
+    QStackedWidget* m_child;
+    const AppTheme* m_applied = nullptr;
+};
+
 TEST(ThemeControllerTest, SystemSwitchesToDark_ThemeFollowsWithoutRestart) {
     auto& app = *qApp;
     bool systemDark = false;
@@ -72,6 +107,7 @@ TEST(ThemeControllerTest, SystemSwitchesToDark_ThemeFollowsWithoutRestart) {
 
     systemDark = true;
     QWidget window;
+    auto* child = new SelfColouringWidget(&window);
     window.show();
     QEvent themeChange(QEvent::ThemeChange);
     QApplication::sendEvent(&window, &themeChange);
@@ -83,6 +119,8 @@ TEST(ThemeControllerTest, SystemSwitchesToDark_ThemeFollowsWithoutRestart) {
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), AppTheme::dark().colors().background);
     EXPECT_EQ(app.styleSheet(), AppTheme::dark().styleSheet());
     EXPECT_EQ(window.palette().color(QPalette::Window), AppTheme::dark().colors().background);
+    EXPECT_EQ(child->childBackground(), AppTheme::dark().colors().surfaceContainerHighest)
+        << "a colour a widget sets on itself during the switch survives it";
 }
 
 TEST(ThemeControllerTest, UnchangedAppearance_EmitsNothing) {
