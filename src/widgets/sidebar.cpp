@@ -16,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -168,13 +169,16 @@ void Sidebar::buildListPage() {
     m_tree->setItemsExpandable(false);
     m_tree->setExpandsOnDoubleClick(false);
     m_tree->setSelectionMode(QAbstractItemView::NoSelection);
-    m_tree->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; the arrows move between rows, Enter or Space taps the current one and
+    // Right / Left open and close a collection. Clicks do not take the focus.
+    m_tree->setFocusPolicy(Qt::TabFocus);
     m_tree->setMouseTracking(true);
     m_tree->setFrameShape(QFrame::NoFrame);
     m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tree->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_tree->setAnimated(false);
     m_tree->viewport()->installEventFilter(this);
+    m_tree->installEventFilter(this);
     layout->addWidget(m_tree);
 
     connect(m_model, &QAbstractItemModel::modelReset, this, &Sidebar::reapplyExpansion);
@@ -398,6 +402,9 @@ void Sidebar::refreshMethod(const QString& requestId) {
 }
 
 bool Sidebar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        return handleKey(static_cast<QKeyEvent*>(event));
+    }
     if (watched != m_tree->viewport()) {
         return QWidget::eventFilter(watched, event);
     }
@@ -447,6 +454,44 @@ bool Sidebar::eventFilter(QObject* watched, QEvent* event) {
         scheduleVisibleUpdate();
         return false;
     default:
+        return false;
+    }
+}
+
+bool Sidebar::handleKey(QKeyEvent* event) {
+    QModelIndex current = m_tree->currentIndex();
+    if (!current.isValid()) {
+        current = m_model->index(0, 0);
+        if (!current.isValid()) {
+            return false;
+        }
+        m_tree->setCurrentIndex(current);
+        if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+            return true;
+        }
+    }
+    const bool isCollection = kindOf(current) == SidebarModel::RowKind::Collection;
+    const QString id = current.data(SidebarModel::IdRole).toString();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        tapRow(current);
+        return true;
+    case Qt::Key_Right:
+        if (isCollection && !m_expanded.contains(id)) {
+            toggleCollection(id);
+        }
+        return true;
+    case Qt::Key_Left:
+        if (isCollection && m_expanded.contains(id)) {
+            toggleCollection(id);
+        } else if (!isCollection) {
+            m_tree->setCurrentIndex(current.parent());
+        }
+        return true;
+    default:
+        // Up, Down, Home, End and paging are the view's own.
         return false;
     }
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <unordered_map>
 
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QStackedWidget;
@@ -77,6 +78,7 @@ private:
     void scheduleVisibleUpdate();
     void updateWatchedVersions();
 
+    bool handleKey(QKeyEvent* event);
     void tapRow(const QModelIndex& index);
     void openRowMenu(const QModelIndex& index, const QPoint& globalPosition);
     void openNewRequestDialog(const QString& collectionId);

@@ -47,6 +47,19 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem& /*option*/, const QM
 }
 
 void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    paintRow(painter, option, index);
+    // The keyboard's current row, outlined only while the list has the keyboard focus.
+    if ((option.state & QStyle::State_HasFocus) != 0 && option.widget != nullptr && option.widget->hasFocus()) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(m_colors.primary, 1.5));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(2.5, 1.5, -2.5, -1.5), 5, 5);
+        painter->restore();
+    }
+}
+
+void SidebarDelegate::paintRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto kind = static_cast<SidebarModel::RowKind>(index.data(SidebarModel::KindRole).toInt());
     switch (kind) {
     case SidebarModel::RowKind::Collection:

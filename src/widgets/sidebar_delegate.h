@@ -38,6 +38,7 @@ public:
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    void paintRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paintCollection(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paintRequest(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paintMenuButton(QPainter* painter, const QStyleOptionViewItem& option) const;

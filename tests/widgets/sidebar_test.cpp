@@ -197,6 +197,28 @@ TEST_F(SidebarTest, TappingARequest_ReportsItsIdAndName) {
     EXPECT_EQ(chosen.at(0).at(1).toString(), QStringLiteral("List users"));
 }
 
+TEST_F(SidebarTest, Keyboard_OpensACollectionTapsARequestAndClosesAgain) {
+    const Collection collection = addCollection("Users");
+    const HttpRequest request = addRequest(collection, "List users");
+    show();
+    waitForCollections(1);
+    tree()->setFocus();
+    QSignalSpy chosen(sidebar.get(), &Sidebar::requestSelected);
+
+    QTest::keyClick(tree(), Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model()->rowCount(collectionIndex(collection)) == 1; }, 3000));
+    EXPECT_TRUE(sidebar->isExpanded(QString::fromStdString(collection.id)));
+    QTest::keyClick(tree(), Qt::Key_Down);
+    QTest::keyClick(tree(), Qt::Key_Return);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toString(), QString::fromStdString(request.id));
+
+    // Left from a request goes up to its collection; Left again closes it.
+    QTest::keyClick(tree(), Qt::Key_Left);
+    QTest::keyClick(tree(), Qt::Key_Left);
+    EXPECT_FALSE(sidebar->isExpanded(QString::fromStdString(collection.id)));
+}
+
 TEST_F(SidebarTest, BadgeIsGetWithoutVersionsAndFollowsTheFirstVersionOnceSaved) {
     const Collection collection = addCollection("Users");
     const HttpRequest request = addRequest(collection, "Create user");
