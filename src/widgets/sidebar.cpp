@@ -42,7 +42,7 @@ QString toQString(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString rowKindValue(const QModelIndex& index) {
+QString idOf(const QModelIndex& index) {
     return index.data(SidebarModel::IdRole).toString();
 }
 
@@ -357,7 +357,7 @@ void Sidebar::updateWatchedVersions() {
         const int limit = viewportHeight / rowHeight + 2 + 2 * kVersionMarginRows;
         for (int i = 0; i < limit && index.isValid(); ++i) {
             if (kindOf(index) == SidebarModel::RowKind::Request) {
-                wanted.insert(rowKindValue(index));
+                wanted.insert(idOf(index));
             }
             index = m_tree->indexBelow(index);
         }
@@ -552,18 +552,13 @@ void Sidebar::openRowMenu(const QModelIndex& index, const QPoint& globalPosition
 }
 
 std::optional<Collection> Sidebar::findCollection(const QString& collectionId) const {
-    if (!m_collections) {
+    if (!m_collections || !m_collections->state().value()) {
         return std::nullopt;
     }
-    if (const std::vector<Collection>* list =
-            m_collections->state().value() ? &*m_collections->state().value() : nullptr) {
-        const std::string id = collectionId.toStdString();
-        const auto it = std::find_if(list->begin(), list->end(), [&id](const Collection& c) { return c.id == id; });
-        if (it != list->end()) {
-            return *it;
-        }
-    }
-    return std::nullopt;
+    const std::vector<Collection>& list = *m_collections->state().value();
+    const std::string id = collectionId.toStdString();
+    const auto it = std::find_if(list.begin(), list.end(), [&id](const Collection& c) { return c.id == id; });
+    return it == list.end() ? std::nullopt : std::optional<Collection>(*it);
 }
 
 std::optional<HttpRequest> Sidebar::findRequest(const QString& collectionId, const QString& requestId) const {

@@ -335,6 +335,7 @@ SidebarModel::CollectionNode* SidebarModel::nodeOf(const QModelIndex& index) con
 }
 
 void SidebarModel::reindexRequests(CollectionNode* node) {
+    m_requestRows.reserve(m_requestRows.size() + node->requests.size());
     for (int i = 0; i < node->requests.size(); ++i) {
         m_requestRows.insert(node->requests[i].id, {node, i});
     }
