@@ -26,7 +26,7 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}
   fi
 fi
 
-printf '%-4s %16s %16s %14s %14s\n' run first_frame_ms main_to_frame_ms idle_rss_mb max_rss_mb
+printf '%-4s %15s %17s %11s %11s %12s %12s\n' run first_frame_ms main_to_frame_ms database_ms startup_ms idle_rss_mb max_rss_mb
 frames=()
 for ((i = 1; i <= runs; i++)); do
   # The isolated home keeps the run away from the user's own settings and data.
@@ -34,12 +34,15 @@ for ((i = 1; i <= runs; i++)); do
     "${launcher[@]}" /usr/bin/time -v "$bin" run "$work" >"$work/out" 2>"$work/time" || true
   frame=$(awk '/^first_frame_ms/ {print $2}' "$work/out")
   main=$(awk '/^main_to_frame_ms/ {print $2}' "$work/out")
+  database=$(awk '/^context_ms/ {print $2}' "$work/out")
+  startup=$(awk '/^startup_ms/ {print $2}' "$work/out")
   idle=$(awk '/^idle_rss_kb/ {printf "%.1f", $2 / 1024}' "$work/out")
   max=$(awk -F: '/Maximum resident set size/ {printf "%.1f", $2 / 1024}' "$work/time")
-  printf '%-4s %16s %16s %14s %14s\n' "$i" "${frame:-?}" "${main:-?}" "${idle:-?}" "${max:-?}"
+  printf '%-4s %15s %17s %11s %11s %12s %12s\n' "$i" "${frame:-?}" "${main:-?}" "${database:-?}" "${startup:-?}" \
+    "${idle:-?}" "${max:-?}"
   [[ -n "$frame" ]] && frames+=("$frame")
 done
 if ((${#frames[@]})); then
   median=$(printf '%s\n' "${frames[@]}" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}')
-  echo "median first frame: ${median} ms"
+  echo "median first frame: ${median} ms (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
 fi

@@ -3,7 +3,9 @@
 //
 //   app_startup_bench seed <dir>    creates <dir>/vantiro.db: 1 workspace, 100 collections, 10,000 requests
 //   app_startup_bench run <dir>     starts the application on it exactly as the host does, prints
-//                                   first_frame_ms (since process start), main_to_frame_ms and idle_rss_kb
+//                                   first_frame_ms (since process start), main_to_frame_ms, idle_rss_kb, and
+//                                   the shares of the Qt application, the database/context, the rest of
+//                                   start-up and show()
 //
 // bench/app_startup.sh runs both, several times, under /usr/bin/time -v.
 
@@ -122,6 +124,7 @@ int run(int argc, char** argv, const char* dir) {
     QElapsedTimer sinceMain;
     sinceMain.start();
     vantiro::VantiroApplication application(argc, argv);
+    const qint64 applicationReady = sinceMain.elapsed();
     FirstFrameProbe probe(sinceMain);
     application.installEventFilter(&probe);
 
@@ -130,11 +133,21 @@ int run(int argc, char** argv, const char* dir) {
     std::unique_ptr<vantiro::VantiroApp> app;
     QMainWindow window;
     window.resize(1280, 800);
+    // Opened here first (start-up then finds it open) only to report the database's share of start-up.
+    QElapsedTimer contextTimer;
+    contextTimer.start();
+    vantiro::AppContext::initialize(QFile::encodeName(supportDir(dir)).toStdString());
+    const qint64 contextMs = contextTimer.elapsed();
     app = vantiro::AppStartup::run(window, scope, preferences, supportDir(dir));
     if (!app) {
         return 1;
     }
+    const qint64 startupDone = sinceMain.elapsed();
     window.show();
+    std::printf("application_ms %lld\ncontext_ms %lld\nstartup_ms %lld\nshow_ms %lld\n",
+                static_cast<long long>(applicationReady), static_cast<long long>(contextMs),
+                static_cast<long long>(startupDone - applicationReady - contextMs),
+                static_cast<long long>(sinceMain.elapsed() - startupDone));
     return application.exec();
 }
 
