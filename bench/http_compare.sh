@@ -15,7 +15,7 @@ trap 'rm -f "$OUT"' EXIT
 python3 - "$OUT" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))
-medians = {b["run_name"]: b["real_time"] for b in data["benchmarks"] if b.get("aggregate_name") == "median"}
+medians = {b["run_name"].split("/")[0]: b["real_time"] for b in data["benchmarks"] if b.get("aggregate_name") == "median"}
 floor = medians["BM_CurlEasy_SequentialGets"]
 ours = medians["BM_HttpService_SequentialGets"]
 print(f"2,000 sequential GETs: libcurl easy loop {floor:.1f} ms, HttpService {ours:.1f} ms, "

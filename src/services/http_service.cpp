@@ -359,18 +359,24 @@ private:
 
     void waitForWork() {
         const int timeoutMs = nextWakeInMs();
+        bool woken = false;
         if (m_multi != nullptr) {
+            // curl_multi_wait rather than curl_multi_poll: our own pipe is the wake-up, and curl's
+            // extra wake-up socket would only add a descriptor to every poll.
             curl_waitfd extra{};
             extra.fd = m_wakeRead;
             extra.events = CURL_WAIT_POLLIN;
-            curl_multi_poll(m_multi, &extra, m_wakeRead >= 0 ? 1 : 0, timeoutMs, nullptr);
+            curl_multi_wait(m_multi, &extra, m_wakeRead >= 0 ? 1 : 0, timeoutMs, nullptr);
+            woken = (extra.revents & CURL_WAIT_POLLIN) != 0;
         } else {
             pollfd fd{};
             fd.fd = m_wakeRead;
             fd.events = POLLIN;
-            ::poll(&fd, 1, timeoutMs);
+            woken = ::poll(&fd, 1, timeoutMs) > 0 && (fd.revents & POLLIN) != 0;
         }
-        drainWakePipe();
+        if (woken) {
+            drainWakePipe();
+        }
     }
 
     // How long the loop may sleep: until curl's own next timer, the nearest of our time-outs, or
