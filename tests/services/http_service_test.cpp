@@ -149,6 +149,57 @@ private:
     int m_port = 0;
 };
 
+// Accepts one connection, keeps the request head exactly as it arrived and answers 200 with no body.
+class CapturingServer {
+public:
+    CapturingServer() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_fd, 4);
+        socklen_t length = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            const int client = ::accept(m_fd, nullptr, nullptr);
+            if (client < 0) {
+                return;
+            }
+            std::string head;
+            char buffer[4096];
+            while (head.find("\r\n\r\n") == std::string::npos) {
+                const auto n = ::recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0) {
+                    break;
+                }
+                head.append(buffer, static_cast<size_t>(n));
+            }
+            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            ::send(client, reply.data(), reply.size(), 0);
+            ::close(client);
+            m_head.set_value(head);
+        });
+    }
+    ~CapturingServer() {
+        ::shutdown(m_fd, SHUT_RDWR);
+        ::close(m_fd);
+        m_thread.join();
+    }
+    CapturingServer(const CapturingServer&) = delete;
+    CapturingServer& operator=(const CapturingServer&) = delete;
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/p"; }
+    std::string head() { return m_head.get_future().get(); }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    std::promise<std::string> m_head;
+    std::thread m_thread;
+};
+
 HttpService::Timeouts shortTimeouts() {
     HttpService::Timeouts timeouts;
     timeouts.connect = 2000ms;
@@ -427,6 +478,26 @@ TEST_F(HttpServiceTest, ManySendsInFlight_EachKeepsItsOwnRedirectPolicy) {
         ASSERT_TRUE(results[i].has_value());
         EXPECT_EQ(results[i]->statusCode, i % 2 == 0 ? 200 : 302) << i;
     }
+}
+
+TEST(HttpServiceWire, RequestHead_HasLowerCaseNamesEmptyValuesAndZeroLengthForBodilessPost) {
+    CapturingServer server;
+    HttpService service(shortTimeouts());
+    HttpService::Request request;
+    request.method = "post";
+    request.url = server.url();
+    request.headers = {{"X-Case", "v"}, {"X-Empty", ""}};
+    request.bodyType = "none";
+    request.body = "ignored";
+    EXPECT_EQ(service.executeAndWait(request).statusCode, 200);
+    const std::string head = server.head();
+    EXPECT_TRUE(head.starts_with("POST /p HTTP/1.1\r\n")) << head;
+    EXPECT_NE(head.find("\r\nx-case: v\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nx-empty:"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nContent-Length: 0\r\n"), std::string::npos) << head;
+    EXPECT_EQ(head.find("X-Case"), std::string::npos) << head;
+    EXPECT_EQ(head.find("Content-Type"), std::string::npos) << head;
+    EXPECT_EQ(head.find("Expect"), std::string::npos) << head;
 }
 
 TEST(HttpServiceLifetime, DestroyedWithSendsInFlight_CompletesEachWithStatusZero) {
