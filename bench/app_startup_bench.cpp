@@ -71,8 +71,7 @@ long residentKb() {
 }
 
 int seed(const char* dir) {
-    vantiro::AppContext& context =
-        vantiro::AppContext::initialize(QFile::encodeName(supportDir(dir)).toStdString());
+    vantiro::AppContext& context = vantiro::AppContext::initialize(QFile::encodeName(supportDir(dir)).toStdString());
     const vantiro::Workspace workspace = vantiro::Workspace::create("Benchmark");
     context.workspaceRepository().save(workspace);
     context.databaseManager().transaction([&] {
@@ -151,7 +150,7 @@ int run(int argc, char** argv, const char* dir) {
     return application.exec();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {

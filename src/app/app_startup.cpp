@@ -31,7 +31,7 @@ std::optional<int> storedCoordinate(const Preferences& preferences, const QStrin
     return int(std::lround(*value));
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<VantiroApp> AppStartup::run(QMainWindow& window, ProviderScope& scope, Preferences& preferences,
                                             const QString& applicationSupportDir, const QLocale& systemLocale) {
@@ -94,4 +94,4 @@ void AppStartup::restoreWindowState(const Preferences& preferences, QWidget& win
     window.resize(*width, *height);
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -25,8 +25,7 @@ public:
     /// reported like any unhandled error, the later steps do not run and nullptr is returned: the window stays
     /// empty and the program goes on until it is closed.
     [[nodiscard]] static std::unique_ptr<VantiroApp> run(QMainWindow& window, ProviderScope& scope,
-                                                         Preferences& preferences,
-                                                         const QString& applicationSupportDir,
+                                                         Preferences& preferences, const QString& applicationSupportDir,
                                                          const QLocale& systemLocale = QLocale::system());
 
     /// The platform's application-support directory of this application; the database lies in its parent.
@@ -41,4 +40,4 @@ public:
     static void restoreWindowState(const Preferences& preferences, QWidget& window);
 };
 
-}  // namespace vantiro
+} // namespace vantiro

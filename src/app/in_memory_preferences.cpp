@@ -41,4 +41,4 @@ void InMemoryPreferences::setDouble(const QString& key, double value) {
     m_writes.append(key);
 }
 
-}  // namespace vantiro
+} // namespace vantiro

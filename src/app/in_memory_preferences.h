@@ -30,4 +30,4 @@ private:
     QStringList m_writes;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -15,4 +15,4 @@ inline const QString kWindowHeight = QStringLiteral("window_height");
 inline const QString kResponsePanelSize = QStringLiteral("response_panel_size");
 inline const QString kResponsePanelPosition = QStringLiteral("response_panel_position");
 
-}  // namespace vantiro::PreferenceKeys
+} // namespace vantiro::PreferenceKeys

@@ -26,4 +26,4 @@ public:
     virtual void setDouble(const QString& key, double value) = 0;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -64,4 +64,4 @@ void SettingsPreferences::sync() {
     m_settings.sync();
 }
 
-}  // namespace vantiro
+} // namespace vantiro

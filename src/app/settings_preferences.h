@@ -29,4 +29,4 @@ private:
     mutable QSettings m_settings;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

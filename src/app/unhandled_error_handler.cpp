@@ -52,4 +52,4 @@ void UnhandledErrorHandler::report(const std::exception_ptr& error) {
     qCritical().noquote() << message(error) + u'\n' + stackTrace();
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -20,4 +20,4 @@ public:
     [[nodiscard]] static QString stackTrace();
 };
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -50,7 +50,7 @@ QLocale VantiroApp::resolveLocale(const std::optional<QLocale>& savedLocale, con
 
 void VantiroApp::loadQtTranslations() {
     if (languageCode(m_locale) == u"en") {
-        return;  // Qt's own texts are English already
+        return; // Qt's own texts are English already
     }
     auto translator = std::make_unique<QTranslator>();
     if (translator->load(m_locale, QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -60,4 +60,4 @@ void VantiroApp::loadQtTranslations() {
     }
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -52,4 +52,4 @@ private:
     std::unique_ptr<ThemeController> m_theme;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -24,4 +24,4 @@ bool VantiroApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -97,4 +97,4 @@ bool WindowStateListener::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-}  // namespace vantiro
+} // namespace vantiro

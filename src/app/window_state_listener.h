@@ -49,4 +49,4 @@ private:
     Preferences& m_preferences;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

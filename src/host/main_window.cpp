@@ -17,4 +17,4 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
-}  // namespace vantiro
+} // namespace vantiro

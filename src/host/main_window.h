@@ -21,4 +21,4 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

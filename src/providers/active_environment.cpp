@@ -19,4 +19,4 @@ std::optional<Environment> ActiveEnvironment::load() {
     return environmentRepositoryProvider().getActiveByWorkspaceId(m_workspaceId.toStdString());
 }
 
-}  // namespace vantiro
+} // namespace vantiro

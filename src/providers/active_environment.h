@@ -28,4 +28,4 @@ private:
 /// One ActiveEnvironment per workspace id.
 extern const Family<ActiveEnvironment> activeEnvironmentProvider;
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -22,4 +22,4 @@ VariableMap ActiveEnvironmentVariables::load() {
     return environmentRepositoryProvider().getActiveEnvironmentVariables(m_workspaceId.toStdString());
 }
 
-}  // namespace vantiro
+} // namespace vantiro

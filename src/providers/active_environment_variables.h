@@ -27,4 +27,4 @@ private:
 /// One ActiveEnvironmentVariables per workspace id.
 extern const Family<ActiveEnvironmentVariables> activeEnvironmentVariablesProvider;
 
-}  // namespace vantiro
+} // namespace vantiro

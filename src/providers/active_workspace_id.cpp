@@ -14,7 +14,7 @@ std::optional<QString>& initialWorkspace() {
     return value;
 }
 
-}  // namespace
+} // namespace
 
 const Provider<ActiveWorkspaceId> activeWorkspaceIdProvider{[](ProviderScope& scope) {
     return std::make_unique<ActiveWorkspaceId>(preferencesProvider(scope), ActiveWorkspaceId::initialWorkspaceId());
@@ -36,4 +36,4 @@ void ActiveWorkspaceId::setInitialWorkspaceId(std::optional<QString> workspaceId
     initialWorkspace() = std::move(workspaceId);
 }
 
-}  // namespace vantiro
+} // namespace vantiro

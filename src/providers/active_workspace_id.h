@@ -30,4 +30,4 @@ private:
 
 extern const Provider<ActiveWorkspaceId> activeWorkspaceIdProvider;
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -18,8 +18,7 @@ namespace vantiro {
 /// state first. invalidate() reloads with the previous value kept and flagged refreshing. A holder that watches
 /// others through watchDependency() is derived: while one of its sources loads it shows loading (not
 /// refreshing), and it runs its own load step once every source has its result.
-template <typename T>
-class AsyncHolder : public Holder {
+template <typename T> class AsyncHolder : public Holder {
 public:
     [[nodiscard]] const AsyncValue<T>& state() const { return m_state; }
     [[nodiscard]] bool isLoading() const override { return m_state.isLoading(); }
@@ -39,8 +38,7 @@ protected:
     virtual T load() = 0;
 
     /// Watches another holder as a source of this one (see the class comment); returns it.
-    template <typename Declaration>
-    auto* watchDependency(ProviderScope& scope, const Declaration& declaration) {
+    template <typename Declaration> auto* watchDependency(ProviderScope& scope, const Declaration& declaration) {
         auto subscription = scope.watch(declaration, [this] { dependencyChanged(); });
         auto* holder = subscription.get();
         m_dependencies.push_back(std::move(subscription));
@@ -62,7 +60,8 @@ private:
         m_loadScheduled = true;
         // Queued, with this holder as context: the result is published from the event loop (so the loading
         // state is observable and an operation returns before its reload), and disposal cancels it.
-        QMetaObject::invokeMethod(this, [this] { runLoad(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { runLoad(); }, Qt::QueuedConnection);
     }
 
     [[nodiscard]] bool anyDependencyLoading() const {
@@ -89,7 +88,7 @@ private:
     void runLoad() {
         m_loadScheduled = false;
         if (isDisposed() || anyDependencyLoading()) {
-            return;  // a source's result will schedule the load again
+            return; // a source's result will schedule the load again
         }
         try {
             T value = load();
@@ -104,4 +103,4 @@ private:
     bool m_loadScheduled = false;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -14,8 +14,7 @@ namespace vantiro {
 /// While loading, the last value stays readable through value(). isRefreshing() says whether subscribers should
 /// keep showing it (the holder was invalidated) or show a loading indicator (a holder it derives from reloaded,
 /// or nothing was loaded yet).
-template <typename T>
-class AsyncValue final {
+template <typename T> class AsyncValue final {
 public:
     enum class Kind { Loading, Data, Error };
 
@@ -82,4 +81,4 @@ private:
     bool m_refreshing = false;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

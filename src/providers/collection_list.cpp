@@ -31,4 +31,4 @@ void CollectionList::deleteCollection(const QString& collectionId) {
     invalidate();
 }
 
-}  // namespace vantiro
+} // namespace vantiro

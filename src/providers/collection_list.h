@@ -33,4 +33,4 @@ private:
 /// One CollectionList per workspace id.
 extern const Family<CollectionList> collectionListProvider;
 
-}  // namespace vantiro
+} // namespace vantiro

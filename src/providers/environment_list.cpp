@@ -39,4 +39,4 @@ Environment EnvironmentList::cloneEnvironment(const QString& sourceEnvironmentId
     return clone;
 }
 
-}  // namespace vantiro
+} // namespace vantiro

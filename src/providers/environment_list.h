@@ -36,4 +36,4 @@ private:
 /// One EnvironmentList per workspace id.
 extern const Family<EnvironmentList> environmentListProvider;
 
-}  // namespace vantiro
+} // namespace vantiro

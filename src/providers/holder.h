@@ -39,4 +39,4 @@ private:
     bool m_disposed = false;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -26,7 +26,7 @@ void HttpExecution::execute(HttpService::Request request, Completion onComplete)
     service.execute(std::move(request), [self, onComplete = std::move(onComplete)](HttpResponse response) mutable {
         QCoreApplication* application = QCoreApplication::instance();
         if (application == nullptr) {
-            return;  // the program is ending
+            return; // the program is ending
         }
         QMetaObject::invokeMethod(
             application,
@@ -43,4 +43,4 @@ void HttpExecution::execute(HttpService::Request request, Completion onComplete)
     });
 }
 
-}  // namespace vantiro
+} // namespace vantiro

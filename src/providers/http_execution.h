@@ -32,4 +32,4 @@ public:
 
 extern const Provider<HttpExecution> httpExecutionProvider;
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -14,4 +14,4 @@ Preferences& preferencesProvider(ProviderScope& scope) {
     return *preferences;
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -9,4 +9,4 @@ class ProviderScope;
 /// when there is none.
 [[nodiscard]] Preferences& preferencesProvider(ProviderScope& scope);
 
-}  // namespace vantiro
+} // namespace vantiro

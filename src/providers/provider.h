@@ -12,8 +12,7 @@ class ProviderScope;
 
 /// Declares one holder of a ProviderScope: how to build it. The declaration itself holds no state; each scope
 /// builds its own instance on the first subscription. Declare providers as `inline const` globals.
-template <typename H>
-class Provider final {
+template <typename H> class Provider final {
 public:
     using Factory = std::function<std::unique_ptr<H>(ProviderScope&)>;
 
@@ -30,12 +29,10 @@ private:
     Factory m_factory;
 };
 
-template <typename H>
-class Family;
+template <typename H> class Family;
 
 /// One member of a family: the family and its argument. Two members are equal when their arguments are.
-template <typename H>
-struct FamilyMember {
+template <typename H> struct FamilyMember {
     const Family<H>* family = nullptr;
     QString argument;
 
@@ -44,8 +41,7 @@ struct FamilyMember {
 
 /// Declares a family of holders, one instance per argument (an identifier): `family(id)` names the member for
 /// that identifier, and all subscriptions to equal members share one instance and one load.
-template <typename H>
-class Family final {
+template <typename H> class Family final {
 public:
     using Factory = std::function<std::unique_ptr<H>(ProviderScope&, const QString&)>;
 
@@ -66,4 +62,4 @@ private:
     Factory m_factory;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -41,7 +41,7 @@ struct ScopeRegistry {
     }
 };
 
-}  // namespace detail
+} // namespace detail
 
 // --- SubscriptionBase ------------------------------------------------------------------------------------------
 
@@ -50,8 +50,7 @@ SubscriptionBase::SubscriptionBase(std::shared_ptr<detail::ScopeEntry> entry,
     : m_entry(std::move(entry)), m_registry(std::move(registry)), m_connection(std::move(connection)) {}
 
 SubscriptionBase::SubscriptionBase(SubscriptionBase&& other) noexcept
-    : m_entry(std::move(other.m_entry)),
-      m_registry(std::move(other.m_registry)),
+    : m_entry(std::move(other.m_entry)), m_registry(std::move(other.m_registry)),
       m_connection(std::move(other.m_connection)) {
     other.m_entry.reset();
     other.m_connection = {};
@@ -97,8 +96,8 @@ ProviderScope::ProviderScope() : m_registry(std::make_shared<detail::ScopeRegist
 
 ProviderScope::~ProviderScope() = default;
 
-SubscriptionBase ProviderScope::acquire(detail::ProviderKey key,
-                                        const std::function<std::unique_ptr<Holder>()>& create, Callback onChange) {
+SubscriptionBase ProviderScope::acquire(detail::ProviderKey key, const std::function<std::unique_ptr<Holder>()>& create,
+                                        Callback onChange) {
     std::shared_ptr<detail::ScopeEntry> entry = m_registry->entries.value(key);
     if (!entry) {
         // Built before it is registered: a holder that watches others while being built re-enters acquire().
@@ -125,4 +124,4 @@ int ProviderScope::liveHolderCount() const {
     return int(m_registry->entries.size());
 }
 
-}  // namespace vantiro
+} // namespace vantiro

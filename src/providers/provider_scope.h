@@ -46,7 +46,7 @@ inline size_t qHash(const ProviderKey& key, size_t seed = 0) noexcept {
     return qHashMulti(seed, key.declaration, key.argument);
 }
 
-}  // namespace detail
+} // namespace detail
 
 /// The root of the state container: owns the live holders, keyed by declaration and argument.
 ///
@@ -64,54 +64,43 @@ public:
     ProviderScope& operator=(ProviderScope&&) = delete;
 
     /// Subscribes to the holder, building it if nobody watches it; `onChange` runs after each of its changes.
-    template <typename H>
-    [[nodiscard]] Subscription<H> watch(const Provider<H>& provider, Callback onChange = {}) {
-        return subscribe<H>({&provider, {}}, [this, &provider] { return createHolder(provider); },
-                            std::move(onChange));
+    template <typename H> [[nodiscard]] Subscription<H> watch(const Provider<H>& provider, Callback onChange = {}) {
+        return subscribe<H>(
+            {&provider, {}}, [this, &provider] { return createHolder(provider); }, std::move(onChange));
     }
-    template <typename H>
-    [[nodiscard]] Subscription<H> watch(const FamilyMember<H>& member, Callback onChange = {}) {
-        return subscribe<H>({member.family, member.argument},
-                            [this, member] { return createHolder(*member.family, member.argument); },
-                            std::move(onChange));
+    template <typename H> [[nodiscard]] Subscription<H> watch(const FamilyMember<H>& member, Callback onChange = {}) {
+        return subscribe<H>(
+            {member.family, member.argument}, [this, member] { return createHolder(*member.family, member.argument); },
+            std::move(onChange));
     }
 
     /// The live holder, or nullptr when nothing watches it. Never builds one.
-    template <typename H>
-    [[nodiscard]] H* find(const Provider<H>& provider) const {
+    template <typename H> [[nodiscard]] H* find(const Provider<H>& provider) const {
         return static_cast<H*>(findHolder({&provider, {}}));
     }
-    template <typename H>
-    [[nodiscard]] H* find(const FamilyMember<H>& member) const {
+    template <typename H> [[nodiscard]] H* find(const FamilyMember<H>& member) const {
         return static_cast<H*>(findHolder({member.family, member.argument}));
     }
 
     /// Reloads the holder if it is live; a holder nobody watches loads afresh when it is next watched anyway.
-    template <typename P>
-    void invalidate(const P& declaration) {
+    template <typename P> void invalidate(const P& declaration) {
         if (Holder* holder = find(declaration)) {
             holder->invalidate();
         }
     }
 
     /// Builds this scope's holder of `provider` with `factory` instead (tests, alternative services).
-    template <typename H>
-    void overrideWith(const Provider<H>& provider, typename Provider<H>::Factory factory) {
+    template <typename H> void overrideWith(const Provider<H>& provider, typename Provider<H>::Factory factory) {
         m_overrides[&provider] = std::move(factory);
     }
-    template <typename H>
-    void overrideWith(const Family<H>& family, typename Family<H>::Factory factory) {
+    template <typename H> void overrideWith(const Family<H>& family, typename Family<H>::Factory factory) {
         m_overrides[&family] = std::move(factory);
     }
 
     /// Makes a service reachable by holders; the scope does not own it and it must outlive the scope.
-    template <typename T>
-    void provide(T& service) {
-        m_services[std::type_index(typeid(T))] = &service;
-    }
+    template <typename T> void provide(T& service) { m_services[std::type_index(typeid(T))] = &service; }
     /// The service given to provide<T>(), or nullptr.
-    template <typename T>
-    [[nodiscard]] T* service() const {
+    template <typename T> [[nodiscard]] T* service() const {
         const auto it = m_services.find(std::type_index(typeid(T)));
         return it == m_services.end() ? nullptr : static_cast<T*>(it->second);
     }
@@ -120,15 +109,13 @@ public:
     [[nodiscard]] int liveHolderCount() const;
 
 private:
-    template <typename H>
-    std::unique_ptr<Holder> createHolder(const Provider<H>& provider) {
+    template <typename H> std::unique_ptr<Holder> createHolder(const Provider<H>& provider) {
         if (const auto it = m_overrides.find(&provider); it != m_overrides.end()) {
             return std::any_cast<const typename Provider<H>::Factory&>(it->second)(*this);
         }
         return provider.create(*this);
     }
-    template <typename H>
-    std::unique_ptr<Holder> createHolder(const Family<H>& family, const QString& argument) {
+    template <typename H> std::unique_ptr<Holder> createHolder(const Family<H>& family, const QString& argument) {
         if (const auto it = m_overrides.find(&family); it != m_overrides.end()) {
             return std::any_cast<const typename Family<H>::Factory&>(it->second)(*this, argument);
         }
@@ -152,4 +139,4 @@ private:
     std::unordered_map<std::type_index, void*> m_services;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

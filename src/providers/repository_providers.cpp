@@ -20,4 +20,4 @@ EnvironmentRepository& environmentRepositoryProvider() {
     return AppContext::instance().environmentRepository();
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -15,4 +15,4 @@ class WorkspaceRepository;
 [[nodiscard]] RequestRepository& requestRepositoryProvider();
 [[nodiscard]] EnvironmentRepository& environmentRepositoryProvider();
 
-}  // namespace vantiro
+} // namespace vantiro

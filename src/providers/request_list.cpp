@@ -19,4 +19,4 @@ void RequestList::deleteRequest(const QString& requestId) {
     invalidate();
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -30,4 +30,4 @@ private:
 /// after which the writer invalidates the collection's member.
 extern const Family<RequestList> requestListProvider;
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -12,4 +12,4 @@ enum class ResponsePanelPosition { Bottom, Right };
     return position == ResponsePanelPosition::Right ? QStringLiteral("right") : QStringLiteral("bottom");
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -13,11 +13,10 @@ ResponsePanelPosition storedPosition(const Preferences& preferences) {
     return stored == QStringLiteral("right") ? ResponsePanelPosition::Right : ResponsePanelPosition::Bottom;
 }
 
-}  // namespace
+} // namespace
 
-const Provider<ResponsePanelPositionNotifier> responsePanelPositionProvider{[](ProviderScope& scope) {
-    return std::make_unique<ResponsePanelPositionNotifier>(preferencesProvider(scope));
-}};
+const Provider<ResponsePanelPositionNotifier> responsePanelPositionProvider{
+    [](ProviderScope& scope) { return std::make_unique<ResponsePanelPositionNotifier>(preferencesProvider(scope)); }};
 
 ResponsePanelPositionNotifier::ResponsePanelPositionNotifier(Preferences& preferences)
     : ValueHolder(storedPosition(preferences)), m_preferences(preferences) {}
@@ -30,4 +29,4 @@ void ResponsePanelPositionNotifier::setPosition(ResponsePanelPosition position) 
     m_preferences.setString(PreferenceKeys::kResponsePanelPosition, responsePanelPositionName(position));
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -23,4 +23,4 @@ private:
 
 extern const Provider<ResponsePanelPositionNotifier> responsePanelPositionProvider;
 
-}  // namespace vantiro
+} // namespace vantiro

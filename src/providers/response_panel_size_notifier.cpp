@@ -21,7 +21,7 @@ double storedSizeOrDefault(const Preferences& preferences) {
     return ResponsePanelSizeNotifier::kDefaultSize;
 }
 
-}  // namespace
+} // namespace
 
 const Provider<ResponsePanelSizeNotifier> responsePanelSizeProvider{
     [](ProviderScope& scope) { return std::make_unique<ResponsePanelSizeNotifier>(preferencesProvider(scope)); }};
@@ -41,4 +41,4 @@ void ResponsePanelSizeNotifier::setSize(double size) {
     m_preferences.setDouble(PreferenceKeys::kResponsePanelSize, clamped);
 }
 
-}  // namespace vantiro
+} // namespace vantiro

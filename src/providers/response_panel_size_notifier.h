@@ -27,4 +27,4 @@ private:
 
 extern const Provider<ResponsePanelSizeNotifier> responsePanelSizeProvider;
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -11,7 +11,7 @@ namespace vantiro {
 namespace detail {
 struct ScopeEntry;
 struct ScopeRegistry;
-}  // namespace detail
+} // namespace detail
 
 /// Untyped part of a Subscription: keeps a holder alive and its change callback connected.
 class SubscriptionBase {
@@ -45,8 +45,7 @@ private:
 /// A RAII handle on one holder of a ProviderScope. While any subscription to a holder exists the holder lives;
 /// when the last one is destroyed or reset, the holder is disposed and the next subscription builds it afresh.
 /// Owned by the widget (or holder) that watches; gives access to the holder's state and operations.
-template <typename H>
-class Subscription final : public SubscriptionBase {
+template <typename H> class Subscription final : public SubscriptionBase {
 public:
     Subscription() = default;
 
@@ -59,4 +58,4 @@ private:
     friend class ProviderScope;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

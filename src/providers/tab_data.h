@@ -35,4 +35,4 @@ struct TabData {
     }
 };
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -5,4 +5,4 @@ namespace vantiro {
 /// What an open tab shows.
 enum class TabType { Request, Settings, Environments };
 
-}  // namespace vantiro
+} // namespace vantiro

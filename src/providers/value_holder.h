@@ -8,8 +8,7 @@ namespace vantiro {
 
 /// A holder of one value. Every setState() notifies the subscribers, even with an equal value: a holder whose
 /// state is a new copy with nothing changed still tells its watchers (they compare if they care).
-template <typename T>
-class ValueHolder : public Holder {
+template <typename T> class ValueHolder : public Holder {
 public:
     [[nodiscard]] const T& state() const { return m_state; }
 
@@ -25,4 +24,4 @@ private:
     T m_state;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

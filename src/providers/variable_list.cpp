@@ -26,4 +26,4 @@ void VariableList::deleteVariable(const QString& variableId) {
     invalidate();
 }
 
-}  // namespace vantiro
+} // namespace vantiro

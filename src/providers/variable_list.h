@@ -31,4 +31,4 @@ private:
 /// One VariableList per workspace id.
 extern const Family<VariableList> variableListProvider;
 
-}  // namespace vantiro
+} // namespace vantiro

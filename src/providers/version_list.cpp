@@ -14,4 +14,4 @@ std::vector<RequestVersion> VersionList::load() {
     return requestRepositoryProvider().getVersionsByRequestId(m_requestId.toStdString());
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -27,4 +27,4 @@ private:
 /// One VersionList per request id.
 extern const Family<VersionList> versionListProvider;
 
-}  // namespace vantiro
+} // namespace vantiro

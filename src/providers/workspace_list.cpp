@@ -33,4 +33,4 @@ void WorkspaceList::deleteWorkspace(const QString& workspaceId) {
     invalidate();
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -26,4 +26,4 @@ protected:
 
 extern const Provider<WorkspaceList> workspaceListProvider;
 
-}  // namespace vantiro
+} // namespace vantiro

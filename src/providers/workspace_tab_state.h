@@ -28,4 +28,4 @@ struct WorkspaceTabState {
     friend bool operator==(const WorkspaceTabState&, const WorkspaceTabState&) = default;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -53,8 +53,8 @@ void WorkspaceTabs::openRequestTab(const QString& workspaceId, const QString& re
             return current.copyWith(std::nullopt, int(found - current.tabs.begin()));
         }
         std::vector<TabData> tabs = current.tabs;
-        tabs.push_back(TabData{QStringLiteral("request_") + requestId, TabType::Request, requestId, title,
-                               workspaceId, std::nullopt});
+        tabs.push_back(TabData{QStringLiteral("request_") + requestId, TabType::Request, requestId, title, workspaceId,
+                               std::nullopt});
         const int active = int(tabs.size()) - 1;
         return current.copyWith(std::move(tabs), active);
     });
@@ -110,8 +110,7 @@ void WorkspaceTabs::closeTab(const QString& workspaceId, int index) {
     });
 }
 
-void WorkspaceTabs::updateTabResponse(const QString& workspaceId, const QString& tabId,
-                                      const HttpResponse& response) {
+void WorkspaceTabs::updateTabResponse(const QString& workspaceId, const QString& tabId, const HttpResponse& response) {
     updateWorkspace(workspaceId, [&](const WorkspaceTabState& current) -> std::optional<WorkspaceTabState> {
         std::vector<TabData> tabs = current.tabs;
         for (TabData& tab : tabs) {
@@ -123,4 +122,4 @@ void WorkspaceTabs::updateTabResponse(const QString& workspaceId, const QString&
     });
 }
 
-}  // namespace vantiro
+} // namespace vantiro

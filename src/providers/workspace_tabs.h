@@ -47,4 +47,4 @@ private:
 
 extern const Provider<WorkspaceTabs> workspaceTabsProvider;
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -124,5 +124,5 @@ TEST_F(AppStartupTest, DatabaseCannotBeOpened_ReportsAndStopsBeforeAnyScreen) {
     EXPECT_TRUE(capture.messages().front().startsWith(QStringLiteral("Unhandled error: ")));
 }
 
-}  // namespace
-}  // namespace vantiro
+} // namespace
+} // namespace vantiro

@@ -26,16 +26,16 @@ TEST_P(LocaleResolutionTest, SavedLanguageThenSpanishSystemThenEnglish) {
     EXPECT_EQ(resolved.name(), QString::fromUtf8(param.expectedName));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LocaleResolutionTest,
-    ::testing::Values(LocaleCase{"FrenchSystem_English", std::nullopt, "fr_FR", "en_US"},
-                      LocaleCase{"SpanishSystemAnyCountry_Spanish", std::nullopt, "es_MX", "es_ES"},
-                      LocaleCase{"SpanishSystem_Spanish", std::nullopt, "es_ES", "es_ES"},
-                      LocaleCase{"NoSystemLanguage_English", std::nullopt, "C", "en_US"},
-                      LocaleCase{"SavedEnglishOnSpanishSystem_English", "en", "es_ES", "en_US"},
-                      LocaleCase{"SavedSpanishOnEnglishSystem_Spanish", "es", "en_US", "es_ES"},
-                      LocaleCase{"SavedOtherLanguage_KeptAsIs", "fr", "es_ES", "fr_FR"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LocaleResolutionTest,
+                         ::testing::Values(LocaleCase{"FrenchSystem_English", std::nullopt, "fr_FR", "en_US"},
+                                           LocaleCase{"SpanishSystemAnyCountry_Spanish", std::nullopt, "es_MX",
+                                                      "es_ES"},
+                                           LocaleCase{"SpanishSystem_Spanish", std::nullopt, "es_ES", "es_ES"},
+                                           LocaleCase{"NoSystemLanguage_English", std::nullopt, "C", "en_US"},
+                                           LocaleCase{"SavedEnglishOnSpanishSystem_English", "en", "es_ES", "en_US"},
+                                           LocaleCase{"SavedSpanishOnEnglishSystem_Spanish", "es", "en_US", "es_ES"},
+                                           LocaleCase{"SavedOtherLanguage_KeptAsIs", "fr", "es_ES", "fr_FR"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LocaleResolutionTest, LanguageCodes_FollowQtCanonicalisation) {
     EXPECT_EQ(VantiroApp::languageCode(QLocale(QStringLiteral("es_AR"))), QStringLiteral("es"));
@@ -49,5 +49,5 @@ TEST(LocaleResolutionTest, SupportedLocales_EnglishThenSpanish) {
     EXPECT_EQ(locales[1].name(), QStringLiteral("es_ES"));
 }
 
-}  // namespace
-}  // namespace vantiro
+} // namespace
+} // namespace vantiro

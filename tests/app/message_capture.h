@@ -23,4 +23,4 @@ private:
     QtMessageHandler m_previous;
 };
 
-}  // namespace vantiro::test_support
+} // namespace vantiro::test_support

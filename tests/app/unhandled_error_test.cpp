@@ -30,7 +30,8 @@ TEST(UnhandledErrorTest, EventHandlerThrows_ErrorIsPrintedAndTheLoopGoesOn) {
     // Posted events go through the same path; the next event is still delivered.
     QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
     bool delivered = false;
-    QMetaObject::invokeMethod(&object, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &object, [&delivered] { delivered = true; }, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     EXPECT_TRUE(delivered);
 
@@ -40,5 +41,5 @@ TEST(UnhandledErrorTest, EventHandlerThrows_ErrorIsPrintedAndTheLoopGoesOn) {
     }
 }
 
-}  // namespace
-}  // namespace vantiro
+} // namespace
+} // namespace vantiro

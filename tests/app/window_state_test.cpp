@@ -23,7 +23,7 @@ struct RestoreCase {
     std::optional<bool> maximized;
     std::optional<double> x, y, width, height;
     bool expectMaximized;
-    QRect expectedGeometry;  // position and size; the default when nothing applies
+    QRect expectedGeometry; // position and size; the default when nothing applies
 };
 
 const QRect kDefault(10, 20, 640, 480);
@@ -55,12 +55,12 @@ TEST_P(RestoreWindowStateTest, AppliesAllOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RestoreWindowStateTest,
-    ::testing::Values(
-        RestoreCase{"NothingStored_DefaultKept", {}, {}, {}, {}, {}, false, kDefault},
-        RestoreCase{"AllFour_Applied", false, 100.0, 50.0, 900.0, 700.0, false, QRect(100, 50, 900, 700)},
-        RestoreCase{"MaximizedWinsOverGeometry", true, 100.0, 50.0, 900.0, 700.0, true, kDefault},
-        RestoreCase{"ThreeOfFour_NothingApplied", {}, 100.0, 50.0, 900.0, {}, false, kDefault},
-        RestoreCase{"NotANumber_CountsAsMissing", {}, 100.0, std::nan(""), 900.0, 700.0, false, kDefault}),
+    ::testing::Values(RestoreCase{"NothingStored_DefaultKept", {}, {}, {}, {}, {}, false, kDefault},
+                      RestoreCase{"AllFour_Applied", false, 100.0, 50.0, 900.0, 700.0, false, QRect(100, 50, 900, 700)},
+                      RestoreCase{"MaximizedWinsOverGeometry", true, 100.0, 50.0, 900.0, 700.0, true, kDefault},
+                      RestoreCase{"ThreeOfFour_NothingApplied", {}, 100.0, 50.0, 900.0, {}, false, kDefault},
+                      RestoreCase{
+                          "NotANumber_CountsAsMissing", {}, 100.0, std::nan(""), 900.0, 700.0, false, kDefault}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Drives a real window on the offscreen platform and checks what the listener writes, in order.
@@ -123,5 +123,5 @@ TEST_F(WindowStateListenerTest, CloseWhileNormal_WritesFalseThenTheGeometryInOrd
     EXPECT_EQ(preferences.getDouble(kWidth), 800.0);
 }
 
-}  // namespace
-}  // namespace vantiro
+} // namespace
+} // namespace vantiro

@@ -126,5 +126,5 @@ TEST_F(EnvironmentHoldersTest, TwoWatchersOfTheMap_ShareOneLoad) {
     EXPECT_EQ(notifications, 2) << "loading once, then one published result";
 }
 
-}  // namespace
-}  // namespace vantiro
+} // namespace
+} // namespace vantiro

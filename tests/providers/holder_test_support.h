@@ -39,4 +39,4 @@ private:
     QTemporaryDir m_dir;
 };
 
-}  // namespace vantiro::test_support
+} // namespace vantiro::test_support

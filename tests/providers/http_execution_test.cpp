@@ -92,5 +92,5 @@ TEST_F(HttpExecutionTest, NoContext_ThrowsTheStateErrorAndKeepsTheState) {
     EXPECT_TRUE(execution->state().hasData());
 }
 
-}  // namespace
-}  // namespace vantiro
+} // namespace
+} // namespace vantiro

@@ -97,8 +97,8 @@ TEST(ResponsePanelPositionTest, SetPosition_NotifiesFirstThenStoresTheNameOnlyOn
     ProviderScope scope;
     scope.provide<Preferences>(preferences);
     std::optional<QString> storedWhenNotified;
-    auto position = scope.watch(responsePanelPositionProvider,
-                                [&] { storedWhenNotified = preferences.getString(kPositionKey); });
+    auto position =
+        scope.watch(responsePanelPositionProvider, [&] { storedWhenNotified = preferences.getString(kPositionKey); });
 
     position->setPosition(ResponsePanelPosition::Bottom);
     EXPECT_TRUE(preferences.writes().isEmpty());
@@ -118,5 +118,5 @@ TEST(ResponsePanelSizeTest, RebuiltAfterDisposal_LoadsTheStoredSizeAgain) {
     EXPECT_DOUBLE_EQ(scope.watch(responsePanelSizeProvider)->state(), 640.0);
 }
 
-}  // namespace
-}  // namespace vantiro
+} // namespace
+} // namespace vantiro

@@ -157,5 +157,5 @@ TEST_F(ListHoldersTest, SelectWorkspace_NotifiesBeforeTheChoiceIsStored) {
     ActiveWorkspaceId::setInitialWorkspaceId(std::nullopt);
 }
 
-}  // namespace
-}  // namespace vantiro
+} // namespace
+} // namespace vantiro

@@ -256,5 +256,5 @@ TEST_F(ProviderScopeTest, Services_AreFoundByType) {
     EXPECT_EQ(scope.service<int>(), &counter);
 }
 
-}  // namespace
-}  // namespace vantiro
+} // namespace
+} // namespace vantiro

@@ -90,7 +90,8 @@ TEST_F(WorkspaceTabsTest, EnvironmentsTabPerWorkspace_OneEachAndReopeningFocuses
     tabs->openEnvironmentsTab(QStringLiteral("B"), QStringLiteral("Entornos"));
     tabs->openRequestTab(QStringLiteral("A"), QStringLiteral("r"), QStringLiteral("R"));
     tabs->openEnvironmentsTab(QStringLiteral("A"), QStringLiteral("Environments"));
-    EXPECT_EQ(ids(tabs->tabsFor(QStringLiteral("A"))), (QStringList{QStringLiteral("environments"), QStringLiteral("request_r")}));
+    EXPECT_EQ(ids(tabs->tabsFor(QStringLiteral("A"))),
+              (QStringList{QStringLiteral("environments"), QStringLiteral("request_r")}));
     EXPECT_EQ(tabs->activeTabIndexFor(QStringLiteral("A")), 0);
     ASSERT_EQ(tabs->tabsFor(QStringLiteral("B")).size(), 1u);
     EXPECT_EQ(tabs->tabsFor(QStringLiteral("B")).front().title, QStringLiteral("Entornos"));
@@ -141,5 +142,5 @@ TEST_F(WorkspaceTabsTest, ChangeInOneWorkspace_LeavesOthersUntouched) {
     EXPECT_EQ(tabs->tabsFor(QStringLiteral("B")).size(), 1u);
 }
 
-}  // namespace
-}  // namespace vantiro
+} // namespace
+} // namespace vantiro

@@ -19,7 +19,7 @@ QString quoted(const QString& text) {
     return u'"' + text + u'"';
 }
 
-}  // namespace
+} // namespace
 
 const AppLocalizations& AppLocalizations::current() {
     return *s_current.load(std::memory_order_acquire);
@@ -77,4 +77,4 @@ QString AppLocalizations::versionLabel(const QString& versionText) const {
     return version() + u' ' + versionText;
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -261,4 +261,4 @@ public:
     [[nodiscard]] QString versionLabel(const QString& versionText) const;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -418,4 +418,4 @@ QString AppLocalizationsEn::languageChanged() const {
     return QStringLiteral("Language changed. Restart the app to apply changes.");
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -113,4 +113,4 @@ public:
     [[nodiscard]] QString languageChanged() const override;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -418,4 +418,4 @@ QString AppLocalizationsEs::languageChanged() const {
     return QStringLiteral("Idioma cambiado. Reinicia la app para aplicar los cambios.");
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -34,4 +34,4 @@ QWidget* AppRouter::buildInitialPage(ProviderScope& scope, QWidget* parent) cons
     return route->build(scope, parent);
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -37,4 +37,4 @@ private:
     QString m_initialLocation;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

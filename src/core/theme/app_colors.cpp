@@ -21,7 +21,7 @@ constexpr std::array<std::pair<std::u16string_view, QRgb>, 9> kMethodColors{{
     {u"TRACE", 0x78716C},
 }};
 
-}  // namespace
+} // namespace
 
 QColor AppColors::methodColor(const QString& method) {
     const QString upper = method.toUpper();
@@ -33,4 +33,4 @@ QColor AppColors::methodColor(const QString& method) {
     return QColor::fromRgb(kUnknownMethod);
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -14,4 +14,4 @@ public:
     [[nodiscard]] static QColor methodColor(const QString& method);
 };
 
-}  // namespace vantiro
+} // namespace vantiro

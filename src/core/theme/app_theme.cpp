@@ -393,7 +393,7 @@ QString buildStyleSheet(const ColorScheme& s) {
 
 std::atomic<const AppTheme*> s_current{nullptr};
 
-}  // namespace
+} // namespace
 
 AppTheme::AppTheme(ColorScheme colors)
     : m_colors(std::move(colors)), m_palette(buildPalette(m_colors)), m_styleSheet(buildStyleSheet(m_colors)) {}
@@ -434,4 +434,4 @@ QString AppTheme::css(const QColor& color) {
         .arg(color.alpha());
 }
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -46,4 +46,4 @@ private:
     QString m_styleSheet;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

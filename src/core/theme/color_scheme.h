@@ -56,4 +56,4 @@ struct ColorScheme {
     friend bool operator==(const ColorScheme&, const ColorScheme&) = default;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -6,8 +6,8 @@
 #include <QEvent>
 #include <QPalette>
 #include <QPointer>
-#include <QWidget>
 #include <QTimer>
+#include <QWidget>
 
 namespace vantiro {
 
@@ -85,4 +85,4 @@ bool ThemeController::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace vantiro
+} // namespace vantiro

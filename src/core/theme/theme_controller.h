@@ -52,4 +52,4 @@ private:
     bool m_refreshPending = false;
 };
 
-}  // namespace vantiro
+} // namespace vantiro

@@ -36,7 +36,8 @@ TEST(AppLocalizationsTest, ComposedMessages_QuoteTheNameAsShownInDialogs) {
     const auto& en = AppLocalizations::forLanguage(QStringLiteral("en"));
     const auto& es = AppLocalizations::forLanguage(QStringLiteral("es"));
     EXPECT_EQ(en.confirmDeleteMessage(QStringLiteral("Users")), QStringLiteral("Confirm this action \"Users\"?"));
-    EXPECT_EQ(es.confirmDeleteMessage(QStringLiteral("Users")), QString::fromUtf8("Confirmar acci\xC3\xB3n \"Users\"?"));
+    EXPECT_EQ(es.confirmDeleteMessage(QStringLiteral("Users")),
+              QString::fromUtf8("Confirmar acci\xC3\xB3n \"Users\"?"));
     EXPECT_EQ(en.deleteWorkspaceMessage(QStringLiteral("Team")),
               QStringLiteral("Are you sure you want to delete this workspace?\n\n\"Team\""));
     EXPECT_EQ(en.deleteEnvironmentMessage(QStringLiteral("Dev")),
@@ -64,5 +65,5 @@ TEST(AppLocalizationsTest, TextsThatStayEnglish_AreEnglishInSpanishToo) {
     EXPECT_EQ(es.versionLabel(QStringLiteral("0.1.0")), QString::fromUtf8("Versi\xC3\xB3n 0.1.0"));
 }
 
-}  // namespace
-}  // namespace vantiro
+} // namespace
+} // namespace vantiro

@@ -31,5 +31,5 @@ TEST(AppRouterTest, InitialPage_IsTheMainScreenAsAChildOfTheWindow) {
     EXPECT_EQ(page->parent(), &window);
 }
 
-}  // namespace
-}  // namespace vantiro
+} // namespace
+} // namespace vantiro

@@ -14,19 +14,17 @@ class MethodColorTest : public ::testing::TestWithParam<MethodColorCase> {};
 
 TEST_P(MethodColorTest, MapsMethodTextCaseInsensitively) {
     const auto& param = GetParam();
-    EXPECT_EQ(AppColors::methodColor(QString::fromUtf8(param.method)), QColor::fromRgb(param.expected))
-        << param.method;
+    EXPECT_EQ(AppColors::methodColor(QString::fromUtf8(param.method)), QColor::fromRgb(param.expected)) << param.method;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Methods, MethodColorTest,
-    ::testing::Values(MethodColorCase{"GET", 0x22C55E}, MethodColorCase{"get", 0x22C55E},
-                      MethodColorCase{"POST", 0x3B82F6}, MethodColorCase{"PUT", 0xF97316},
-                      MethodColorCase{"patch", 0xEAB308}, MethodColorCase{"DELETE", 0xEF4444},
-                      MethodColorCase{"HEAD", 0xA855F7}, MethodColorCase{"Options", 0x14B8A6},
-                      MethodColorCase{"CONNECT", 0x6B7280}, MethodColorCase{"TRACE", 0x78716C},
-                      MethodColorCase{"PURGE", 0x6B7280}, MethodColorCase{"", 0x6B7280},
-                      MethodColorCase{" GET", 0x6B7280}));
+INSTANTIATE_TEST_SUITE_P(Methods, MethodColorTest,
+                         ::testing::Values(MethodColorCase{"GET", 0x22C55E}, MethodColorCase{"get", 0x22C55E},
+                                           MethodColorCase{"POST", 0x3B82F6}, MethodColorCase{"PUT", 0xF97316},
+                                           MethodColorCase{"patch", 0xEAB308}, MethodColorCase{"DELETE", 0xEF4444},
+                                           MethodColorCase{"HEAD", 0xA855F7}, MethodColorCase{"Options", 0x14B8A6},
+                                           MethodColorCase{"CONNECT", 0x6B7280}, MethodColorCase{"TRACE", 0x78716C},
+                                           MethodColorCase{"PURGE", 0x6B7280}, MethodColorCase{"", 0x6B7280},
+                                           MethodColorCase{" GET", 0x6B7280}));
 
-}  // namespace
-}  // namespace vantiro
+} // namespace
+} // namespace vantiro

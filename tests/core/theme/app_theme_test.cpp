@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QRegularExpression>
-#include <QStackedWidget>
-#include <QWidget>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -131,5 +131,5 @@ TEST(ThemeControllerTest, UnchangedAppearance_EmitsNothing) {
     EXPECT_FALSE(AppTheme::current().isDark());
 }
 
-}  // namespace
-}  // namespace vantiro
+} // namespace
+} // namespace vantiro
