@@ -37,18 +37,19 @@ struct ImportOptions {
     std::string databaseFile;
 };
 
-// The directory whose parent holds the database file, as the desktop app uses it: the platform's
-// application-support directory for the product.
+// The directory whose parent holds the database file, exactly as the desktop app finds it: Qt's
+// application-data location for organisation "Vantiro" and application "Vantiro", so both tools
+// share one database file (…/Vantiro/vantiro.db).
 fs::path defaultApplicationSupportDir() {
     const char* home = std::getenv("HOME");
     const fs::path homeDir = home != nullptr ? fs::path(home) : fs::current_path();
 #ifdef __APPLE__
-    return homeDir / "Library" / "Application Support" / "vantiro";
+    return homeDir / "Library" / "Application Support" / "Vantiro" / "Vantiro";
 #else
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const fs::path base =
         dataHome != nullptr && fs::path(dataHome).is_absolute() ? fs::path(dataHome) : homeDir / ".local" / "share";
-    return base / "vantiro";
+    return base / "Vantiro" / "Vantiro";
 #endif
 }
 

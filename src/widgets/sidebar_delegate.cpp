@@ -1,5 +1,6 @@
 #include "widgets/sidebar_delegate.h"
 
+#include "domain/entities/http_method.h"
 #include "widgets/method_badge.h"
 #include "widgets/sidebar_model.h"
 #include "widgets/themed_icon.h"
@@ -26,11 +27,16 @@ qreal devicePixelRatioOf(const QStyleOptionViewItem& option) {
     return option.widget != nullptr ? option.widget->devicePixelRatioF() : 1.0;
 }
 
-// Badges share one column width so that request names line up; longer methods simply extend it.
+// Badges share one column as wide as the widest method, so that every request name lines up.
 int badgeColumnWidth(const QFont& font) {
-    return MethodBadge::badgeSize(QStringLiteral("DELETE"), font, MethodBadge::kDefaultFontSize,
-                                  MethodBadge::kDefaultHeight, MethodBadge::kDefaultPadding)
-        .width();
+    int widest = 0;
+    for (const HttpMethod method : kAllHttpMethods) {
+        const QString text = QString::fromUtf8(toValue(method).data(), static_cast<qsizetype>(toValue(method).size()));
+        widest = qMax(widest, MethodBadge::badgeSize(text, font, MethodBadge::kDefaultFontSize,
+                                                     MethodBadge::kDefaultHeight, MethodBadge::kDefaultPadding)
+                                  .width());
+    }
+    return widest;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -137,6 +138,22 @@ TEST_F(ImportCommandTest, RaisedFailures_ExitOneWithMessageOnStandardError) {
 
     EXPECT_EQ(runCli("import --workspace nope " + fixture("postman/shop.postman_collection.json") + db()).status, 1);
     EXPECT_NE(stderrText().find("Workspace not found: nope"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Without --db the tool writes where the desktop app reads: the application-data location
+// (XDG_DATA_HOME/Vantiro/Vantiro on Linux), whose parent holds vantiro.db.
+TEST_F(ImportCommandTest, WithoutDb_WritesTheDesktopAppsDatabaseFile) {
+    const fs::path dataHome = m_dir / "data";
+    const std::string command = "env HOME=" + quoted(m_dir) + " XDG_DATA_HOME=" + quoted(dataHome) + " " +
+                                std::string(VANTIRO_CLI_PATH) + " import " +
+                                fixture("postman/shop.postman_collection.json") + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(fs::exists(dataHome / "Vantiro" / "vantiro.db"));
 }
 
 } // namespace
