@@ -1,5 +1,6 @@
 #include "services/http_service.h"
 
+#include "core/utils/ascii_text.h"
 #include "core/utils/utf8_text.h"
 
 #include <curl/curl.h>
@@ -46,16 +47,6 @@ using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
 int64_t millisecondsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-std::string asciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
 }
 
 std::string asciiUpper(std::string_view text) {

@@ -1,5 +1,6 @@
 #include "core/utils/content_type.h"
 
+#include "core/utils/ascii_text.h"
 #include "core/utils/json_pretty_printer.h"
 #include "core/utils/utf8_text.h"
 
@@ -9,16 +10,6 @@
 namespace vantiro {
 
 namespace {
-
-std::string asciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
 
 std::optional<std::string> extractContentType(const HeaderList& headers) {
     for (const auto& [name, value] : headers) {
