@@ -114,20 +114,7 @@ void SidebarDelegate::paintCollection(QPainter* painter, const QStyleOptionViewI
                                            m_colors.folder, kIconSize, dpr));
     x += kIconSize + kGap + 2;
 
-    const int right = hovered ? menuButtonRect(row).left() - 2 : row.right() - kOuterPadding;
-    QFont font = option.font;
-    font.setPixelSize(kCollectionFontSize);
-    font.setWeight(QFont::Medium);
-    painter->setFont(font);
-    painter->setPen(m_colors.text);
-    const QRect textRect(x, row.top(), qMax(0, right - x), row.height());
-    const QString name =
-        painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textRect.width());
-    painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, name);
-
-    if (hovered) {
-        paintMenuButton(painter, option);
-    }
+    paintNameAndMenu(painter, option, index, x, kCollectionFontSize, QFont::Medium);
     painter->restore();
 }
 
@@ -155,21 +142,27 @@ void SidebarDelegate::paintRequest(QPainter* painter, const QStyleOptionViewItem
     MethodBadge::paintBadge(painter, badgeRect, method, option.font, MethodBadge::kDefaultFontSize);
     x += qMax(badge.width(), badgeColumnWidth(option.font)) + 8;
 
+    paintNameAndMenu(painter, option, index, x, kRequestFontSize, selected ? QFont::DemiBold : QFont::Normal);
+    painter->restore();
+}
+
+void SidebarDelegate::paintNameAndMenu(QPainter* painter, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index, int x, int pixelSize, QFont::Weight weight) const {
+    const QRect row = option.rect;
+    const bool hovered = isHovered(option);
     const int right = hovered ? menuButtonRect(row).left() - 2 : row.right() - kOuterPadding;
     QFont font = option.font;
-    font.setPixelSize(kRequestFontSize);
-    font.setWeight(selected ? QFont::DemiBold : QFont::Normal);
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
     painter->setFont(font);
     painter->setPen(m_colors.text);
     const QRect textRect(x, row.top(), qMax(0, right - x), row.height());
     const QString name =
         painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textRect.width());
     painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, name);
-
     if (hovered) {
         paintMenuButton(painter, option);
     }
-    painter->restore();
 }
 
 void SidebarDelegate::paintMenuButton(QPainter* painter, const QStyleOptionViewItem& option) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QStyledItemDelegate>
 
 namespace vantiro {
@@ -42,6 +43,9 @@ private:
     void paintCollection(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paintRequest(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paintMenuButton(QPainter* painter, const QStyleOptionViewItem& option) const;
+    // The elided name from x to the menu button (or the row's end), then the menu button when hovered.
+    void paintNameAndMenu(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index, int x,
+                          int pixelSize, QFont::Weight weight) const;
 
     Colors m_colors;
     QString m_noRequestsText;
