@@ -1,6 +1,7 @@
 #include "widgets/confirm_dialog.h"
 
 #include "core/theme/app_theme.h"
+#include "widgets/dialog_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,29 +12,13 @@ namespace vantiro {
 
 namespace {
 
-constexpr int kDialogWidth = 400;
-constexpr int kTitlePixelSize = 18;
 constexpr int kMessagePixelSize = 14;
 
 } // namespace
 
 ConfirmDialog::ConfirmDialog(const Texts& texts, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(texts.title);
-    setModal(true);
-    setFixedWidth(kDialogWidth);
     const ColorScheme& colors = AppTheme::current().colors();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 22, 24, 18);
-    layout->setSpacing(0);
-
-    auto* title = new QLabel(texts.title, this);
-    title->setObjectName(QStringLiteral("titleLabel"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(kTitlePixelSize);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
-    layout->addWidget(title);
+    QVBoxLayout* layout = setUpDialogFrame(*this, texts.title);
     layout->addSpacing(14);
 
     auto* message = new QLabel(texts.message, this);

@@ -1,6 +1,7 @@
 #include "widgets/name_dialog.h"
 
 #include "core/theme/app_theme.h"
+#include "widgets/dialog_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,8 +13,6 @@ namespace vantiro {
 
 namespace {
 
-constexpr int kDialogWidth = 400;
-constexpr int kTitlePixelSize = 18;
 constexpr int kLabelPixelSize = 12;
 
 } // namespace
@@ -21,22 +20,8 @@ constexpr int kLabelPixelSize = 12;
 NameDialog::NameDialog(const Texts& texts, const QString& initialText, EnterKey enterKey, BlankName blankName,
                        QWidget* parent)
     : QDialog(parent), m_blankName(blankName) {
-    setWindowTitle(texts.title);
-    setModal(true);
-    setFixedWidth(kDialogWidth);
     const ColorScheme& colors = AppTheme::current().colors();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 22, 24, 18);
-    layout->setSpacing(0);
-
-    auto* title = new QLabel(texts.title, this);
-    title->setObjectName(QStringLiteral("titleLabel"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(kTitlePixelSize);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
-    layout->addWidget(title);
+    QVBoxLayout* layout = setUpDialogFrame(*this, texts.title);
     layout->addSpacing(18);
 
     auto* label = new QLabel(texts.label, this);
