@@ -13,7 +13,7 @@ HttpService& httpServiceProvider() {
     return AppContext::instance().httpService();
 }
 
-HttpExecution::HttpExecution() : ValueHolder(AsyncValue<std::optional<HttpResponse>>::data(std::nullopt)) {}
+HttpExecution::HttpExecution() : ValueHolder(AsyncValue<SharedHttpResponse>::data(nullptr)) {}
 
 void HttpExecution::execute(HttpService::Request request, Completion onComplete) {
     // Looked up before the state changes, so a missing context leaves no send "loading" forever.
@@ -28,13 +28,14 @@ void HttpExecution::execute(HttpService::Request request, Completion onComplete)
         if (application == nullptr) {
             return; // the program is ending
         }
+        auto shared = std::make_shared<const HttpResponse>(std::move(response));
         QMetaObject::invokeMethod(
             application,
-            [self, onComplete = std::move(onComplete), response = std::move(response)] {
+            [self, onComplete = std::move(onComplete), response = std::move(shared)] {
                 if (self.isNull() || self->isDisposed()) {
                     return;
                 }
-                self->setState(AsyncValue<std::optional<HttpResponse>>::data(response));
+                self->setState(AsyncValue<SharedHttpResponse>::data(response));
                 if (onComplete) {
                     onComplete(response);
                 }

@@ -14,12 +14,13 @@ namespace vantiro {
 /// AppContext.initialize() first." before start-up has built it.
 [[nodiscard]] HttpService& httpServiceProvider();
 
-/// Runs sends for the request editor and lets the response viewer follow them: no response at first, loading
+/// Runs sends for the request editor and lets the response viewer follow them: no response (null) at first, loading
 /// (the previous response still readable) while a send runs, then the response. The service never fails, so
-/// the state never becomes an error; failed exchanges are responses with status 0.
-class HttpExecution final : public ValueHolder<AsyncValue<std::optional<HttpResponse>>> {
+/// the state never becomes an error; failed exchanges are responses with status 0. The response is shared, never
+/// copied, with whoever keeps it.
+class HttpExecution final : public ValueHolder<AsyncValue<SharedHttpResponse>> {
 public:
-    using Completion = std::function<void(const HttpResponse&)>;
+    using Completion = std::function<void(const SharedHttpResponse&)>;
 
     HttpExecution();
 

@@ -20,10 +20,11 @@ struct TabData {
     /// Fixed when the tab opens: the request's name, or the localized "Environments" / "Settings".
     QString title;
     QString workspaceId;
-    std::optional<HttpResponse> response;
+    /// Shared with the execution state and the viewer; null until the first send.
+    SharedHttpResponse response;
 
     /// The same tab holding another last response.
-    [[nodiscard]] TabData withResponse(std::optional<HttpResponse> newResponse) const {
+    [[nodiscard]] TabData withResponse(SharedHttpResponse newResponse) const {
         TabData copy = *this;
         copy.response = std::move(newResponse);
         return copy;

@@ -110,7 +110,7 @@ void WorkspaceTabs::closeTab(const QString& workspaceId, int index) {
     });
 }
 
-void WorkspaceTabs::updateTabResponse(const QString& workspaceId, const QString& tabId, const HttpResponse& response) {
+void WorkspaceTabs::updateTabResponse(const QString& workspaceId, const QString& tabId, SharedHttpResponse response) {
     updateWorkspace(workspaceId, [&](const WorkspaceTabState& current) -> std::optional<WorkspaceTabState> {
         std::vector<TabData> tabs = current.tabs;
         for (TabData& tab : tabs) {

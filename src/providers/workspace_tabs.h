@@ -37,7 +37,7 @@ public:
     /// active; closing the active tab activates its right-hand neighbour, or the last tab.
     void closeTab(const QString& workspaceId, int index);
     /// Gives every tab with this id the response; notifies even when no tab has the id.
-    void updateTabResponse(const QString& workspaceId, const QString& tabId, const HttpResponse& response);
+    void updateTabResponse(const QString& workspaceId, const QString& tabId, SharedHttpResponse response);
 
 private:
     void updateWorkspace(const QString& workspaceId,

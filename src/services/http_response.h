@@ -3,10 +3,33 @@
 #include "core/utils/header_list.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace vantiro {
+
+// Why a send produced no response. Screens show a sentence for the kind in the user's language
+// followed by the detail; everything else only looks at the status code.
+struct HttpFailure {
+    enum class Kind {
+        InvalidRequest,   // the URL or method could not be sent at all
+        HostNotFound,     // the host name did not resolve
+        CouldNotConnect,  // refused, unreachable, reset before a response
+        TimedOut,
+        TlsError,         // handshake failed or certificate not trusted
+        TooManyRedirects,
+        BodyTooLarge,     // the decoded body passed the service's cap
+        Cancelled,        // the service stopped before the exchange ended
+        Other,
+    };
+
+    Kind kind = Kind::Other;
+    // Technical detail in English, e.g. libcurl's own message.
+    std::string detail;
+
+    bool operator==(const HttpFailure&) const = default;
+};
 
 // What one send produced. statusCode 0 (with no headers and no body) is the only sign of failure:
 // refused, unresolvable, invalid, timed out, too many redirects, or cancelled.
@@ -18,8 +41,14 @@ struct HttpResponse {
     std::optional<std::string> body;
     // Whole milliseconds from the call to execute until the whole response or the failure.
     int64_t durationMs = 0;
+    // Set only with status 0: why the exchange failed.
+    std::optional<HttpFailure> failure;
 
     bool operator==(const HttpResponse&) const = default;
 };
+
+// A received response is immutable and may be large: the execution state, the tab that keeps it
+// and the viewer that shows it share one copy.
+using SharedHttpResponse = std::shared_ptr<const HttpResponse>;
 
 } // namespace vantiro

@@ -52,20 +52,23 @@ private:
 TEST_F(HttpExecutionTest, Execute_ShowsLoadingThenTheResponseThenCallsBack) {
     auto execution = scope.watch(httpExecutionProvider);
     ASSERT_TRUE(execution->state().hasData());
-    EXPECT_EQ(*execution->state().shownValue(), std::nullopt);
+    EXPECT_EQ(*execution->state().shownValue(), nullptr);
 
     int completions = 0;
-    execution->execute(request("/items"), [&](const HttpResponse& response) {
+    SharedHttpResponse delivered;
+    execution->execute(request("/items"), [&](const SharedHttpResponse& response) {
         ++completions;
-        EXPECT_EQ(response.statusCode, 201);
+        delivered = response;
+        EXPECT_EQ(response->statusCode, 201);
         EXPECT_TRUE(execution->state().hasData()) << "the state holds the response before the callback";
     });
     EXPECT_TRUE(execution->state().showsLoading());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return completions == 1; }, 10000));
     const auto& response = *execution->state().shownValue();
-    ASSERT_TRUE(response.has_value());
+    ASSERT_NE(response, nullptr);
     EXPECT_EQ(response->body, "[1,2]");
+    EXPECT_EQ(response.get(), delivered.get()) << "the state and the callback share one response";
 
     execution->execute(request("/missing"));
     EXPECT_TRUE(execution->state().showsLoading());
@@ -77,7 +80,7 @@ TEST_F(HttpExecutionTest, Execute_ShowsLoadingThenTheResponseThenCallsBack) {
 TEST_F(HttpExecutionTest, DisposedBeforeTheResponse_DropsItWithoutCallingBack) {
     auto execution = scope.watch(httpExecutionProvider);
     bool called = false;
-    execution->execute(request("/items"), [&](const HttpResponse&) { called = true; });
+    execution->execute(request("/items"), [&](const SharedHttpResponse&) { called = true; });
     execution.reset();
     QTest::qWait(300);
     settle();

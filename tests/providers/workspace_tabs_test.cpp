@@ -116,13 +116,15 @@ TEST_F(WorkspaceTabsTest, UpdateTabResponse_StoresItInThatTabOnly) {
     openThree(0);
     HttpResponse response;
     response.statusCode = 201;
-    tabs->updateTabResponse(kWorkspace, QStringLiteral("request_b"), response);
+    const auto shared = std::make_shared<const HttpResponse>(response);
+    tabs->updateTabResponse(kWorkspace, QStringLiteral("request_b"), shared);
     const auto all = tabs->tabsFor(kWorkspace);
-    EXPECT_FALSE(all[0].response.has_value());
-    ASSERT_TRUE(all[1].response.has_value());
+    EXPECT_EQ(all[0].response, nullptr);
+    ASSERT_NE(all[1].response, nullptr);
+    EXPECT_EQ(all[1].response.get(), shared.get()) << "kept, not copied";
     EXPECT_EQ(all[1].response->statusCode, 201);
     EXPECT_EQ(tabs->activeTabIndexFor(kWorkspace), 0);
-    EXPECT_EQ(all[1], all[1].withResponse(std::nullopt)) << "the response is not part of a tab's identity";
+    EXPECT_EQ(all[1], all[1].withResponse(nullptr)) << "the response is not part of a tab's identity";
 }
 
 TEST_F(WorkspaceTabsTest, UpdateTabResponseForUnknownTab_ChangesNothingButNotifies) {
@@ -130,7 +132,7 @@ TEST_F(WorkspaceTabsTest, UpdateTabResponseForUnknownTab_ChangesNothingButNotifi
     const auto before = tabs->state();
     int notifications = 0;
     auto watcher = scope.watch(workspaceTabsProvider, [&] { ++notifications; });
-    tabs->updateTabResponse(kWorkspace, QStringLiteral("request_zzz"), HttpResponse{});
+    tabs->updateTabResponse(kWorkspace, QStringLiteral("request_zzz"), std::make_shared<const HttpResponse>());
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(tabs->state(), before);
 }
