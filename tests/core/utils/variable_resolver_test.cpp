@@ -62,3 +62,42 @@ TEST(VariableResolver, LargeTextWithManyPlaceholders_ResolvesEveryOne) {
 
 } // namespace
 } // namespace vantiro
+
+namespace vantiro {
+namespace {
+
+struct EncodeCase {
+    const char* name;
+    const char* text;
+    const char* expected;
+};
+
+class EncodeAroundPlaceholdersTest : public ::testing::TestWithParam<EncodeCase> {};
+
+// Upper-cases everything so the encoded parts are easy to see.
+std::string shout(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+TEST_P(EncodeAroundPlaceholdersTest, KeepsWellFormedPlaceholdersAndEncodesTheRest) {
+    EXPECT_EQ(VariableResolver::encodeAroundPlaceholders(GetParam().text, shout), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EncodeAroundPlaceholdersTest,
+                         ::testing::Values(EncodeCase{"Alone", "{{token}}", "{{token}}"},
+                                           EncodeCase{"Around", "a{{b}}c", "A{{b}}C"},
+                                           EncodeCase{"Adjacent", "{{a}}{{b}}", "{{a}}{{b}}"},
+                                           EncodeCase{"MalformedEncoded", "{{a-b}} {{ c }}", "{{A-B}} {{ C }}"},
+                                           EncodeCase{"TripleBraces", "{{{x}}}", "{{{x}}}"},
+                                           EncodeCase{"Empty", "", ""},
+                                           EncodeCase{"NoPlaceholder", "abc", "ABC"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vantiro
