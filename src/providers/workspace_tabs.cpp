@@ -54,7 +54,7 @@ void WorkspaceTabs::openRequestTab(const QString& workspaceId, const QString& re
         }
         std::vector<TabData> tabs = current.tabs;
         tabs.push_back(TabData{QStringLiteral("request_") + requestId, TabType::Request, requestId, title, workspaceId,
-                               std::nullopt});
+                               nullptr});
         const int active = int(tabs.size()) - 1;
         return current.copyWith(std::move(tabs), active);
     });
@@ -69,7 +69,7 @@ void WorkspaceTabs::openSingletonTab(const QString& workspaceId, TabType type, c
             return current.copyWith(std::nullopt, int(found - current.tabs.begin()));
         }
         std::vector<TabData> tabs = current.tabs;
-        tabs.push_back(TabData{id, type, std::nullopt, title, workspaceId, std::nullopt});
+        tabs.push_back(TabData{id, type, std::nullopt, title, workspaceId, nullptr});
         const int active = int(tabs.size()) - 1;
         return current.copyWith(std::move(tabs), active);
     });
