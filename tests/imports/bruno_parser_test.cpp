@@ -33,18 +33,23 @@ TEST(BrunoParserTest, Collection_ReadsNameFoldersRootRequestsAndEnvironments) {
     const ParsedData data = BrunoParser().parse(testData("bruno/shop-bru"));
     EXPECT_EQ(data.name, "Shop") << "the meta name of collection.bru wins over bruno.json";
     EXPECT_TRUE(data.issues.empty());
-    // Requests of directories that are no folder (misc/) join the root; node_modules is skipped.
-    EXPECT_EQ(requestNames(data.requests), (std::vector<std::string>{"Loose", "First", "Second", "Third"}));
-    EXPECT_EQ(data.requests[1].body, "  {\"a\": 1}");
-    EXPECT_EQ(data.requests[1].bodyType, "json");
-    EXPECT_EQ(data.requests[2].method, "PUT");
+    // Every directory holding a request is a folder, named by its folder file or else by itself (misc/);
+    // node_modules is skipped.
+    EXPECT_EQ(requestNames(data.requests), (std::vector<std::string>{"First", "Second", "Third"}));
+    EXPECT_EQ(data.requests[0].body, "  {\"a\": 1}");
+    EXPECT_EQ(data.requests[0].bodyType, "json");
+    EXPECT_EQ(data.requests[1].method, "PUT");
 
-    ASSERT_EQ(data.folders.size(), 2U);
-    EXPECT_EQ(data.folders[0].name, "Users");
+    ASSERT_EQ(data.folders.size(), 3U);
+    EXPECT_EQ(data.folders[0].name, "misc");
     EXPECT_FALSE(data.folders[0].parentName.has_value());
-    EXPECT_EQ(requestNames(data.folders[0].requests), (std::vector<std::string>{"List users"}));
-    EXPECT_EQ(data.folders[1].name, "Admin");
-    EXPECT_EQ(data.folders[1].parentName, "Users");
+    EXPECT_EQ(requestNames(data.folders[0].requests), (std::vector<std::string>{"Loose"}));
+    EXPECT_EQ(data.folders[1].name, "Users");
+    EXPECT_FALSE(data.folders[1].parentIndex.has_value());
+    EXPECT_EQ(requestNames(data.folders[1].requests), (std::vector<std::string>{"List users"}));
+    EXPECT_EQ(data.folders[2].name, "Admin");
+    EXPECT_EQ(data.folders[2].parentName, "Users");
+    EXPECT_EQ(data.folders[2].parentIndex, 1U);
 
     ASSERT_EQ(data.environments.size(), 3U);
     EXPECT_EQ(data.environments[0].name, "dev");
@@ -73,7 +78,7 @@ TEST(BrunoParserTest, BrokenNameFiles_BecomeWarningsAndUntitled) {
     EXPECT_EQ(data.issues[1].message.rfind("Failed to read collection.bru: ", 0), 0U);
 }
 
-TEST(BrunoParserTest, FolderWithoutOwnRequests_IsNotDeliveredButStillNamedAsParent) {
+TEST(BrunoParserTest, FolderHoldingOnlyFolders_IsDeliveredSoTheTreeStaysWhole) {
     TempDir dir;
     dir.write("opencollection.yml", "info:\n  name: Y\n");
     dir.write("users/folder.yml", "info:\n  name: Users\n  type: folder\n");
@@ -81,20 +86,25 @@ TEST(BrunoParserTest, FolderWithoutOwnRequests_IsNotDeliveredButStillNamedAsPare
     dir.write("users/admin/purge.yml", "info:\n  name: Purge\n");
     const ParsedData data = BrunoParser().parse(dir.path().string());
     EXPECT_EQ(data.name, "Y");
-    ASSERT_EQ(data.folders.size(), 1U);
-    EXPECT_EQ(data.folders[0].name, "Admin");
-    EXPECT_EQ(data.folders[0].parentName, "Users");
+    ASSERT_EQ(data.folders.size(), 2U);
+    EXPECT_EQ(data.folders[0].name, "Users");
+    EXPECT_TRUE(data.folders[0].requests.empty());
+    EXPECT_FALSE(data.folders[0].parentIndex.has_value());
+    EXPECT_EQ(data.folders[1].name, "Admin");
+    EXPECT_EQ(data.folders[1].parentName, "Users");
+    EXPECT_EQ(data.folders[1].parentIndex, 0U);
 }
 
-TEST(BrunoParserTest, BothFolderFiles_TheLaterListedDecidesEvenWithoutName) {
+TEST(BrunoParserTest, BothFolderFiles_TheLaterListedDecidesEvenWithoutAName) {
     TempDir dir;
     dir.write("bruno.json", "{}");
     dir.write("d/folder.bru", "meta {\n  name: FromBru\n}\n");
     dir.write("d/folder.yml", "info:\n  type: folder\n");
     dir.write("d/r.bru", "meta {\n  name: R\n}\n");
     const ParsedData data = BrunoParser().parse(dir.path().string());
-    EXPECT_TRUE(data.folders.empty());
-    EXPECT_EQ(requestNames(data.requests), (std::vector<std::string>{"R"}));
+    ASSERT_EQ(data.folders.size(), 1U);
+    EXPECT_EQ(data.folders[0].name, "d") << "no name from the deciding file: the directory's own name";
+    EXPECT_EQ(requestNames(data.folders[0].requests), (std::vector<std::string>{"R"}));
 }
 
 TEST(BrunoParserTest, BrokenFiles_BecomeErrorIssuesAndOtherFilesAreStillRead) {
@@ -134,7 +144,8 @@ TEST(BrunoParserTest, SymbolicLinkCycle_EachDirectoryWalkedOnce) {
     std::filesystem::create_directory_symlink(dir.path(), dir.path() / "a" / "back");
     std::filesystem::create_directory_symlink(dir.path() / "a", dir.path() / "again");
     const ParsedData data = BrunoParser().parse(dir.path().string());
-    EXPECT_EQ(requestNames(data.requests), (std::vector<std::string>{"R"}));
+    ASSERT_EQ(data.folders.size(), 1U);
+    EXPECT_EQ(requestNames(data.folders[0].requests), (std::vector<std::string>{"R"}));
 }
 
 TEST(BrunoParserTest, SingleFileAndMissingPath) {

@@ -12,7 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <stdexcept>
 
 namespace vantiro {
@@ -23,8 +30,7 @@ namespace fs = std::filesystem;
 const fs::path kCorpus = VANTIRO_CORPUS_DIR;
 
 // Every collection and environment that others exported with the real tools. Each one imports and
-// persists without an error issue, except the environments whose variable keys break the key rule:
-// their conversion must fail with that rule's message.
+// persists without an error issue; what cannot be represented becomes a warning.
 class CorpusImportTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
@@ -78,16 +84,6 @@ TEST_P(CorpusImportTest, ImportsAndPersistsWithoutErrors) {
     testing::TempDir dir;
     Service service(dir.path());
     const std::string path = (kCorpus / GetParam()).string();
-    if (GetParam() == "postman-env/wise-cards-sandbox.json" || GetParam() == "postman-env/wise-tw-api-sandbox.json") {
-        try {
-            service.service->importFromPath(path, "ws");
-            FAIL() << "hyphenated or multi-line keys must fail the conversion";
-        } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find("must contain only letters, numbers, and underscores"),
-                      std::string::npos);
-        }
-        return;
-    }
     const ImportResult result = service.service->importFromPath(path, "ws");
     for (const ImportIssue& issue : result.issues) {
         EXPECT_EQ(issue.severity, ImportIssueSeverity::warning) << issue.message;
@@ -138,10 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Expected{"postman/contentstack-graphql.json", "GraphQL API - Contentstack", 69, 4, 0},
                       Expected{"postman/paypal-checkout-flows.json", "PayPal Checkout Flows", 43, 13, 0},
                       Expected{"postman-env/roxyapi.json", "RoxyAPI", 0, 0, 1},
-                      Expected{"bruno/directus-bru", "directus_api", 208, 31, 4},
+                      Expected{"bruno/directus-bru", "directus_api", 205, 33, 4},
                       Expected{"bruno/restful-booker-yml", "restful-booker-bruno", 52, 10, 1},
-                      Expected{"bruno/task-manager-tests", "Mini Task Manager API", 23, 0, 3},
-                      Expected{"bruno/trustpilot-apis", "developers.trustpilot.com", 73, 0, 1}),
+                      Expected{"bruno/task-manager-tests", "Mini Task Manager API", 23, 7, 3},
+                      Expected{"bruno/trustpilot-apis", "developers.trustpilot.com", 73, 12, 1}),
     [](const ::testing::TestParamInfo<Expected>& info) { return "Case" + std::to_string(info.index); });
 
 class CorpusFieldsTest : public ::testing::Test {
@@ -217,6 +213,186 @@ TEST_F(CorpusFieldsTest, YamlRequestAndEnvironmentLayoutsOfTheCollectionTool) {
     EXPECT_EQ(result.environments[0].variables[0].key, "baseurl");
     EXPECT_EQ(result.environments[0].values[0].value, "restful-booker.herokuapp.com");
 }
+
+
+// The folder tree of an import as text: each folder by its chain of names from the root, with the names
+// of the requests filed directly in it. Two folders of one name in different places stay apart.
+std::vector<std::string> importedTree(const ImportedCollection& collection) {
+    std::map<std::string, const Folder*> byId;
+    for (const Folder& folder : collection.folders) {
+        byId[folder.id] = &folder;
+    }
+    const auto chain = [&byId](std::optional<std::string> id) {
+        std::string path;
+        for (std::size_t guard = 0; id && guard <= byId.size(); ++guard) {
+            const Folder* folder = byId.at(*id);
+            path = folder->name + "/" + path;
+            id = folder->parentFolderId;
+        }
+        return "/" + path;
+    };
+    std::map<std::string, std::vector<std::string>> requestsByFolder{{"", {}}};
+    for (const Folder& folder : collection.folders) {
+        requestsByFolder[folder.id];
+    }
+    for (const ImportedRequest& request : collection.requests) {
+        requestsByFolder[request.request.folderId.value_or("")].push_back(request.request.name);
+    }
+    std::vector<std::string> tree;
+    for (auto& [id, names] : requestsByFolder) {
+        std::sort(names.begin(), names.end());
+        std::string line = id.empty() ? std::string("/") : chain(id);
+        for (const std::string& name : names) {
+            line += " | " + name;
+        }
+        tree.push_back(line);
+    }
+    std::sort(tree.begin(), tree.end());
+    return tree;
+}
+
+// The same text read straight from a Postman collection file's item tree.
+void postmanTree(const nlohmann::json& items, const std::string& path, std::vector<std::string>& tree) {
+    std::vector<std::string> names;
+    for (const nlohmann::json& item : items) {
+        if (item.contains("request") && !item["request"].is_null()) {
+            names.push_back(item.value("name", "Untitled"));
+        } else if (item.contains("item") && item["item"].is_array()) {
+            postmanTree(item["item"], path + item.value("name", "Untitled Folder") + "/", tree);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    std::string line = path;
+    for (const std::string& name : names) {
+        line += " | " + name;
+    }
+    tree.push_back(line);
+}
+
+class CorpusPostmanTreeTest : public ::testing::TestWithParam<std::string> {};
+
+// msgraph.json repeats folder names in different places (five pairs): every folder must keep its own
+// requests and its own place.
+TEST_P(CorpusPostmanTreeTest, EveryFolderKeepsItsOwnRequestsAndPlace) {
+    if (!fs::is_directory(kCorpus)) {
+        GTEST_SKIP() << "no corpus at " << kCorpus;
+    }
+    const fs::path file = kCorpus / "postman" / GetParam();
+    std::ifstream in(file);
+    const nlohmann::json root = nlohmann::json::parse(in);
+    std::vector<std::string> expected;
+    postmanTree(root["item"], "/", expected);
+    std::sort(expected.begin(), expected.end());
+
+    testing::TempDir dir;
+    Service service(dir.path());
+    const ImportResult result = service.service->importFromPath(file.string(), "ws");
+    ASSERT_EQ(result.collections.size(), 1U);
+    EXPECT_EQ(importedTree(result.collections[0]), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusPostmanTreeTest,
+                         ::testing::Values("msgraph.json", "box-platform-legacy.json", "paypal-checkout-flows.json",
+                                           "wise-bank-flow.json", "wise-connected-apps-send-money.json"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param.substr(0, info.param.find('.'));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// The shape of a Bruno collection read straight from its directories: each directory that holds a
+// request file at any depth, with the number of request files directly in it and the shapes of such
+// subdirectories. A request file is one the import can represent: a method block in the block format,
+// an "http" section in YAML.
+bool isRequestFile(const fs::path& file) {
+    const std::string name = file.filename().string();
+    static const std::set<std::string> special = {"bruno.json", "opencollection.yml", "collection.bru", "folder.bru",
+                                                   "folder.yml"};
+    const std::string extension = file.extension().string();
+    if (special.count(name) > 0 || (extension != ".bru" && extension != ".yml" && extension != ".yaml")) {
+        return false;
+    }
+    std::ifstream in(file);
+    const std::regex header(extension == ".bru" ? "^(get|post|put|patch|delete|options|head|trace|connect) \\{\\s*$"
+                                                : "^http:\\s*$");
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_match(line, header)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::string> directoryShape(const fs::path& directory) {
+    std::size_t requests = 0;
+    std::vector<std::string> children;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory()) {
+            if (name != "environments" && name != "node_modules" && name != ".git") {
+                if (std::optional<std::string> child = directoryShape(entry.path())) {
+                    children.push_back(*child);
+                }
+            }
+        } else if (isRequestFile(entry.path())) {
+            ++requests;
+        }
+    }
+    if (requests == 0 && children.empty()) {
+        return std::nullopt;
+    }
+    std::sort(children.begin(), children.end());
+    std::string shape = "(" + std::to_string(requests);
+    for (const std::string& child : children) {
+        shape += child;
+    }
+    return shape + ")";
+}
+
+std::string importedShape(const ImportedCollection& collection, const std::optional<std::string>& folderId) {
+    std::size_t requests = 0;
+    for (const ImportedRequest& request : collection.requests) {
+        requests += request.request.folderId == folderId ? 1 : 0;
+    }
+    std::vector<std::string> children;
+    for (const Folder& folder : collection.folders) {
+        if (folder.parentFolderId == folderId) {
+            children.push_back(importedShape(collection, folder.id));
+        }
+    }
+    std::sort(children.begin(), children.end());
+    std::string shape = "(" + std::to_string(requests);
+    for (const std::string& child : children) {
+        shape += child;
+    }
+    return shape + ")";
+}
+
+class CorpusBrunoTreeTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CorpusBrunoTreeTest, DirectoriesHoldingRequestsAreTheFolderTree) {
+    if (!fs::is_directory(kCorpus)) {
+        GTEST_SKIP() << "no corpus at " << kCorpus;
+    }
+    const fs::path directory = kCorpus / "bruno" / GetParam();
+    testing::TempDir dir;
+    Service service(dir.path());
+    const ImportResult result = service.service->importFromPath(directory.string(), "ws");
+    ASSERT_EQ(result.collections.size(), 1U);
+    EXPECT_EQ(importedShape(result.collections[0], std::nullopt), directoryShape(directory).value_or("(0)"));
+    for (const ImportIssue& issue : result.issues) {
+        EXPECT_EQ(issue.message.find("Parent folder"), std::string::npos) << issue.message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusBrunoTreeTest,
+                         ::testing::Values("directus-bru", "directus-yml", "globalfishingwatch-api",
+                                           "restful-booker-yml", "task-manager-tests", "trustpilot-apis"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace
 } // namespace vantiro

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 namespace vantiro {
@@ -73,17 +74,67 @@ TEST(DefaultImportConverterTest, Folders_LinkedByNameMissingParentWarnsAndReques
     EXPECT_EQ(collection.requests[2].request.folderId, collection.folders[1].id);
 }
 
-TEST(DefaultImportConverterTest, SameFolderNameTwice_LaterFolderTakesRequestsAndLinks) {
+// Real trees repeat folder names ("Photo" under both "Users" and "Groups"; two "Beta" folders each with
+// their own children): each folder keeps its own requests and its own parent.
+TEST(DefaultImportConverterTest, SameFolderNameTwice_EachKeepsItsOwnRequestsAndParent) {
+    ParsedData data;
+    data.name = "C";
+    data.folders = {{"Users", std::nullopt, {}},
+                    {"Groups", std::nullopt, {}},
+                    {"Photo", std::string("Users"), {request("user photo")}, 0},
+                    {"Photo", std::string("Groups"), {request("group photo")}, 1},
+                    {"Beta", std::nullopt, {request("beta 1")}},
+                    {"Beta", std::nullopt, {request("beta 2")}},
+                    {"Items", std::string("Beta"), {request("item 1")}, 4},
+                    {"Items", std::string("Beta"), {request("item 2")}, 5}};
+    const ImportResult result = DefaultImportConverter().convert(data, kWorkspace);
+    EXPECT_TRUE(result.issues.empty());
+    const ImportedCollection& collection = result.collections[0];
+    ASSERT_EQ(collection.folders.size(), 8U);
+    for (std::size_t i = 0; i < data.folders.size(); ++i) {
+        const std::optional<std::string> parent =
+            data.folders[i].parentIndex ? std::optional<std::string>(collection.folders[*data.folders[i].parentIndex].id)
+                                        : std::nullopt;
+        EXPECT_EQ(collection.folders[i].name, data.folders[i].name);
+        EXPECT_EQ(collection.folders[i].parentFolderId, parent) << "folder " << i;
+    }
+    std::map<std::string, std::string> folderOfRequest;
+    for (const ImportedRequest& imported : collection.requests) {
+        folderOfRequest[imported.request.name] = imported.request.folderId.value_or("");
+    }
+    EXPECT_EQ(folderOfRequest["user photo"], collection.folders[2].id);
+    EXPECT_EQ(folderOfRequest["group photo"], collection.folders[3].id);
+    EXPECT_EQ(folderOfRequest["beta 1"], collection.folders[4].id);
+    EXPECT_EQ(folderOfRequest["beta 2"], collection.folders[5].id);
+    EXPECT_EQ(folderOfRequest["item 1"], collection.folders[6].id);
+    EXPECT_EQ(folderOfRequest["item 2"], collection.folders[7].id);
+}
+
+// Records that name their parent but give no position are linked by the name, the later folder of a
+// name winning; each folder still keeps its own requests.
+TEST(DefaultImportConverterTest, ParentGivenOnlyByName_LinksToTheLaterFolderOfThatName) {
     ParsedData data;
     data.name = "C";
     data.folders = {{"Top", std::nullopt, {}},
                     {"Dup", std::string("Top"), {request("a")}},
                     {"Dup", std::string("Top"), {request("b")}}};
     const ImportedCollection collection = DefaultImportConverter().convert(data, kWorkspace).collections[0];
-    EXPECT_FALSE(collection.folders[1].parentFolderId.has_value());
+    EXPECT_EQ(collection.folders[1].parentFolderId, collection.folders[0].id);
     EXPECT_EQ(collection.folders[2].parentFolderId, collection.folders[0].id);
-    EXPECT_EQ(collection.requests[0].request.folderId, collection.folders[2].id);
+    EXPECT_EQ(collection.requests[0].request.folderId, collection.folders[1].id);
     EXPECT_EQ(collection.requests[1].request.folderId, collection.folders[2].id);
+}
+
+TEST(DefaultImportConverterTest, ParentPositionOutOfRangeOrCyclic_FolderStaysAtTheRoot) {
+    ParsedData data;
+    data.name = "C";
+    data.folders = {{"Lost", std::string("Gone"), {}, 9}, {"A", std::string("B"), {}, 2}, {"B", std::string("A"), {}, 1}};
+    const ImportResult result = DefaultImportConverter().convert(data, kWorkspace);
+    const ImportedCollection& collection = result.collections[0];
+    EXPECT_FALSE(collection.folders[0].parentFolderId.has_value());
+    EXPECT_EQ(messages(result), (std::vector<std::string>{"Parent folder \"Gone\" not found for folder \"Lost\""}));
+    EXPECT_NE(collection.folders[1].parentFolderId.has_value(), collection.folders[2].parentFolderId.has_value())
+        << "one link of the cycle is dropped, the other kept";
 }
 
 TEST(DefaultImportConverterTest, FolderInsideFolderOfSameName_NeverBecomesItsOwnParent) {
@@ -186,16 +237,46 @@ TEST(DefaultImportConverterTest, Environments_ShareVariablesByKeyWithFirstSeenSo
     EXPECT_TRUE(dev.values[1].isSecret);
 }
 
-TEST(DefaultImportConverterTest, VariableKeyBreakingTheRule_FailsWholeConversion) {
+// Keys that placeholders cannot name are common in real exports; each is left out with a warning that
+// names it and says why, and every other variable is imported.
+TEST(DefaultImportConverterTest, VariableKeysBreakingTheRule_SkippedWithAWarningEach) {
     ParsedData data;
     data.name = "C";
-    data.environments = {{"E", {{"api-key", "v", false, true}}}};
-    try {
-        DefaultImportConverter().convert(data, kWorkspace);
-        FAIL() << "no exception";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "Variable key \"api-key\" must contain only letters, numbers, and underscores");
-    }
+    data.environments = {{"E", {{"api-key", "v", false, true}, {"host", "h", false, true}, {"", "x", false, true}}},
+                         {"F", {{"a.b", "1", false, true}, {"host", "g", false, true}}}};
+    const ImportResult result = DefaultImportConverter().convert(data, kWorkspace);
+    EXPECT_EQ(messages(result),
+              (std::vector<std::string>{
+                  "Variable \"api-key\" in environment \"E\" skipped: Variable key \"api-key\" must contain only "
+                  "letters, numbers, and underscores",
+                  "Variable \"\" in environment \"E\" skipped: Variable key cannot be empty",
+                  "Variable \"a.b\" in environment \"F\" skipped: Variable key \"a.b\" must contain only letters, "
+                  "numbers, and underscores"}));
+    ASSERT_EQ(result.environments.size(), 2U);
+    ASSERT_EQ(result.environments[0].variables.size(), 1U);
+    EXPECT_EQ(result.environments[0].variables[0].key, "host");
+    EXPECT_EQ(result.environments[0].variables[0].sortOrder, 0);
+    ASSERT_EQ(result.environments[1].values.size(), 1U);
+    EXPECT_EQ(result.environments[1].values[0].value, "g");
+}
+
+// The factories trim Unicode white space; the converter judges blankness by the same rule, so a name
+// that is only a no-break space is blank here too instead of failing the whole import in the factory.
+TEST(DefaultImportConverterTest, UnicodeWhiteSpace_CountsAsBlankLikeTheFactoriesSayIt) {
+    const std::string noBreakSpace = "\u00A0";
+    const std::string ideographicSpace = "\u3000";
+    ParsedData data;
+    data.name = "C";
+    ParsedRequest parsed = request(noBreakSpace);
+    parsed.scripts = {{"test", ideographicSpace + "\n" + noBreakSpace}};
+    data.requests = {parsed};
+    data.environments = {{noBreakSpace, {{"k", "v", false, true}}}};
+    const ImportResult result = DefaultImportConverter().convert(data, kWorkspace);
+    EXPECT_EQ(result.collections[0].requests[0].request.name, "Untitled Request");
+    EXPECT_TRUE(result.collections[0].requests[0].scripts.empty());
+    EXPECT_EQ(messages(result), (std::vector<std::string>{"Request with empty name, using \"Untitled Request\"",
+                                                          "Empty script in request \"Untitled Request\", skipping"}));
+    EXPECT_EQ(result.environments[0].environment.name, "Imported Environment");
 }
 
 } // namespace

@@ -3,24 +3,46 @@
 #include "domain/entities/body_type.h"
 #include "domain/entities/http_method.h"
 #include "domain/entities/script_type.h"
+#include "domain/entities/text_utils.h"
 
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace vantiro {
 
 namespace {
 
+// The entity factories' rule: Unicode white space, not only ASCII, so a name that is only a no-break
+// space counts as blank here exactly as it does for the factory that would reject it.
 std::string trimmed(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!text.empty() && isSpace(text.front())) {
-        text.remove_prefix(1);
+    return trimWhitespace(text);
+}
+
+// Links that would make a folder its own ancestor (possible only in records linked by name, such as a
+// folder inside a folder of the same name) are dropped: that folder stays at the root. One pass up
+// each chain, every folder visited once.
+void breakCycles(std::vector<std::optional<std::size_t>>& parentOf) {
+    enum class Mark : unsigned char { unvisited, onPath, done };
+    std::vector<Mark> marks(parentOf.size(), Mark::unvisited);
+    std::vector<std::size_t> path;
+    for (std::size_t start = 0; start < parentOf.size(); ++start) {
+        path.clear();
+        for (std::optional<std::size_t> at = start; at && marks[*at] != Mark::done;) {
+            marks[*at] = Mark::onPath;
+            path.push_back(*at);
+            const std::optional<std::size_t> next = parentOf[*at];
+            if (next && marks[*next] == Mark::onPath) {
+                parentOf[*at].reset();
+                break;
+            }
+            at = next;
+        }
+        for (const std::size_t index : path) {
+            marks[index] = Mark::done;
+        }
     }
-    while (!text.empty() && isSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
 }
 
 // Only JSON is a body type of its own; every other source kind keeps its text with no type.
@@ -38,37 +60,44 @@ ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::
     imported.collection = Collection::create(workspaceId, data.name);
     const std::string& collectionId = imported.collection.id;
 
-    // Folders, first pass: every folder at the root, remembered by its trimmed name (a later folder of
-    // the same name takes the name over).
-    std::unordered_map<std::string, std::string> folderIdByName;
+    // Folders, first pass: every folder at the root. Each parsed folder is known by its position in the
+    // list, never by its name: two folders of one name in different places stay two folders, each with
+    // its own requests.
     imported.folders.reserve(data.folders.size());
-    for (const ParsedFolder& parsed : data.folders) {
-        imported.folders.push_back(Folder::create(collectionId, parsed.name));
-        folderIdByName[trimmed(parsed.name)] = imported.folders.back().id;
-    }
-    std::unordered_map<std::string, std::size_t> folderIndexById;
-    for (std::size_t i = 0; i < imported.folders.size(); ++i) {
-        folderIndexById.emplace(imported.folders[i].id, i);
+    std::unordered_map<std::string, std::size_t> folderIndexByName; // only for records linked by name
+    for (std::size_t i = 0; i < data.folders.size(); ++i) {
+        imported.folders.push_back(Folder::create(collectionId, data.folders[i].name));
+        folderIndexByName[trimmed(data.folders[i].name)] = i; // a later folder of the same name wins
     }
 
-    // Second pass: parent links by name.
-    for (const ParsedFolder& parsed : data.folders) {
-        if (!parsed.parentName) {
+    // Second pass: parent links, by position, or by name for a record that gives only the name.
+    std::vector<std::optional<std::size_t>> parentOf(data.folders.size());
+    for (std::size_t i = 0; i < data.folders.size(); ++i) {
+        const ParsedFolder& parsed = data.folders[i];
+        std::optional<std::size_t> parent;
+        if (parsed.parentIndex) {
+            if (*parsed.parentIndex < data.folders.size()) {
+                parent = parsed.parentIndex;
+            }
+        } else if (parsed.parentName) {
+            if (const auto found = folderIndexByName.find(trimmed(*parsed.parentName)); found != folderIndexByName.end()) {
+                parent = found->second;
+            }
+        } else {
             continue;
         }
-        const auto parent = folderIdByName.find(trimmed(*parsed.parentName));
-        if (parent == folderIdByName.end()) {
-            result.issues.push_back(ImportIssue::warning("Parent folder \"" + *parsed.parentName +
+        if (!parent) {
+            result.issues.push_back(ImportIssue::warning("Parent folder \"" + parsed.parentName.value_or("") +
                                                          "\" not found for folder \"" + parsed.name + "\""));
             continue;
         }
-        const std::string& folderId = folderIdByName.at(trimmed(parsed.name));
-        // A folder nested in a folder of the same name would otherwise be linked to itself: the name
-        // map gives both the same id. A folder that is its own parent is a cycle no tree can show.
-        if (parent->second == folderId) {
-            continue;
+        parentOf[i] = parent;
+    }
+    breakCycles(parentOf);
+    for (std::size_t i = 0; i < parentOf.size(); ++i) {
+        if (parentOf[i]) {
+            imported.folders[i].parentFolderId = imported.folders[*parentOf[i]].id;
         }
-        imported.folders[folderIndexById.at(folderId)].parentFolderId = parent->second;
     }
 
     // Requests: the root ones first, then each folder's in folder order.
@@ -80,10 +109,9 @@ ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::
     for (const ParsedRequest& parsed : data.requests) {
         process(std::nullopt, parsed);
     }
-    for (const ParsedFolder& folder : data.folders) {
-        const std::string& folderId = folderIdByName.at(trimmed(folder.name));
-        for (const ParsedRequest& parsed : folder.requests) {
-            process(folderId, parsed);
+    for (std::size_t i = 0; i < data.folders.size(); ++i) {
+        for (const ParsedRequest& parsed : data.folders[i].requests) {
+            process(imported.folders[i].id, parsed);
         }
     }
     result.collections.push_back(std::move(imported));
@@ -98,7 +126,18 @@ ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::
         for (const ParsedVariable& parsedVariable : parsed.variables) {
             auto found = variablesByKey.find(parsedVariable.key);
             if (found == variablesByKey.end()) {
-                EnvironmentVariable variable = EnvironmentVariable::create(workspaceId, parsedVariable.key);
+                // A key the placeholders cannot name (a hyphen, a dot, a space) could never be used; it
+                // is left out with a warning instead of costing the user the rest of the import.
+                EnvironmentVariable variable;
+                try {
+                    variable = EnvironmentVariable::create(workspaceId, parsedVariable.key);
+                } catch (const std::invalid_argument& e) {
+                    result.issues.push_back(ImportIssue::warning("Variable \"" + parsedVariable.key +
+                                                                 "\" in environment \"" +
+                                                                 environment.environment.name + "\" skipped: " +
+                                                                 e.what()));
+                    continue;
+                }
                 variable.sortOrder = static_cast<int>(variablesByKey.size());
                 found = variablesByKey.emplace(parsedVariable.key, std::move(variable)).first;
             }

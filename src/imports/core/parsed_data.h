@@ -2,6 +2,7 @@
 
 #include "imports/core/import_issue.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ struct ParsedFolder {
     std::string name;
     std::optional<std::string> parentName;
     std::vector<ParsedRequest> requests;
+    // Where the enclosing folder stands in ParsedData::folders. Names need not be unique in a tree, so
+    // the parsers link folders by position; a record with only a parent name is linked by that name.
+    std::optional<std::size_t> parentIndex = std::nullopt;
 
     bool operator==(const ParsedFolder&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "imports/sources/bruno/bruno_parser.h"
 
+#include "domain/entities/text_utils.h"
 #include "imports/core/import_file_reader.h"
 #include "imports/core/import_parse_exception.h"
 #include "imports/core/import_type_error.h"
@@ -142,13 +143,19 @@ private:
 
     // Depth-first and pre-order like a recursive walk, but on an explicit stack: the depth of a
     // directory tree (and of a tree that links back into itself) is the input's to choose.
+    // Every directory below the collection is the user's folder, named by its folder file or else by
+    // the directory itself; it is delivered when it holds a request at any depth, so a folder that holds
+    // only folders keeps its place in the tree.
     void walk(const fs::path& root) {
         struct Task {
             fs::path directory;
-            std::optional<std::string> enclosingFolder;
+            std::string directoryName;
+            std::optional<std::size_t> parentNode; // the enclosing directory's node; none at the root
             bool environments = false;
+            bool isRoot = false;
         };
-        std::vector<Task> stack{{root, std::nullopt, false}};
+        std::vector<DirectoryNode> nodes;
+        std::vector<Task> stack{{root, std::string(), std::nullopt, false, true}};
         while (!stack.empty()) {
             Task task = std::move(stack.back());
             stack.pop_back();
@@ -164,21 +171,55 @@ private:
             const std::vector<Entry> entries = listDirectory(task.directory);
             const std::optional<std::string> folderName = readFolderName(entries);
             std::vector<ParsedRequest> requests = readRequests(entries);
-            if (folderName) {
-                if (!requests.empty()) {
-                    m_data.folders.push_back({*folderName, task.enclosingFolder, std::move(requests)});
-                }
-            } else {
+            std::optional<std::size_t> node;
+            if (task.isRoot) {
                 std::move(requests.begin(), requests.end(), std::back_inserter(m_data.requests));
+            } else {
+                node = nodes.size();
+                const bool named = folderName && !trimWhitespace(*folderName).empty();
+                nodes.push_back({named ? *folderName : task.directoryName, task.parentNode, std::move(requests)});
             }
-            const std::optional<std::string> enclosing = folderName ? folderName : task.enclosingFolder;
             for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
                 if (!it->isDirectory || it->name == "node_modules" || it->name == ".git") {
                     continue;
                 }
                 const bool environments = it->name == "environments";
-                stack.push_back({it->path, environments ? std::nullopt : enclosing, environments});
+                stack.push_back({it->path, it->name, node, environments, false});
             }
+        }
+        deliverFolders(std::move(nodes));
+    }
+
+    struct DirectoryNode {
+        std::string name;
+        std::optional<std::size_t> parent;
+        std::vector<ParsedRequest> requests;
+        bool holdsRequest = false;
+        std::optional<std::size_t> folderIndex = std::nullopt;
+    };
+
+    // Nodes come in pre-order, so every parent stands before its children: one backward pass marks the
+    // directories that hold a request somewhere below them, one forward pass delivers them.
+    void deliverFolders(std::vector<DirectoryNode> nodes) {
+        for (std::size_t i = nodes.size(); i-- > 0;) {
+            DirectoryNode& node = nodes[i];
+            node.holdsRequest = node.holdsRequest || !node.requests.empty();
+            if (node.holdsRequest && node.parent) {
+                nodes[*node.parent].holdsRequest = true;
+            }
+        }
+        for (DirectoryNode& node : nodes) {
+            if (!node.holdsRequest) {
+                continue;
+            }
+            node.folderIndex = m_data.folders.size();
+            ParsedFolder folder{node.name, std::nullopt, std::move(node.requests), std::nullopt};
+            if (node.parent) {
+                const DirectoryNode& parent = nodes[*node.parent];
+                folder.parentName = parent.name;
+                folder.parentIndex = parent.folderIndex;
+            }
+            m_data.folders.push_back(std::move(folder));
         }
     }
 

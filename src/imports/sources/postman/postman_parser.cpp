@@ -221,7 +221,8 @@ public:
         m_data.name = optText(info, "name", "\"info\"").value_or("Untitled Collection");
         m_collectionAuth = optObject(root, "auth", "the collection");
         m_collectionEvents = optList(root, "event", "the collection");
-        m_data.requests = walk(root.at("item"), std::nullopt);
+        std::vector<std::size_t> topFolders;
+        m_data.requests = walk(root.at("item"), std::nullopt, topFolders);
         return std::move(m_data);
     }
 
@@ -251,8 +252,10 @@ public:
 
 private:
     // Returns the requests met directly in the list; folders go to m_data.folders after the folders
-    // nested in them. The depth is bounded by the nesting check made before the document was built.
-    std::vector<ParsedRequest> walk(const Json& items, const std::optional<std::string>& enclosing) {
+    // nested in them, and the positions of the folders met directly in the list go to `folders`. The
+    // depth is bounded by the nesting check made before the document was built.
+    std::vector<ParsedRequest> walk(const Json& items, const std::optional<std::string>& enclosing,
+                                    std::vector<std::size_t>& folders) {
         std::vector<ParsedRequest> requests;
         for (const Json& item : items) {
             requireObject(item, "An item");
@@ -263,8 +266,14 @@ private:
                     wrongType("item", "a folder", "a list", *children);
                 }
                 const std::string name = optText(item, "name", "a folder").value_or("Untitled Folder");
-                std::vector<ParsedRequest> folderRequests = walk(*children, name);
-                m_data.folders.push_back({name, enclosing, std::move(folderRequests)});
+                std::vector<std::size_t> nested;
+                std::vector<ParsedRequest> folderRequests = walk(*children, name, nested);
+                const std::size_t index = m_data.folders.size();
+                m_data.folders.push_back({name, enclosing, std::move(folderRequests), std::nullopt});
+                for (const std::size_t child : nested) {
+                    m_data.folders[child].parentIndex = index;
+                }
+                folders.push_back(index);
             }
         }
         return requests;
