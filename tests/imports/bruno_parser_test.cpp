@@ -83,7 +83,7 @@ TEST(BrunoParserTest, FolderHoldingOnlyFolders_IsDeliveredSoTheTreeStaysWhole) {
     dir.write("opencollection.yml", "info:\n  name: Y\n");
     dir.write("users/folder.yml", "info:\n  name: Users\n  type: folder\n");
     dir.write("users/admin/folder.yml", "info:\n  name: Admin\n");
-    dir.write("users/admin/purge.yml", "info:\n  name: Purge\n");
+    dir.write("users/admin/purge.yml", "info:\n  name: Purge\nhttp:\n  method: delete\n  url: /users\n");
     const ParsedData data = BrunoParser().parse(dir.path().string());
     EXPECT_EQ(data.name, "Y");
     ASSERT_EQ(data.folders.size(), 2U);
@@ -135,6 +135,31 @@ TEST(BrunoParserTest, BrokenFiles_BecomeErrorIssuesAndOtherFilesAreStillRead) {
     EXPECT_TRUE(hasError("Failed to parse environment " + badEnvironment.string() + ": "));
     EXPECT_TRUE(hasError("Failed to parse folder.bru: "));
     EXPECT_EQ(data.issues.size(), 6U);
+}
+
+// WebSocket and GraphQL-only requests have no HTTP method and URL; they are skipped with a warning that
+// names each file, instead of arriving as empty GET requests. A directory holding only such files
+// makes no folder.
+TEST(BrunoParserTest, RequestsOfOtherKinds_SkippedWithAWarningEach) {
+    TempDir dir;
+    dir.write("opencollection.yml", "info:\n  name: Kinds\n");
+    dir.write("rest/list.yml", "info:\n  name: List\n  type: http\nhttp:\n  method: GET\n  url: /items\n");
+    const auto graphql = dir.write("rest/query.yml", "info:\n  name: Query\n  type: graphql\ngraphql:\n  url: /gql\n");
+    const auto socket = dir.write("sockets/ping.bru", "meta {\n  name: Ping\n  type: ws\n}\n\nws {\n  url: /ws\n}\n");
+    const auto bare = dir.write("sockets/bare.yml", "info:\n  name: Bare\n");
+    const ParsedData data = BrunoParser().parse(dir.path().string());
+    ASSERT_EQ(data.folders.size(), 1U);
+    EXPECT_EQ(data.folders[0].name, "rest");
+    EXPECT_EQ(requestNames(data.folders[0].requests), (std::vector<std::string>{"List"}));
+    std::vector<std::string> messages;
+    for (const ImportIssue& issue : data.issues) {
+        EXPECT_EQ(issue.severity, ImportIssueSeverity::warning);
+        messages.push_back(issue.message);
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Skipped " + graphql.string() + ": request \"Query\" is a graphql request, which cannot be imported",
+                            "Skipped " + bare.string() + ": request \"Bare\" is not an HTTP request, which cannot be imported",
+                            "Skipped " + socket.string() + ": request \"Ping\" is a ws request, which cannot be imported"}));
 }
 
 TEST(BrunoParserTest, SymbolicLinkCycle_EachDirectoryWalkedOnce) {

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Expected{"postman/contentstack-graphql.json", "GraphQL API - Contentstack", 69, 4, 0},
                       Expected{"postman/paypal-checkout-flows.json", "PayPal Checkout Flows", 43, 13, 0},
                       Expected{"postman-env/roxyapi.json", "RoxyAPI", 0, 0, 1},
-                      Expected{"bruno/directus-bru", "directus_api", 205, 33, 4},
+                      Expected{"bruno/directus-bru", "directus_api", 204, 32, 4},
                       Expected{"bruno/restful-booker-yml", "restful-booker-bruno", 52, 10, 1},
                       Expected{"bruno/task-manager-tests", "Mini Task Manager API", 23, 7, 3},
                       Expected{"bruno/trustpilot-apis", "developers.trustpilot.com", 73, 12, 1}),

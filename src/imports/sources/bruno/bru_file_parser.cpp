@@ -1,6 +1,7 @@
 #include "imports/sources/bruno/bru_file_parser.h"
 
 #include "imports/core/import_type_error.h"
+#include "imports/sources/bruno/unsupported_request_error.h"
 
 #include <algorithm>
 #include <array>
@@ -322,6 +323,7 @@ ParsedRequest BruFileParser::parseRequest(const std::string& content) {
     request.sortOrder = seq != nullptr ? parseInteger(*seq).value_or(0) : 0;
 
     request.method = "GET";
+    bool hasMethodBlock = false;
     for (const std::string_view method : kMethodBlocks) {
         if (const BruDictionary* block = dictionaryBlock(blocks, std::string(method))) {
             request.method = std::string(method);
@@ -329,8 +331,15 @@ ParsedRequest BruFileParser::parseRequest(const std::string& content) {
                            [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
             const std::string* url = block->find("url");
             request.url = url != nullptr ? *url : std::string();
+            hasMethodBlock = true;
             break;
         }
+    }
+    // A file that declares another kind of request (a WebSocket one has a "ws" block and no method
+    // block) has nothing this product can send.
+    const std::string* type = meta != nullptr ? meta->find("type") : nullptr;
+    if (!hasMethodBlock && type != nullptr && *type != "http" && *type != "graphql") {
+        throw UnsupportedRequestError(request.name, *type);
     }
 
     if (const BruDictionary* headers = dictionaryBlock(blocks, "headers")) {

@@ -7,6 +7,7 @@
 #include "imports/core/nesting_guard.h"
 #include "imports/sources/bruno/bru_file_parser.h"
 #include "imports/sources/bruno/bruno_yaml_parser.h"
+#include "imports/sources/bruno/unsupported_request_error.h"
 
 #include <nlohmann/json.hpp>
 
@@ -259,6 +260,8 @@ private:
             try {
                 const std::string text = readText(entry.path);
                 requests.push_back(bru ? BruFileParser::parseRequest(text) : BrunoYamlParser::parseRequest(text));
+            } catch (const UnsupportedRequestError& e) {
+                warning("Skipped " + entry.path.string() + ": " + e.what());
             } catch (const std::exception& e) {
                 error("Failed to parse " + entry.path.string() + ": " + e.what());
             }
@@ -300,6 +303,8 @@ ParsedData parseSingleFile(const fs::path& path) {
         } else if (isYamlName(name)) {
             data.requests.push_back(BrunoYamlParser::parseRequest(readText(path)));
         }
+    } catch (const UnsupportedRequestError& e) {
+        data.issues.push_back(ImportIssue::warning("Skipped " + path.string() + ": " + e.what()));
     } catch (const std::exception& e) {
         data.issues.push_back(ImportIssue::error("Failed to parse file: " + std::string(e.what())));
     }

@@ -2,6 +2,7 @@
 
 #include "imports/core/import_type_error.h"
 #include "imports/core/nesting_guard.h"
+#include "imports/sources/bruno/unsupported_request_error.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -121,6 +122,11 @@ ParsedRequest BrunoYamlParser::parseRequest(const std::string& content) {
     ParsedRequest request;
     request.name = textOr(info["name"], "name", "Untitled");
     request.sortOrder = sequenceNumber(info["seq"]);
+    // GraphQL-only and WebSocket requests keep their address in a section of their own; without an
+    // "http" section there is nothing this product can send.
+    if (const YAML::Node section = root["http"]; !section.IsDefined() || !section.IsMap()) {
+        throw UnsupportedRequestError(request.name, textOr(info["type"], "type", ""));
+    }
     request.method = textOr(http["method"], "method", "GET");
     std::transform(request.method.begin(), request.method.end(), request.method.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
