@@ -93,6 +93,44 @@ TEST(BruFileParserTest, Parse_DictionaryValueKeepsColonsAndEndsAtFirstClosingLin
     ASSERT_NE(BruFileParser::dictionaryBlock(blocks, "meta"), nullptr);
 }
 
+struct TextBlockCase {
+    const char* name;
+    const char* content;
+    const char* body; // the text of the "body:json" block
+};
+
+class BruTextBlockEndTest : public ::testing::TestWithParam<TextBlockCase> {};
+
+// Text blocks end at the first line with "}" in its first column, so braces inside the content's
+// strings never cut it short; files written without indentation fall back to counting braces.
+TEST_P(BruTextBlockEndTest, ParseRequest_BodyEndsWhereTheBlockCloses) {
+    const ParsedRequest request = BruFileParser::parseRequest(std::string(GetParam().content) +
+                                                              "meta {\n  name: After\n}\n");
+    EXPECT_EQ(request.body, GetParam().body);
+    EXPECT_EQ(request.name, "After") << "the blocks after the body are still read";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BruTextBlockEndTest,
+    ::testing::Values(
+        TextBlockCase{"ClosingBraceInString", "body:json {\n  {\n    \"s\": \"x}\"\n  }\n}\n",
+                      "  {\n    \"s\": \"x}\"\n  }"},
+        TextBlockCase{"OpeningBracesInString", "body:json {\n  {\"s\": \"{{{\"}\n}\n", "  {\"s\": \"{{{\"}"},
+        TextBlockCase{"BlankLinesInside", "body:json {\n  {\n\n    \"a\": \"}\"\n  }\n}\n",
+                      "  {\n\n    \"a\": \"}\"\n  }"},
+        TextBlockCase{"CarriageReturns", "body:json {\r\n  {\"s\": \"}\"}\r\n}\r\n", "  {\"s\": \"}\"}"},
+        TextBlockCase{"UnindentedFallsBackToCounting", "body:json {\n{\n  \"a\": {\"b\": 1}\n}\n}\n",
+                      "{\n  \"a\": {\"b\": 1}\n}"}),
+    [](const ::testing::TestParamInfo<TextBlockCase>& info) { return std::string(info.param.name); });
+
+TEST(BruFileParserTest, ParseRequest_ScriptWithBraceInStringKeepsFollowingBlocks) {
+    const ParsedRequest request =
+        BruFileParser::parseRequest("tests {\n  const close = \"}\";\n}\n\nget {\n  url: /after\n}\n");
+    ASSERT_EQ(request.scripts.size(), 1U);
+    EXPECT_EQ(request.scripts[0].code, "  const close = \"}\";");
+    EXPECT_EQ(request.url, "/after");
+}
+
 TEST(BruFileParserTest, Parse_LaterBlockOfSameNameReplacesEarlier) {
     const ParsedRequest request =
         BruFileParser::parseRequest("meta {\n  name: first\n}\nmeta {\n  name: second\n}\n");
@@ -119,9 +157,11 @@ TEST(BruFileParserTest, ParseEnvironment_SecretsFromListOrBraceForm) {
         const ParsedEnvironment environment = BruFileParser::parseEnvironment(
             std::string("vars {\n  host: h\n  ~token: t\n}\n") + secrets, std::string("dev"));
         EXPECT_EQ(environment.name, "dev");
-        ASSERT_EQ(environment.variables.size(), 2U);
+        ASSERT_EQ(environment.variables.size(), 3U);
         EXPECT_EQ(environment.variables[0], (ParsedVariable{"host", "h", false, true}));
         EXPECT_EQ(environment.variables[1], (ParsedVariable{"token", "t", true, true}));
+        EXPECT_EQ(environment.variables[2], (ParsedVariable{"ghost", "", true, true}))
+            << "a secret named only in the secret list arrives empty, for the user to fill in";
     }
 }
 

@@ -383,6 +383,15 @@ TEST_P(CorpusBrunoTreeTest, DirectoriesHoldingRequestsAreTheFolderTree) {
     for (const ImportIssue& issue : result.issues) {
         EXPECT_EQ(issue.message.find("Parent folder"), std::string::npos) << issue.message;
     }
+    // Bodies end where their block closes, not at a brace inside a string: every JSON body without
+    // placeholders is whole, valid JSON.
+    for (const ImportedRequest& request : result.collections[0].requests) {
+        const std::optional<std::string>& body = request.version.body;
+        if (request.version.bodyType == BodyType::json && body && body->find("{{") == std::string::npos &&
+            !body->empty()) {
+            EXPECT_TRUE(nlohmann::json::accept(*body)) << request.request.name << ":\n" << *body;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusBrunoTreeTest,

@@ -136,7 +136,32 @@ std::vector<std::string> readList(const std::vector<std::string_view>& lines, st
 }
 
 std::string readText(const std::vector<std::string_view>& lines, std::size_t& i) {
-    // Braces are counted, not parsed: the block ends on the line that balances its opening brace.
+    // The block format indents block content, so the block ends at the first line with "}" in its first
+    // column, whatever braces the content holds (a JSON string "x}" must not end a body).
+    std::size_t end = i;
+    bool indented = true;
+    for (; end < lines.size(); ++end) {
+        const std::string_view line = lines[end];
+        if (!line.empty() && line.front() == '}') {
+            break;
+        }
+        if (!trim(line).empty() && line.front() != ' ' && line.front() != '\t') {
+            indented = false;
+            break;
+        }
+    }
+    if (indented) {
+        std::string collected;
+        for (; i < end; ++i) {
+            collected.append(lines[i]);
+            collected += '\n';
+        }
+        i = end < lines.size() ? end + 1 : end;
+        collected.resize(trimRight(collected).size());
+        return collected;
+    }
+    // A file written without indentation: braces are counted, not parsed, and the block ends on the
+    // line that balances its opening brace.
     long depth = 1;
     std::string collected;
     for (; i < lines.size(); ++i) {
@@ -387,9 +412,18 @@ ParsedEnvironment BruFileParser::parseEnvironment(const std::string& content,
                                   std::string(kindName(*secretBlock)));
         }
         const std::unordered_set<std::string> secrets(secretNames->begin(), secretNames->end());
+        std::unordered_set<std::string> listed;
         for (ParsedVariable& variable : environment.variables) {
+            listed.insert(variable.key);
             if (secrets.count(variable.key) > 0) {
                 variable.isSecret = true;
+            }
+        }
+        // The files keep secret values out of the collection, so a secret is often only named here; it
+        // arrives empty, marked secret, for the user to fill in.
+        for (const std::string& secret : *secretNames) {
+            if (listed.insert(secret).second) {
+                environment.variables.push_back({secret, "", true, true});
             }
         }
     }
