@@ -131,6 +131,56 @@ TEST(BruFileParserTest, ParseRequest_ScriptWithBraceInStringKeepsFollowingBlocks
     EXPECT_EQ(request.url, "/after");
 }
 
+struct AuthCase {
+    const char* name;
+    const char* content;
+    std::vector<ParsedHeader> headers;
+    std::vector<std::string> warnings;
+};
+
+class BruAuthTest : public ::testing::TestWithParam<AuthCase> {};
+
+// Authentication becomes the headers it stands for, as a Postman import makes them, after the file's own
+// headers; modes that give no header are warned about.
+TEST_P(BruAuthTest, ParseRequest_AuthenticationBecomesHeaders) {
+    std::vector<ImportIssue> issues;
+    const ParsedRequest request = BruFileParser::parseRequest(
+        std::string("headers {\n  Accept: json\n}\n") + GetParam().content, &issues);
+    std::vector<ParsedHeader> expected = {{"Accept", "json", true}};
+    expected.insert(expected.end(), GetParam().headers.begin(), GetParam().headers.end());
+    EXPECT_EQ(request.headers, expected);
+    std::vector<std::string> warnings;
+    for (const ImportIssue& issue : issues) {
+        EXPECT_EQ(issue.severity, ImportIssueSeverity::warning);
+        warnings.push_back(issue.message);
+    }
+    EXPECT_EQ(warnings, GetParam().warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BruAuthTest,
+    ::testing::Values(
+        AuthCase{"Bearer", "get {\n  url: /x\n  auth: bearer\n}\nauth:bearer {\n  token: {{token}}\n}\n",
+                 {{"Authorization", "Bearer {{token}}", true}}, {}},
+        AuthCase{"BearerWithoutToken", "get {\n  url: /x\n  auth: bearer\n}\nauth:bearer {\n}\n", {}, {}},
+        AuthCase{"Basic", "get {\n  url: /x\n  auth: basic\n}\nauth:basic {\n  username: user\n  password: pa:ss\n}\n",
+                 {{"Authorization", "Basic dXNlcjpwYTpzcw==", true}}, {}},
+        AuthCase{"ApiKeyInHeader",
+                 "get {\n  url: /x\n  auth: apikey\n}\nauth:apikey {\n  key: X-Key\n  value: {{k}}\n  placement: header\n}\n",
+                 {{"X-Key", "{{k}}", true}}, {}},
+        AuthCase{"ApiKeyInQuery",
+                 "get {\n  url: /x\n  auth: apikey\n}\nauth:apikey {\n  key: k\n  value: v\n  placement: queryparams\n}\n",
+                 {},
+                 {"API Key auth with query placement is not supported. Key \"k\" was skipped."}},
+        AuthCase{"Digest", "get {\n  url: /x\n  auth: digest\n}\nauth:digest {\n  username: u\n}\n", {},
+                 {"Auth type \"digest\" is not fully supported during import. The request was imported without "
+                  "authentication headers."}},
+        AuthCase{"NoneKeepsBlockUnused", "get {\n  url: /x\n  auth: none\n}\nauth:bearer {\n  token: t\n}\n", {}, {}},
+        AuthCase{"Inherit", "get {\n  url: /x\n  auth: inherit\n}\n", {}, {}},
+        AuthCase{"NoModeEntry_AuthBlockDecides", "get {\n  url: /x\n}\nauth:bearer {\n  token: t\n}\n",
+                 {{"Authorization", "Bearer t", true}}, {}}),
+    [](const ::testing::TestParamInfo<AuthCase>& info) { return std::string(info.param.name); });
+
 TEST(BruFileParserTest, Parse_LaterBlockOfSameNameReplacesEarlier) {
     const ParsedRequest request =
         BruFileParser::parseRequest("meta {\n  name: first\n}\nmeta {\n  name: second\n}\n");

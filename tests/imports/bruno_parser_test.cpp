@@ -232,6 +232,20 @@ TEST(BrunoYamlParserTest, ParseRequest_DefaultsAndQuotedTrueIsNotDisabled) {
     EXPECT_TRUE(request.headers[0].enabled);
 }
 
+TEST(BrunoYamlParserTest, ParseRequest_AuthenticationBecomesHeadersOrAWarning) {
+    std::vector<ImportIssue> issues;
+    const ParsedRequest bearer = BrunoYamlParser::parseRequest(
+        "http:\n  url: /x\n  auth:\n    type: bearer\n    token: \"{{t}}\"\n", &issues);
+    EXPECT_EQ(bearer.headers, (std::vector<ParsedHeader>{{"Authorization", "Bearer {{t}}", true}}));
+    const ParsedRequest inherited = BrunoYamlParser::parseRequest("http:\n  url: /x\n  auth: inherit\n", &issues);
+    EXPECT_TRUE(inherited.headers.empty());
+    EXPECT_TRUE(issues.empty());
+    BrunoYamlParser::parseRequest("http:\n  url: /x\n  auth:\n    type: oauth2\n", &issues);
+    ASSERT_EQ(issues.size(), 1U);
+    EXPECT_EQ(issues[0].message, "Auth type \"oauth2\" is not fully supported during import. The request was "
+                                 "imported without authentication headers.");
+}
+
 TEST(BrunoYamlParserTest, ParseEnvironment_VarsLayoutWithInfoName) {
     const ParsedEnvironment environment = BrunoYamlParser::parseEnvironment(
         "info:\n  name: Local\nvars:\n  - name: a\n    value: 1\n    secret: true\n  - 7\n", std::string("file"));

@@ -198,6 +198,35 @@ TEST_F(CorpusFieldsTest, BruRequestKeepsJsonBodyHeadersAndAllThreeScripts) {
     EXPECT_EQ(login.scripts[2].type, ScriptType::test);
 }
 
+// 65 of the 73 requests authenticate (API key in a header, bearer, basic); each keeps that as a header.
+TEST_F(CorpusFieldsTest, BruAuthenticationBecomesHeaders) {
+    Service service(m_dir.path());
+    const ImportResult result = service.service->importFromPath((kCorpus / "bruno/trustpilot-apis").string(), "ws");
+    std::size_t bearer = 0;
+    std::size_t basic = 0;
+    std::size_t apiKey = 0;
+    for (const ImportedRequest& request : result.collections[0].requests) {
+        for (const Header& header : request.headers) {
+            bearer += header.key == "Authorization" && header.value.rfind("Bearer ", 0) == 0 ? 1 : 0;
+            basic += header.key == "Authorization" && header.value.rfind("Basic ", 0) == 0 ? 1 : 0;
+            apiKey += header.key == "apikey" && header.value == "{{apikey}}" ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(bearer, 25U);
+    EXPECT_EQ(basic, 3U);
+    EXPECT_EQ(apiKey, 37U);
+    ASSERT_EQ(result.environments.size(), 1U);
+    std::set<std::string> secrets;
+    const ImportedEnvironment& environment = result.environments[0];
+    for (std::size_t i = 0; i < environment.values.size(); ++i) {
+        if (environment.values[i].isSecret) {
+            EXPECT_EQ(environment.values[i].value, "") << "secrets named only in vars:secret arrive empty";
+            secrets.insert(environment.variables[i].key);
+        }
+    }
+    EXPECT_EQ(secrets, (std::set<std::string>{"username", "password", "apikey", "apisecret"}));
+}
+
 TEST_F(CorpusFieldsTest, YamlRequestAndEnvironmentLayoutsOfTheCollectionTool) {
     Service service(m_dir.path());
     const ImportResult result = service.service->importFromPath((kCorpus / "bruno/restful-booker-yml").string(), "ws");

@@ -1,5 +1,6 @@
 #include "imports/sources/bruno/bru_file_parser.h"
 
+#include "imports/core/auth_headers.h"
 #include "imports/core/import_type_error.h"
 #include "imports/sources/bruno/unsupported_request_error.h"
 
@@ -271,6 +272,42 @@ std::optional<int> parseInteger(std::string_view text) {
     return static_cast<int>(value);
 }
 
+std::optional<std::string> entry(const BruDictionary* block, const std::string& key) {
+    const std::string* value = block != nullptr ? block->find(key) : nullptr;
+    return value != nullptr ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+// The mode is the "auth" entry of the method block, or, in files that have none, the first "auth:"
+// block. "none" and "inherit" give nothing of the request's own.
+void readAuth(const BruBlockMap& blocks, const BruDictionary* methodBlock, std::vector<ParsedHeader>& headers,
+              std::vector<ImportIssue>& issues) {
+    std::optional<std::string> mode = entry(methodBlock, "auth");
+    if (!mode) {
+        for (const auto& [name, value] : blocks.blocks) {
+            if (name.rfind("auth:", 0) == 0) {
+                mode = name.substr(5);
+                break;
+            }
+        }
+    }
+    if (!mode || mode->empty() || *mode == "none" || *mode == "inherit") {
+        return;
+    }
+    const BruDictionary* block = BruFileParser::dictionaryBlock(blocks, "auth:" + *mode);
+    if (*mode == "bearer") {
+        AuthHeaders::bearer(entry(block, "token"), headers);
+    } else if (*mode == "basic") {
+        AuthHeaders::basic(entry(block, "username"), entry(block, "password"), headers);
+    } else if (*mode == "apikey") {
+        const std::string placement = entry(block, "placement").value_or("header");
+        if (placement == "header" || placement == "queryparams") {
+            AuthHeaders::apiKey(entry(block, "key"), entry(block, "value"), placement == "header", headers, issues);
+        }
+    } else {
+        issues.push_back(AuthHeaders::unsupported(*mode));
+    }
+}
+
 } // namespace
 
 const std::string* BruDictionary::find(const std::string& key) const {
@@ -337,7 +374,7 @@ const BruDictionary* BruFileParser::dictionaryBlock(const BruBlockMap& blocks, c
     throw ImportTypeError("block \"" + name + "\" must be a dictionary, not " + kindName(*value));
 }
 
-ParsedRequest BruFileParser::parseRequest(const std::string& content) {
+ParsedRequest BruFileParser::parseRequest(const std::string& content, std::vector<ImportIssue>* issues) {
     const BruBlockMap blocks = parse(content);
     ParsedRequest request;
 
@@ -348,7 +385,7 @@ ParsedRequest BruFileParser::parseRequest(const std::string& content) {
     request.sortOrder = seq != nullptr ? parseInteger(*seq).value_or(0) : 0;
 
     request.method = "GET";
-    bool hasMethodBlock = false;
+    const BruDictionary* methodBlock = nullptr;
     for (const std::string_view method : kMethodBlocks) {
         if (const BruDictionary* block = dictionaryBlock(blocks, std::string(method))) {
             request.method = std::string(method);
@@ -356,14 +393,14 @@ ParsedRequest BruFileParser::parseRequest(const std::string& content) {
                            [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
             const std::string* url = block->find("url");
             request.url = url != nullptr ? *url : std::string();
-            hasMethodBlock = true;
+            methodBlock = block;
             break;
         }
     }
     // A file that declares another kind of request (a WebSocket one has a "ws" block and no method
     // block) has nothing this product can send.
     const std::string* type = meta != nullptr ? meta->find("type") : nullptr;
-    if (!hasMethodBlock && type != nullptr && *type != "http" && *type != "graphql") {
+    if (methodBlock == nullptr && type != nullptr && *type != "http" && *type != "graphql") {
         throw UnsupportedRequestError(request.name, *type);
     }
 
@@ -372,6 +409,9 @@ ParsedRequest BruFileParser::parseRequest(const std::string& content) {
             request.headers.push_back({key, value, !headers->isDisabled(key)});
         }
     }
+
+    std::vector<ImportIssue> authIssues;
+    readAuth(blocks, methodBlock, request.headers, issues != nullptr ? *issues : authIssues);
 
     for (const auto& [blockName, bodyType] : kBodyBlocks) {
         if (const std::string* body = textBlock(blocks, blockName)) {

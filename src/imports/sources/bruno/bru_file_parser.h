@@ -46,8 +46,10 @@ public:
     /// Splits a file into blocks. Never fails: what it does not recognise is skipped.
     static BruBlockMap parse(const std::string& content);
 
-    /// Throws ImportTypeError when a block it reads has another kind than expected (a "meta" list).
-    static ParsedRequest parseRequest(const std::string& content);
+    /// Throws ImportTypeError when a block it reads has another kind than expected (a "meta" list), and
+    /// UnsupportedRequestError for a request of another kind than HTTP. Bearer, basic and header API-key
+    /// authentication become headers; every other mode adds a warning to `issues` when given.
+    static ParsedRequest parseRequest(const std::string& content, std::vector<ImportIssue>* issues = nullptr);
 
     /// Throws ImportTypeError when "meta" or "vars" is not a dictionary.
     static ParsedEnvironment parseEnvironment(const std::string& content,

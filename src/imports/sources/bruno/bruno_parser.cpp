@@ -259,7 +259,10 @@ private:
             }
             try {
                 const std::string text = readText(entry.path);
-                requests.push_back(bru ? BruFileParser::parseRequest(text) : BrunoYamlParser::parseRequest(text));
+                std::vector<ImportIssue> issues;
+                requests.push_back(bru ? BruFileParser::parseRequest(text, &issues)
+                                       : BrunoYamlParser::parseRequest(text, &issues));
+                m_data.issues.insert(m_data.issues.end(), issues.begin(), issues.end());
             } catch (const UnsupportedRequestError& e) {
                 warning("Skipped " + entry.path.string() + ": " + e.what());
             } catch (const std::exception& e) {
@@ -299,9 +302,9 @@ ParsedData parseSingleFile(const fs::path& path) {
     const std::string name = path.filename().string();
     try {
         if (endsWith(name, ".bru")) {
-            data.requests.push_back(BruFileParser::parseRequest(readText(path)));
+            data.requests.push_back(BruFileParser::parseRequest(readText(path), &data.issues));
         } else if (isYamlName(name)) {
-            data.requests.push_back(BrunoYamlParser::parseRequest(readText(path)));
+            data.requests.push_back(BrunoYamlParser::parseRequest(readText(path), &data.issues));
         }
     } catch (const UnsupportedRequestError& e) {
         data.issues.push_back(ImportIssue::warning("Skipped " + path.string() + ": " + e.what()));

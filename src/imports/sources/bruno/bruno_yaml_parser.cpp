@@ -1,5 +1,6 @@
 #include "imports/sources/bruno/bruno_yaml_parser.h"
 
+#include "imports/core/auth_headers.h"
 #include "imports/core/import_type_error.h"
 #include "imports/core/nesting_guard.h"
 #include "imports/sources/bruno/unsupported_request_error.h"
@@ -111,9 +112,33 @@ std::string scriptType(const std::string& type) {
     return type;
 }
 
+// "auth" is "inherit", "none" or a mapping of "type" and that type's members.
+void readAuth(const YAML::Node& auth, std::vector<ParsedHeader>& headers, std::vector<ImportIssue>& issues) {
+    if (!auth.IsDefined() || !auth.IsMap()) {
+        return;
+    }
+    const std::string type = textOr(auth["type"], "type", "none");
+    if (type == "none" || type == "inherit") {
+        return;
+    }
+    if (type == "bearer") {
+        AuthHeaders::bearer(text(auth["token"], "token"), headers);
+    } else if (type == "basic") {
+        AuthHeaders::basic(text(auth["username"], "username"), text(auth["password"], "password"), headers);
+    } else if (type == "apikey") {
+        const std::string placement = textOr(auth["placement"], "placement", "header");
+        if (placement == "header" || placement == "query" || placement == "queryparams") {
+            AuthHeaders::apiKey(text(auth["key"], "key"), text(auth["value"], "value"), placement == "header", headers,
+                                issues);
+        }
+    } else {
+        issues.push_back(AuthHeaders::unsupported(type));
+    }
+}
+
 } // namespace
 
-ParsedRequest BrunoYamlParser::parseRequest(const std::string& content) {
+ParsedRequest BrunoYamlParser::parseRequest(const std::string& content, std::vector<ImportIssue>* issues) {
     const YAML::Node root = load(content);
     const YAML::Node info = asMap(root, "info");
     const YAML::Node http = asMap(root, "http");
@@ -139,6 +164,8 @@ ParsedRequest BrunoYamlParser::parseRequest(const std::string& content) {
                                        !isTrue(entry["disabled"])});
         }
     }
+    std::vector<ImportIssue> authIssues;
+    readAuth(http["auth"], request.headers, issues != nullptr ? *issues : authIssues);
     if (const YAML::Node body = http["body"]; body.IsDefined() && body.IsMap()) {
         request.bodyType = text(body["type"], "type");
         const YAML::Node data = body["data"];

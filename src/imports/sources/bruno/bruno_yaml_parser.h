@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vantiro {
 
@@ -19,7 +20,9 @@ struct BrunoCollectionConfig {
 /// std::runtime_error before the YAML reader sees the text.
 class BrunoYamlParser final {
 public:
-    static ParsedRequest parseRequest(const std::string& content);
+    /// A file without an "http" section throws UnsupportedRequestError. Bearer, basic and header API-key
+    /// authentication become headers; every other type adds a warning to `issues` when given.
+    static ParsedRequest parseRequest(const std::string& content, std::vector<ImportIssue>* issues = nullptr);
     static ParsedEnvironment parseEnvironment(const std::string& content,
                                               const std::optional<std::string>& fallbackName);
     static BrunoCollectionConfig parseCollectionConfig(const std::string& content);

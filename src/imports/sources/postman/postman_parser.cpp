@@ -1,5 +1,6 @@
 #include "imports/sources/postman/postman_parser.h"
 
+#include "imports/core/auth_headers.h"
 #include "imports/core/import_file_reader.h"
 #include "imports/core/import_parse_exception.h"
 #include "imports/core/import_type_error.h"
@@ -97,33 +98,6 @@ std::string encodeUriComponent(std::string_view text) {
             out += kHex[byte >> 4];
             out += kHex[byte & 0x0F];
         }
-    }
-    return out;
-}
-
-std::string base64(std::string_view bytes) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned int chunk = (static_cast<unsigned char>(bytes[i]) << 16) |
-                                   (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                                   static_cast<unsigned char>(bytes[i + 2]);
-        out += kAlphabet[(chunk >> 18) & 63];
-        out += kAlphabet[(chunk >> 12) & 63];
-        out += kAlphabet[(chunk >> 6) & 63];
-        out += kAlphabet[chunk & 63];
-    }
-    if (const std::size_t rest = bytes.size() - i; rest > 0) {
-        unsigned int chunk = static_cast<unsigned char>(bytes[i]) << 16;
-        if (rest == 2) {
-            chunk |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        }
-        out += kAlphabet[(chunk >> 18) & 63];
-        out += kAlphabet[(chunk >> 12) & 63];
-        out += rest == 2 ? kAlphabet[(chunk >> 6) & 63] : '=';
-        out += '=';
     }
     return out;
 }
@@ -416,13 +390,9 @@ private:
         }
         const Json* parameters = member(auth, type->c_str());
         if (*type == "bearer") {
-            if (const auto token = authParameter(parameters, "token")) {
-                headers.push_back({"Authorization", "Bearer " + *token, true});
-            }
+            AuthHeaders::bearer(authParameter(parameters, "token"), headers);
         } else if (*type == "basic") {
-            const std::string credentials = authParameter(parameters, "username").value_or("") + ":" +
-                                            authParameter(parameters, "password").value_or("");
-            headers.push_back({"Authorization", "Basic " + base64(credentials), true});
+            AuthHeaders::basic(authParameter(parameters, "username"), authParameter(parameters, "password"), headers);
         } else if (*type == "apikey") {
             const auto key = authParameter(parameters, "key");
             const auto value = authParameter(parameters, "value");
@@ -430,16 +400,12 @@ private:
                 return;
             }
             const std::string in = authParameter(parameters, "in").value_or("header");
-            if (in == "header") {
-                headers.push_back({*key, *value, true});
-            } else if (in == "query") {
-                warning("API Key auth with query placement is not supported. Key \"" + *key + "\" was skipped.");
+            if (in == "header" || in == "query") {
+                AuthHeaders::apiKey(key, value, in == "header", headers, m_data.issues);
             }
         } else if (*type == "digest" || *type == "oauth1" || *type == "oauth2" || *type == "awsv4" ||
                    *type == "ntlm") {
-            warning("Auth type \"" + *type +
-                    "\" is not fully supported during import. The request was imported without authentication "
-                    "headers.");
+            m_data.issues.push_back(AuthHeaders::unsupported(*type));
         }
     }
 
