@@ -227,6 +227,35 @@ TEST_F(CorpusFieldsTest, BruAuthenticationBecomesHeaders) {
     EXPECT_EQ(secrets, (std::set<std::string>{"username", "password", "apikey", "apisecret"}));
 }
 
+// The collection's own events are empty and every request inherits them: two warnings in all, not two
+// per request.
+TEST_F(CorpusFieldsTest, EmptyCollectionEventsWarnedOnce) {
+    Service service(m_dir.path());
+    const ImportResult result =
+        service.service->importFromPath((kCorpus / "postman/box-platform-legacy.json").string(), "ws");
+    std::size_t collectionWarnings = 0;
+    for (const ImportIssue& issue : result.issues) {
+        EXPECT_EQ(issue.message.find("Empty script in request"), std::string::npos) << issue.message;
+        collectionWarnings += issue.message.rfind("Empty script in collection", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(collectionWarnings, 2U);
+}
+
+// Keys with hyphens are skipped one by one, each named; the other variables arrive.
+TEST_F(CorpusFieldsTest, EnvironmentKeysBreakingTheRuleAreSkippedByName) {
+    Service service(m_dir.path());
+    const ImportResult result =
+        service.service->importFromPath((kCorpus / "postman-env/wise-cards-sandbox.json").string(), "ws");
+    ASSERT_EQ(result.environments.size(), 1U);
+    EXPECT_EQ(result.environments[0].variables.size(), 22U);
+    EXPECT_EQ(result.issues.size(), 5U);
+    for (const char* key : {"pci-host", "client-id", "client-secret", "client-redirect-uri", "client-auth-code"}) {
+        EXPECT_TRUE(std::any_of(result.issues.begin(), result.issues.end(), [key](const ImportIssue& issue) {
+            return issue.message.rfind("Variable \"" + std::string(key) + "\" in environment", 0) == 0;
+        })) << key;
+    }
+}
+
 TEST_F(CorpusFieldsTest, YamlRequestAndEnvironmentLayoutsOfTheCollectionTool) {
     Service service(m_dir.path());
     const ImportResult result = service.service->importFromPath((kCorpus / "bruno/restful-booker-yml").string(), "ws");

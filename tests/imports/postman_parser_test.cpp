@@ -69,9 +69,9 @@ TEST_F(PostmanCollectionTest, CollectionAuthAndEvents_AreDefaultsForRequestsWith
     EXPECT_EQ(remove.headers[0].value, "Basic YWRtaW46"); // "admin:" with the missing password empty
 }
 
-TEST_F(PostmanCollectionTest, UrlObjectWithoutRaw_IsBuiltWithEncodedQuery) {
+TEST_F(PostmanCollectionTest, UrlObjectWithoutRaw_IsBuiltWithEncodedQueryKeepingPlaceholders) {
     const ParsedRequest& list = folderNamed(s_data, "Catalog").requests[0];
-    EXPECT_EQ(list.url, "https://{{base}}/v1/products?a%20b=1&q=%7B%7Bterm%7D%7D");
+    EXPECT_EQ(list.url, "https://{{base}}/v1/products?a%20b=1&q={{term}}");
     ASSERT_EQ(list.headers.size(), 3U);
     EXPECT_EQ(list.headers[0], (ParsedHeader{"Accept", "application/json", true}));
     EXPECT_EQ(list.headers[1], (ParsedHeader{"X-Off", "1", false}));
@@ -168,7 +168,18 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"FileBody", collectionWith(R"({"body": {"mode": "file", "file": {"src": "/data.bin"}}})"), "",
                     "/data.bin", "file"},
         RequestCase{"UnknownMode_NoBody", collectionWith(R"({"body": {"mode": "carrier-pigeon"}})"), "", std::nullopt,
-                    std::nullopt}),
+                    std::nullopt},
+        RequestCase{"RequestAsString_IsItsUrl", collectionWith(R"("{{base}}/ping?a=1")"), "{{base}}/ping?a=1",
+                    std::nullopt, std::nullopt},
+        RequestCase{"QueryPlaceholdersKeptAroundEncodedText",
+                    collectionWith(R"({"url": {"host": ["h"], "query": [{"key": "q", "value": "{{term}} x"}, {"key": "{{k}}", "value": "{a}"}, {"key": "bad", "value": "{{a b}}"}]}})"),
+                    "https://h?q={{term}}%20x&{{k}}=%7Ba%7D&bad=%7B%7Ba%20b%7D%7D", std::nullopt, std::nullopt},
+        RequestCase{"UrlEncodedPlaceholdersKept",
+                    collectionWith(R"({"body": {"mode": "urlencoded", "urlencoded": [{"key": "token", "value": "{{t}}"}, {"key": "a b", "value": "{{x}}&"}]}})"),
+                    "", "token={{t}}&a%20b={{x}}%26", "form-urlencoded"},
+        RequestCase{"FormDataFileValueListOfPaths",
+                    collectionWith(R"({"body": {"mode": "formdata", "formdata": [{"key": "files", "type": "file", "value": ["/a.png", "/b.png"]}, {"key": "n", "value": "v"}]}})"),
+                    "", "files: [File] [/a.png, /b.png]\nn: v", "multipart-form"}),
     [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
 
 TEST(PostmanParserTest, SchemaTwoZeroAuthObjectsAndStringExec_AreRead) {
@@ -181,6 +192,61 @@ TEST(PostmanParserTest, SchemaTwoZeroAuthObjectsAndStringExec_AreRead) {
     EXPECT_EQ(data.requests[0].headers[0].value, "Bearer abc");
     ASSERT_EQ(data.requests[0].scripts.size(), 1U);
     EXPECT_EQ(data.requests[0].scripts[0], (ParsedScript{"test", "expect(1)"}));
+}
+
+TEST(PostmanParserTest, RequestAsStringAndHeadersAsOneText_AreRead) {
+    TempDir dir;
+    const std::string json = R"({"info": {"name": "C"}, "item": [
+        {"name": "Short", "request": "https://api.test/{{v}}"},
+        {"name": "Lines", "request": {"method": "post", "url": "/x",
+         "header": "Accept: application/json\nX-Trace: a:b\r\n// X-Off: 1\n\n: no key\nBare"}}]})";
+    const ParsedData data = PostmanParser().parse(dir.write("c.json", json).string());
+    ASSERT_EQ(data.requests.size(), 2U);
+    EXPECT_EQ(data.requests[0].method, "GET");
+    EXPECT_EQ(data.requests[0].url, "https://api.test/{{v}}");
+    const std::vector<ParsedHeader> headers = {
+        {"Accept", "application/json", true}, {"X-Trace", "a:b", true}, {"X-Off", "1", false}, {"Bare", "", true}};
+    EXPECT_EQ(data.requests[1].headers, headers);
+    EXPECT_TRUE(data.issues.empty());
+}
+
+// One body the parser cannot read costs only that body: the request and every other request still
+// arrive, with a warning naming the request.
+TEST(PostmanParserTest, UnreadableBody_RequestImportedWithoutItAndWarned) {
+    TempDir dir;
+    const std::string json = R"({"info": {"name": "C"}, "item": [
+        {"name": "Odd", "request": {"method": "POST", "url": "/odd", "body": {"mode": "raw", "raw": {"not": "text"}}}},
+        {"name": "Fine", "request": {"method": "POST", "url": "/fine", "body": {"mode": "raw", "raw": "ok"}}}]})";
+    const ParsedData data = PostmanParser().parse(dir.write("c.json", json).string());
+    ASSERT_EQ(data.requests.size(), 2U);
+    EXPECT_EQ(data.requests[0].url, "/odd");
+    EXPECT_FALSE(data.requests[0].body.has_value());
+    EXPECT_FALSE(data.requests[0].bodyType.has_value());
+    EXPECT_EQ(data.requests[1].body, "ok");
+    ASSERT_EQ(data.issues.size(), 1U);
+    EXPECT_EQ(data.issues[0].severity, ImportIssueSeverity::warning);
+    EXPECT_EQ(data.issues[0].message.rfind("The body of request \"Odd\" could not be read; the request was imported "
+                                           "without a body (Type error: ",
+                                           0),
+              0U)
+        << data.issues[0].message;
+}
+
+// A collection-level event with no code is inherited by every request: one warning for the collection,
+// not one per request, and the requests keep the collection's other scripts.
+TEST(PostmanParserTest, EmptyCollectionEvent_WarnedOnceNotPerRequest) {
+    TempDir dir;
+    const std::string json = R"j({"info": {"name": "C"},
+        "event": [{"listen": "prerequest", "script": {"exec": [""]}},
+                  {"listen": "test", "script": {"exec": ["pm.expect(1)"]}}],
+        "item": [{"name": "A", "request": "/a"}, {"name": "B", "request": "/b"},
+                 {"name": "F", "item": [{"name": "C", "request": "/c"}]}]})j";
+    const ParsedData data = PostmanParser().parse(dir.write("c.json", json).string());
+    EXPECT_EQ(data.issues, (std::vector<ImportIssue>{ImportIssue::warning("Empty script in collection \"C\", skipping")}));
+    ASSERT_EQ(data.requests.size(), 2U);
+    for (const ParsedRequest& request : {data.requests[0], data.requests[1], data.folders.at(0).requests.at(0)}) {
+        EXPECT_EQ(request.scripts, (std::vector<ParsedScript>{{"test", "expect(1)"}})) << request.name;
+    }
 }
 
 TEST(PostmanParserTest, Defaults_ForMissingNamesAndMethod) {

@@ -1,5 +1,7 @@
 #include "imports/sources/postman/postman_parser.h"
 
+#include "core/utils/variable_resolver.h"
+#include "domain/entities/text_utils.h"
 #include "imports/core/auth_headers.h"
 #include "imports/core/import_file_reader.h"
 #include "imports/core/import_parse_exception.h"
@@ -102,6 +104,12 @@ std::string encodeUriComponent(std::string_view text) {
     return out;
 }
 
+// Encodes a query or form text but keeps each well-formed {{name}} placeholder as written, so it still
+// resolves when the request is sent.
+std::string encodeQueryText(std::string_view text) {
+    return VariableResolver::encodeAroundPlaceholders(text, encodeUriComponent);
+}
+
 // Re-encodes a JSON text compactly while keeping its members in their written order (a map-based
 // document would sort them). Event-driven, so no recursion and no quadratic member lookups.
 class CompactJsonWriter final : public nlohmann::json_sax<Json> {
@@ -194,7 +202,17 @@ public:
         const Json& info = root.at("info");
         m_data.name = optText(info, "name", "\"info\"").value_or("Untitled Collection");
         m_collectionAuth = optObject(root, "auth", "the collection");
-        m_collectionEvents = optList(root, "event", "the collection");
+        // The collection's own scripts are read once; every request without events of its own inherits
+        // them. An empty one is reported once here rather than once for every request that inherits it.
+        if (const Json* events = optList(root, "event", "the collection")) {
+            for (ParsedScript& script : readEvents(*events)) {
+                if (trimWhitespace(script.code).empty()) {
+                    warning("Empty script in collection \"" + m_data.name + "\", skipping");
+                } else {
+                    m_collectionScripts.push_back(std::move(script));
+                }
+            }
+        }
         std::vector<std::size_t> topFolders;
         m_data.requests = walk(root.at("item"), std::nullopt, topFolders);
         return std::move(m_data);
@@ -254,7 +272,9 @@ private:
     }
 
     ParsedRequest readRequest(const Json& item, const Json& requestJson, int sortOrder) {
-        const Json& request = requireObject(requestJson, "A request");
+        // A request may be given as its URL alone: a GET of that URL.
+        const Json shortForm = requestJson.is_string() ? Json{{"url", requestJson}} : Json();
+        const Json& request = requireObject(requestJson.is_string() ? shortForm : requestJson, "A request");
         ParsedRequest parsed;
         parsed.name = optText(item, "name", "an item").value_or("Untitled");
         parsed.method = optText(request, "method", "a request").value_or("GET");
@@ -262,8 +282,10 @@ private:
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         parsed.url = readUrl(member(request, "url"));
 
-        if (const Json* headers = optList(request, "header", "a request")) {
-            for (const Json& entry : *headers) {
+        if (const Json* headers = member(request, "header"); headers != nullptr && headers->is_string()) {
+            readHeaderLines(headers->get<std::string>(), parsed.headers);
+        } else if (const Json* headerList = optList(request, "header", "a request")) {
+            for (const Json& entry : *headerList) {
                 requireObject(entry, "A header");
                 const std::string key = optText(entry, "key", "a header").value_or("");
                 if (key.empty()) {
@@ -284,20 +306,50 @@ private:
             readAuth(*auth, parsed.headers);
         }
 
-        if (const Json* body = optObject(request, "body", "a request")) {
-            readBody(*body, parsed);
+        // One body this parser cannot read costs that request its body, not the whole collection.
+        try {
+            if (const Json* body = optObject(request, "body", "a request")) {
+                readBody(*body, parsed);
+            }
+        } catch (const std::exception& e) {
+            parsed.body.reset();
+            parsed.bodyType.reset();
+            warning("The body of request \"" + parsed.name + "\" could not be read; the request was imported "
+                    "without a body (" + e.what() + ")");
         }
 
         const auto events = item.find("event");
-        const Json* eventList = events != item.end() && !events->is_null() ? &*events : m_collectionEvents;
-        if (eventList != nullptr) {
-            if (!eventList->is_array()) {
-                wrongType("event", "an item", "a list", *eventList);
+        if (events != item.end() && !events->is_null()) {
+            if (!events->is_array()) {
+                wrongType("event", "an item", "a list", *events);
             }
-            parsed.scripts = readEvents(*eventList);
+            parsed.scripts = readEvents(*events);
+        } else {
+            parsed.scripts = m_collectionScripts;
         }
         parsed.sortOrder = sortOrder;
         return parsed;
+    }
+
+    // Headers given as one text: "Name: value" lines; a line starting with "//" is a disabled header.
+    static void readHeaderLines(std::string_view text, std::vector<ParsedHeader>& headers) {
+        while (!text.empty()) {
+            const std::size_t end = std::min(text.find('\n'), text.size());
+            std::string_view line = text.substr(0, end);
+            text.remove_prefix(std::min(end + 1, text.size()));
+            bool enabled = true;
+            if (const std::string trimmedLine = trimWhitespace(line); trimmedLine.rfind("//", 0) == 0) {
+                enabled = false;
+                line.remove_prefix(line.find("//") + 2);
+            }
+            const std::size_t colon = line.find(':');
+            std::string key = trimWhitespace(line.substr(0, colon));
+            if (key.empty()) {
+                continue;
+            }
+            std::string value = colon == std::string_view::npos ? std::string() : trimWhitespace(line.substr(colon + 1));
+            headers.push_back({std::move(key), std::move(value), enabled});
+        }
     }
 
     static std::string readUrl(const Json* url) {
@@ -346,8 +398,8 @@ private:
                     text += '&';
                 }
                 first = false;
-                text += encodeUriComponent(optText(entry, "key", "a query parameter").value_or("")) + "=" +
-                        encodeUriComponent(optText(entry, "value", "a query parameter").value_or(""));
+                text += encodeQueryText(optText(entry, "key", "a query parameter").value_or("")) + "=" +
+                        encodeQueryText(optText(entry, "value", "a query parameter").value_or(""));
             }
         }
         return text;
@@ -454,8 +506,8 @@ private:
                         text += '&';
                     }
                     first = false;
-                    text += encodeUriComponent(optText(field, "key", "a URL-encoded field").value_or("")) + "=" +
-                            encodeUriComponent(optText(field, "value", "a URL-encoded field").value_or(""));
+                    text += encodeQueryText(optText(field, "key", "a URL-encoded field").value_or("")) + "=" +
+                            encodeQueryText(optText(field, "value", "a URL-encoded field").value_or(""));
                 }
             }
             parsed.body = text;
@@ -471,11 +523,14 @@ private:
                     }
                     first = false;
                     const std::string key = optText(field, "key", "a form-data field").value_or("");
-                    const std::string value = optText(field, "value", "a form-data field").value_or("");
                     if (optText(field, "type", "a form-data field") == "file") {
+                        // A file field names its file by a path or a list of paths, in "src" or "value".
                         const Json* source = member(field, "src");
-                        text += key + ": [File] " + (source != nullptr ? textForm(*source) : value);
+                        const Json* value = member(field, "value");
+                        text += key + ": [File] " +
+                                (source != nullptr ? textForm(*source) : value != nullptr ? textForm(*value) : "");
                     } else {
+                        const std::string value = optText(field, "value", "a form-data field").value_or("");
                         text += key + ": " + value;
                     }
                 }
@@ -540,7 +595,7 @@ private:
 
     ParsedData m_data;
     const Json* m_collectionAuth = nullptr;
-    const Json* m_collectionEvents = nullptr;
+    std::vector<ParsedScript> m_collectionScripts;
 };
 
 } // namespace
