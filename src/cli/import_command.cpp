@@ -16,12 +16,16 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace vantiro::cli {
 
@@ -53,17 +57,30 @@ fs::path defaultApplicationSupportDir() {
 #endif
 }
 
-fs::path applicationSupportDirFor(const ImportOptions& options) {
+std::unique_ptr<DatabaseManager> openDatabaseManager(const ImportOptions& options) {
     if (options.databaseFile.empty()) {
-        return defaultApplicationSupportDir();
+        return std::make_unique<DatabaseManager>(defaultApplicationSupportDir());
     }
-    const fs::path file = fs::absolute(options.databaseFile);
-    if (file.filename() != std::string(DatabaseManager::kDatabaseFileName)) {
-        throw std::invalid_argument("--db must name a file called " + std::string(DatabaseManager::kDatabaseFileName) +
-                                    " (the product's database file name), got: " + options.databaseFile);
+    return std::make_unique<DatabaseManager>(DatabaseManager::DatabaseFile{options.databaseFile});
+}
+
+// Creates the missing directories above the database file readable by their owner only: the file
+// holds secrets, and a directory made with the process umask would show its name and size to others.
+void createPrivateDirectories(const fs::path& directory) {
+    std::vector<fs::path> missing;
+    std::error_code error;
+    for (fs::path at = directory; !at.empty() && !fs::exists(at, error); at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path()) {
+            break;
+        }
     }
-    // The manager keeps its file beside the application-support directory.
-    return file.parent_path() / "vantiro";
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+            throw std::runtime_error("Cannot create the directory \"" + it->string() + "\": " + std::strerror(errno));
+        }
+        ::chmod(it->c_str(), 0700); // the umask may have taken bits the owner needs
+    }
 }
 
 const char* severityName(ImportIssueSeverity severity) {
@@ -188,7 +205,7 @@ void runImport(const ImportOptions& options) {
     std::optional<ImportResult> result;
     std::unique_ptr<DatabaseManager> database;
     try {
-        database = std::make_unique<DatabaseManager>(applicationSupportDirFor(options));
+        database = openDatabaseManager(options);
         SqliteCollectionRepository collections(*database);
         SqliteFolderRepository folders(*database);
         SqliteRequestRepository requests(*database);
@@ -211,6 +228,7 @@ void runImport(const ImportOptions& options) {
             printPreview(*result, std::cout);
         }
         if (!options.dryRun && !result->hasErrors()) {
+            createPrivateDirectories(database->getDatabasePath().parent_path());
             database->initialize();
             // The new default workspace and the import are one unit: both are written or neither.
             database->transaction([&] {
@@ -246,7 +264,8 @@ void registerImportCommand(CLI::App& app) {
     command->add_option("--workspace", options->workspaceId,
                         "Workspace id to import into (default: the most recently created workspace)");
     command->add_option("--db", options->databaseFile,
-                        "Database file, named vantiro.db (default: the desktop app's own database)");
+                        "Database file, created with its missing directories when needed (default: the desktop "
+                        "app's own database)");
     command->callback([options] { runImport(*options); });
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -138,6 +139,72 @@ TEST_F(ImportCommandTest, RaisedFailures_ExitOneWithMessageOnStandardError) {
 
     EXPECT_EQ(runCli("import --workspace nope " + fixture("postman/shop.postman_collection.json") + db()).status, 1);
     EXPECT_NE(stderrText().find("Workspace not found: nope"), std::string::npos);
+}
+
+struct DbPathCase {
+    const char* name;
+    const char* relative; // the --db path below the test's directory
+    std::vector<const char*> created; // directories the import must create, owner-only
+};
+
+class ImportDbPathTest : public ImportCommandTest, public ::testing::WithParamInterface<DbPathCase> {};
+
+// Any file name in any place: the file is opened as given, and the directories missing above it are
+// created readable by their owner only.
+TEST_P(ImportDbPathTest, AnyPath_IsTheDatabaseFile) {
+    const fs::path file = m_dir / GetParam().relative;
+    const std::string db = " --db " + quoted(file) + " 2>" + quoted(m_dir / "stderr");
+    const CliRun dryRun = runCli("import --dry-run " + fixture("postman/shop.postman_collection.json") + db);
+    EXPECT_EQ(dryRun.status, 0) << dryRun.out;
+    EXPECT_FALSE(fs::exists(file.parent_path())) << "a dry run creates nothing";
+
+    const CliRun first = runCli("import " + fixture("postman/shop.postman_collection.json") + db);
+    EXPECT_EQ(first.status, 0) << first.out;
+    EXPECT_NE(first.out.find(" in " + file.string() + "\n"), std::string::npos) << first.out;
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_FALSE(fs::exists(file.parent_path() / "vantiro.db")) << "no file of another name beside it";
+    for (const char* relative : GetParam().created) {
+        EXPECT_EQ(fs::status(m_dir / relative).permissions() & fs::perms::all, fs::perms::owner_all) << relative;
+    }
+    // A second import opens the same file and lands in the workspace the first one made.
+    const CliRun second = runCli("import " + fixture("postman/staging.postman_environment.json") + db);
+    EXPECT_EQ(second.status, 0) << second.out;
+    const auto workspaceOf = [](const std::string& out) { return out.substr(out.find("Saved into workspace ")); };
+    EXPECT_EQ(workspaceOf(first.out), workspaceOf(second.out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ImportDbPathTest,
+                         ::testing::Values(DbPathCase{"OtherNameInMissingDirectories", "a/b/work.sqlite", {"a", "a/b"}},
+                                           DbPathCase{"NoExtensionInOneMissingDirectory", "data/store", {"data"}},
+                                           DbPathCase{"SpacesInNames", "my data/api client.db", {"my data"}}),
+                         [](const ::testing::TestParamInfo<DbPathCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ImportCommandTest, DbNamingADirectoryOrBelowAFile_FailsClearlyAndCreatesNothing) {
+    const fs::path stderrPath = m_dir / "stderr";
+    const auto stderrText = [&stderrPath] {
+        std::string text;
+        if (FILE* file = fopen(stderrPath.c_str(), "r")) {
+            std::array<char, 4096> buffer{};
+            while (const std::size_t read = fread(buffer.data(), 1, buffer.size(), file)) {
+                text.append(buffer.data(), read);
+            }
+            fclose(file);
+        }
+        return text;
+    };
+    fs::create_directories(m_dir / "folder");
+    const CliRun directory = runCli("import " + fixture("postman/shop.postman_collection.json") + " --db " +
+                                    quoted(m_dir / "folder") + " 2>" + quoted(stderrPath));
+    EXPECT_EQ(directory.status, 1);
+    EXPECT_NE(stderrText().find(m_dir.string() + "/folder"), std::string::npos) << stderrText();
+
+    FILE* plain = fopen((m_dir / "plain").c_str(), "w");
+    fclose(plain);
+    const CliRun belowFile = runCli("import " + fixture("postman/shop.postman_collection.json") + " --db " +
+                                    quoted(m_dir / "plain" / "x" / "db") + " 2>" + quoted(stderrPath));
+    EXPECT_EQ(belowFile.status, 1);
+    EXPECT_NE(stderrText().find("Cannot create the directory"), std::string::npos) << stderrText();
+    EXPECT_TRUE(fs::is_regular_file(m_dir / "plain"));
 }
 
 } // namespace

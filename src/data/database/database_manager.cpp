@@ -66,9 +66,16 @@ int readUserVersion(SQLite::Database& db) {
 DatabaseManager::DatabaseManager(std::filesystem::path applicationSupportDir, MigrationScriptLoader scriptLoader)
     : m_applicationSupportDir(std::move(applicationSupportDir)), m_scriptLoader(std::move(scriptLoader)) {}
 
+DatabaseManager::DatabaseManager(DatabaseFile file, MigrationScriptLoader scriptLoader)
+    : m_databaseFile(std::filesystem::absolute(file.path).lexically_normal()),
+      m_scriptLoader(std::move(scriptLoader)) {}
+
 DatabaseManager::~DatabaseManager() = default;
 
 std::filesystem::path DatabaseManager::getDatabasePath() const {
+    if (m_databaseFile) {
+        return *m_databaseFile;
+    }
     std::filesystem::path dir = std::filesystem::absolute(m_applicationSupportDir).lexically_normal();
     // "a/b/" normalises to "a/b/" with an empty file name; its parent is still "a/b".
     if (!dir.has_filename() && dir.has_parent_path() && dir != dir.root_path()) {

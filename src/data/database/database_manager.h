@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -32,6 +33,14 @@ public:
     // "~/.local/share/vantiro.db"). `scriptLoader` replaces the built-in migration scripts; it
     // exists for tests that need a migration to fail.
     explicit DatabaseManager(std::filesystem::path applicationSupportDir, MigrationScriptLoader scriptLoader = {});
+
+    // Names the database file itself, for tools that keep a database of any name in any place.
+    struct DatabaseFile {
+        std::filesystem::path path;
+    };
+    // Opens exactly that file (made absolute), in place of "vantiro.db" beside an application-support
+    // directory; everything else is as above.
+    explicit DatabaseManager(DatabaseFile file, MigrationScriptLoader scriptLoader = {});
     ~DatabaseManager();
 
     DatabaseManager(const DatabaseManager&) = delete;
@@ -132,6 +141,7 @@ private:
     void openAndMigrate();
 
     std::filesystem::path m_applicationSupportDir;
+    std::optional<std::filesystem::path> m_databaseFile; // set when the file itself was named
     MigrationScriptLoader m_scriptLoader;
     struct CacheEntry {
         SQLite::Statement statement;
