@@ -224,6 +224,11 @@ TEST(BruFileParserTest, WrongBlockKinds_ThrowTypeError) {
     EXPECT_THROW(BruFileParser::parseRequest("meta [\n  a\n]\n"), ImportTypeError);
     EXPECT_THROW(BruFileParser::parseRequest("get [\n  a\n]\n"), ImportTypeError);
     EXPECT_THROW(BruFileParser::parseRequest("tests [\n  a\n]\n"), ImportTypeError);
+    std::vector<ImportIssue> issues;
+    const ParsedRequest listBody = BruFileParser::parseRequest("meta {\n  name: L\n}\nbody:json [\n  a\n]\n", &issues);
+    EXPECT_FALSE(listBody.body.has_value()) << "a body of the wrong kind costs only the body";
+    ASSERT_EQ(issues.size(), 1U);
+    EXPECT_EQ(issues[0].message.rfind("The body of request \"L\" could not be read", 0), 0U);
     EXPECT_THROW(BruFileParser::parseEnvironment("vars [\n  a\n]\n", std::nullopt), ImportTypeError);
 }
 

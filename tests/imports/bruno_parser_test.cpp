@@ -218,7 +218,23 @@ TEST(BrunoYamlParserTest, ParseRequest_FormFieldListBecomesNameValueLines) {
         "      - name: note\n        value: hi\n");
     EXPECT_EQ(request.bodyType, "multipart-form");
     EXPECT_EQ(request.body, "file: @file(a.jpg)\nnote: hi");
-    EXPECT_ANY_THROW(BrunoYamlParser::parseRequest("http:\n  body:\n    data:\n      a: 1\n"));
+}
+
+// A body that cannot be read costs the request only its body, with a warning naming the request.
+TEST(BrunoYamlParserTest, ParseRequest_UnreadableBodyLeftOutWithAWarning) {
+    std::vector<ImportIssue> issues;
+    const ParsedRequest request = BrunoYamlParser::parseRequest(
+        "info:\n  name: Odd\nhttp:\n  method: post\n  url: /odd\n  body:\n    type: json\n    data:\n      a: 1\n", &issues);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.url, "/odd");
+    EXPECT_FALSE(request.body.has_value());
+    EXPECT_FALSE(request.bodyType.has_value());
+    ASSERT_EQ(issues.size(), 1U);
+    EXPECT_EQ(issues[0].message.rfind("The body of request \"Odd\" could not be read; the request was imported without "
+                                      "a body (Type error: ",
+                                      0),
+              0U)
+        << issues[0].message;
 }
 
 TEST(BrunoYamlParserTest, ParseRequest_DefaultsAndQuotedTrueIsNotDisabled) {

@@ -14,6 +14,12 @@ struct ImportIssue {
     static ImportIssue warning(std::string text) { return {ImportIssueSeverity::warning, std::move(text)}; }
     static ImportIssue error(std::string text) { return {ImportIssueSeverity::error, std::move(text)}; }
 
+    /// The warning for a request whose body could not be read: the request arrives without it.
+    static ImportIssue unreadableBody(const std::string& requestName, const std::string& reason) {
+        return warning("The body of request \"" + requestName + "\" could not be read; the request was imported "
+                       "without a body (" + reason + ")");
+    }
+
     bool operator==(const ImportIssue&) const = default;
 };
 

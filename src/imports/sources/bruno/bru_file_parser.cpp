@@ -413,12 +413,17 @@ ParsedRequest BruFileParser::parseRequest(const std::string& content, std::vecto
     std::vector<ImportIssue> authIssues;
     readAuth(blocks, methodBlock, request.headers, issues != nullptr ? *issues : authIssues);
 
-    for (const auto& [blockName, bodyType] : kBodyBlocks) {
-        if (const std::string* body = textBlock(blocks, blockName)) {
-            request.body = *body;
-            request.bodyType = std::string(bodyType);
-            break;
+    // A body block of the wrong kind costs the request its body, not the whole file.
+    try {
+        for (const auto& [blockName, bodyType] : kBodyBlocks) {
+            if (const std::string* body = textBlock(blocks, blockName)) {
+                request.body = *body;
+                request.bodyType = std::string(bodyType);
+                break;
+            }
         }
+    } catch (const ImportTypeError& e) {
+        (issues != nullptr ? *issues : authIssues).push_back(ImportIssue::unreadableBody(request.name, e.what()));
     }
 
     const std::pair<std::string_view, std::string_view> scriptBlocks[] = {

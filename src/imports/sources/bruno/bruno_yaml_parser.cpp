@@ -167,9 +167,16 @@ ParsedRequest BrunoYamlParser::parseRequest(const std::string& content, std::vec
     std::vector<ImportIssue> authIssues;
     readAuth(http["auth"], request.headers, issues != nullptr ? *issues : authIssues);
     if (const YAML::Node body = http["body"]; body.IsDefined() && body.IsMap()) {
-        request.bodyType = text(body["type"], "type");
-        const YAML::Node data = body["data"];
-        request.body = data.IsDefined() && data.IsSequence() ? formFieldsText(data) : text(data, "data");
+        // A body that cannot be read costs the request its body, not the whole file.
+        try {
+            request.bodyType = text(body["type"], "type");
+            const YAML::Node data = body["data"];
+            request.body = data.IsDefined() && data.IsSequence() ? formFieldsText(data) : text(data, "data");
+        } catch (const std::exception& e) {
+            request.body.reset();
+            request.bodyType.reset();
+            (issues != nullptr ? *issues : authIssues).push_back(ImportIssue::unreadableBody(request.name, e.what()));
+        }
     }
     if (const YAML::Node scripts = runtime["scripts"]; scripts.IsDefined() && scripts.IsSequence()) {
         for (std::size_t i = 0; i < scripts.size(); ++i) {

@@ -314,8 +314,7 @@ private:
         } catch (const std::exception& e) {
             parsed.body.reset();
             parsed.bodyType.reset();
-            warning("The body of request \"" + parsed.name + "\" could not be read; the request was imported "
-                    "without a body (" + e.what() + ")");
+            m_data.issues.push_back(ImportIssue::unreadableBody(parsed.name, e.what()));
         }
 
         const auto events = item.find("event");
