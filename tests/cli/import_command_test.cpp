@@ -143,7 +143,7 @@ TEST_F(ImportCommandTest, RaisedFailures_ExitOneWithMessageOnStandardError) {
 
 struct DbPathCase {
     const char* name;
-    const char* relative; // the --db path below the test's directory
+    const char* relative;             // the --db path below the test's directory
     std::vector<const char*> created; // directories the import must create, owner-only
 };
 

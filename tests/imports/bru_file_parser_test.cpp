@@ -104,23 +104,23 @@ class BruTextBlockEndTest : public ::testing::TestWithParam<TextBlockCase> {};
 // Text blocks end at the first line with "}" in its first column, so braces inside the content's
 // strings never cut it short; files written without indentation fall back to counting braces.
 TEST_P(BruTextBlockEndTest, ParseRequest_BodyEndsWhereTheBlockCloses) {
-    const ParsedRequest request = BruFileParser::parseRequest(std::string(GetParam().content) +
-                                                              "meta {\n  name: After\n}\n");
+    const ParsedRequest request =
+        BruFileParser::parseRequest(std::string(GetParam().content) + "meta {\n  name: After\n}\n");
     EXPECT_EQ(request.body, GetParam().body);
     EXPECT_EQ(request.name, "After") << "the blocks after the body are still read";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BruTextBlockEndTest,
-    ::testing::Values(
-        TextBlockCase{"ClosingBraceInString", "body:json {\n  {\n    \"s\": \"x}\"\n  }\n}\n",
-                      "  {\n    \"s\": \"x}\"\n  }"},
-        TextBlockCase{"OpeningBracesInString", "body:json {\n  {\"s\": \"{{{\"}\n}\n", "  {\"s\": \"{{{\"}"},
-        TextBlockCase{"BlankLinesInside", "body:json {\n  {\n\n    \"a\": \"}\"\n  }\n}\n",
-                      "  {\n\n    \"a\": \"}\"\n  }"},
-        TextBlockCase{"CarriageReturns", "body:json {\r\n  {\"s\": \"}\"}\r\n}\r\n", "  {\"s\": \"}\"}"},
-        TextBlockCase{"UnindentedFallsBackToCounting", "body:json {\n{\n  \"a\": {\"b\": 1}\n}\n}\n",
-                      "{\n  \"a\": {\"b\": 1}\n}"}),
+    ::testing::Values(TextBlockCase{"ClosingBraceInString", "body:json {\n  {\n    \"s\": \"x}\"\n  }\n}\n",
+                                    "  {\n    \"s\": \"x}\"\n  }"},
+                      TextBlockCase{"OpeningBracesInString", "body:json {\n  {\"s\": \"{{{\"}\n}\n",
+                                    "  {\"s\": \"{{{\"}"},
+                      TextBlockCase{"BlankLinesInside", "body:json {\n  {\n\n    \"a\": \"}\"\n  }\n}\n",
+                                    "  {\n\n    \"a\": \"}\"\n  }"},
+                      TextBlockCase{"CarriageReturns", "body:json {\r\n  {\"s\": \"}\"}\r\n}\r\n", "  {\"s\": \"}\"}"},
+                      TextBlockCase{"UnindentedFallsBackToCounting", "body:json {\n{\n  \"a\": {\"b\": 1}\n}\n}\n",
+                                    "{\n  \"a\": {\"b\": 1}\n}"}),
     [](const ::testing::TestParamInfo<TextBlockCase>& info) { return std::string(info.param.name); });
 
 TEST(BruFileParserTest, ParseRequest_ScriptWithBraceInStringKeepsFollowingBlocks) {
@@ -144,8 +144,8 @@ class BruAuthTest : public ::testing::TestWithParam<AuthCase> {};
 // headers; modes that give no header are warned about.
 TEST_P(BruAuthTest, ParseRequest_AuthenticationBecomesHeaders) {
     std::vector<ImportIssue> issues;
-    const ParsedRequest request = BruFileParser::parseRequest(
-        std::string("headers {\n  Accept: json\n}\n") + GetParam().content, &issues);
+    const ParsedRequest request =
+        BruFileParser::parseRequest(std::string("headers {\n  Accept: json\n}\n") + GetParam().content, &issues);
     std::vector<ParsedHeader> expected = {{"Accept", "json", true}};
     expected.insert(expected.end(), GetParam().headers.begin(), GetParam().headers.end());
     EXPECT_EQ(request.headers, expected);
@@ -160,25 +160,36 @@ TEST_P(BruAuthTest, ParseRequest_AuthenticationBecomesHeaders) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, BruAuthTest,
     ::testing::Values(
-        AuthCase{"Bearer", "get {\n  url: /x\n  auth: bearer\n}\nauth:bearer {\n  token: {{token}}\n}\n",
-                 {{"Authorization", "Bearer {{token}}", true}}, {}},
+        AuthCase{"Bearer",
+                 "get {\n  url: /x\n  auth: bearer\n}\nauth:bearer {\n  token: {{token}}\n}\n",
+                 {{"Authorization", "Bearer {{token}}", true}},
+                 {}},
         AuthCase{"BearerWithoutToken", "get {\n  url: /x\n  auth: bearer\n}\nauth:bearer {\n}\n", {}, {}},
-        AuthCase{"Basic", "get {\n  url: /x\n  auth: basic\n}\nauth:basic {\n  username: user\n  password: pa:ss\n}\n",
-                 {{"Authorization", "Basic dXNlcjpwYTpzcw==", true}}, {}},
+        AuthCase{"Basic",
+                 "get {\n  url: /x\n  auth: basic\n}\nauth:basic {\n  username: user\n  password: pa:ss\n}\n",
+                 {{"Authorization", "Basic dXNlcjpwYTpzcw==", true}},
+                 {}},
         AuthCase{"ApiKeyInHeader",
-                 "get {\n  url: /x\n  auth: apikey\n}\nauth:apikey {\n  key: X-Key\n  value: {{k}}\n  placement: header\n}\n",
-                 {{"X-Key", "{{k}}", true}}, {}},
-        AuthCase{"ApiKeyInQuery",
-                 "get {\n  url: /x\n  auth: apikey\n}\nauth:apikey {\n  key: k\n  value: v\n  placement: queryparams\n}\n",
+                 "get {\n  url: /x\n  auth: apikey\n}\nauth:apikey {\n  key: X-Key\n  value: {{k}}\n  placement: "
+                 "header\n}\n",
+                 {{"X-Key", "{{k}}", true}},
+                 {}},
+        AuthCase{
+            "ApiKeyInQuery",
+            "get {\n  url: /x\n  auth: apikey\n}\nauth:apikey {\n  key: k\n  value: v\n  placement: queryparams\n}\n",
+            {},
+            {"API Key auth with query placement is not supported. Key \"k\" was skipped."}},
+        AuthCase{"Digest",
+                 "get {\n  url: /x\n  auth: digest\n}\nauth:digest {\n  username: u\n}\n",
                  {},
-                 {"API Key auth with query placement is not supported. Key \"k\" was skipped."}},
-        AuthCase{"Digest", "get {\n  url: /x\n  auth: digest\n}\nauth:digest {\n  username: u\n}\n", {},
                  {"Auth type \"digest\" is not fully supported during import. The request was imported without "
                   "authentication headers."}},
         AuthCase{"NoneKeepsBlockUnused", "get {\n  url: /x\n  auth: none\n}\nauth:bearer {\n  token: t\n}\n", {}, {}},
         AuthCase{"Inherit", "get {\n  url: /x\n  auth: inherit\n}\n", {}, {}},
-        AuthCase{"NoModeEntry_AuthBlockDecides", "get {\n  url: /x\n}\nauth:bearer {\n  token: t\n}\n",
-                 {{"Authorization", "Bearer t", true}}, {}}),
+        AuthCase{"NoModeEntry_AuthBlockDecides",
+                 "get {\n  url: /x\n}\nauth:bearer {\n  token: t\n}\n",
+                 {{"Authorization", "Bearer t", true}},
+                 {}}),
     [](const ::testing::TestParamInfo<AuthCase>& info) { return std::string(info.param.name); });
 
 TEST(BruFileParserTest, Parse_LaterBlockOfSameNameReplacesEarlier) {

@@ -156,10 +156,11 @@ TEST(BrunoParserTest, RequestsOfOtherKinds_SkippedWithAWarningEach) {
         EXPECT_EQ(issue.severity, ImportIssueSeverity::warning);
         messages.push_back(issue.message);
     }
-    EXPECT_EQ(messages, (std::vector<std::string>{
-                            "Skipped " + graphql.string() + ": request \"Query\" is a graphql request, which cannot be imported",
-                            "Skipped " + bare.string() + ": request \"Bare\" is not an HTTP request, which cannot be imported",
-                            "Skipped " + socket.string() + ": request \"Ping\" is a ws request, which cannot be imported"}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Skipped " + graphql.string() + ": request \"Query\" is a graphql request, which cannot be imported",
+                  "Skipped " + bare.string() + ": request \"Bare\" is not an HTTP request, which cannot be imported",
+                  "Skipped " + socket.string() + ": request \"Ping\" is a ws request, which cannot be imported"}));
 }
 
 TEST(BrunoParserTest, SymbolicLinkCycle_EachDirectoryWalkedOnce) {
@@ -224,7 +225,8 @@ TEST(BrunoYamlParserTest, ParseRequest_FormFieldListBecomesNameValueLines) {
 TEST(BrunoYamlParserTest, ParseRequest_UnreadableBodyLeftOutWithAWarning) {
     std::vector<ImportIssue> issues;
     const ParsedRequest request = BrunoYamlParser::parseRequest(
-        "info:\n  name: Odd\nhttp:\n  method: post\n  url: /odd\n  body:\n    type: json\n    data:\n      a: 1\n", &issues);
+        "info:\n  name: Odd\nhttp:\n  method: post\n  url: /odd\n  body:\n    type: json\n    data:\n      a: 1\n",
+        &issues);
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.url, "/odd");
     EXPECT_FALSE(request.body.has_value());
@@ -250,8 +252,8 @@ TEST(BrunoYamlParserTest, ParseRequest_DefaultsAndQuotedTrueIsNotDisabled) {
 
 TEST(BrunoYamlParserTest, ParseRequest_AuthenticationBecomesHeadersOrAWarning) {
     std::vector<ImportIssue> issues;
-    const ParsedRequest bearer = BrunoYamlParser::parseRequest(
-        "http:\n  url: /x\n  auth:\n    type: bearer\n    token: \"{{t}}\"\n", &issues);
+    const ParsedRequest bearer =
+        BrunoYamlParser::parseRequest("http:\n  url: /x\n  auth:\n    type: bearer\n    token: \"{{t}}\"\n", &issues);
     EXPECT_EQ(bearer.headers, (std::vector<ParsedHeader>{{"Authorization", "Bearer {{t}}", true}}));
     const ParsedRequest inherited = BrunoYamlParser::parseRequest("http:\n  url: /x\n  auth: inherit\n", &issues);
     EXPECT_TRUE(inherited.headers.empty());

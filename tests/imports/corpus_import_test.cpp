@@ -272,7 +272,6 @@ TEST_F(CorpusFieldsTest, YamlRequestAndEnvironmentLayoutsOfTheCollectionTool) {
     EXPECT_EQ(result.environments[0].values[0].value, "restful-booker.herokuapp.com");
 }
 
-
 // The folder tree of an import as text: each folder by its chain of names from the root, with the names
 // of the requests filed directly in it. Two folders of one name in different places stay apart.
 std::vector<std::string> importedTree(const ImportedCollection& collection) {
@@ -365,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusPostmanTreeTest,
 bool isRequestFile(const fs::path& file) {
     const std::string name = file.filename().string();
     static const std::set<std::string> special = {"bruno.json", "opencollection.yml", "collection.bru", "folder.bru",
-                                                   "folder.yml"};
+                                                  "folder.yml"};
     const std::string extension = file.extension().string();
     if (special.count(name) > 0 || (extension != ".bru" && extension != ".yml" && extension != ".yaml")) {
         return false;

@@ -93,8 +93,9 @@ TEST(DefaultImportConverterTest, SameFolderNameTwice_EachKeepsItsOwnRequestsAndP
     ASSERT_EQ(collection.folders.size(), 8U);
     for (std::size_t i = 0; i < data.folders.size(); ++i) {
         const std::optional<std::string> parent =
-            data.folders[i].parentIndex ? std::optional<std::string>(collection.folders[*data.folders[i].parentIndex].id)
-                                        : std::nullopt;
+            data.folders[i].parentIndex
+                ? std::optional<std::string>(collection.folders[*data.folders[i].parentIndex].id)
+                : std::nullopt;
         EXPECT_EQ(collection.folders[i].name, data.folders[i].name);
         EXPECT_EQ(collection.folders[i].parentFolderId, parent) << "folder " << i;
     }
@@ -128,7 +129,8 @@ TEST(DefaultImportConverterTest, ParentGivenOnlyByName_LinksToTheLaterFolderOfTh
 TEST(DefaultImportConverterTest, ParentPositionOutOfRangeOrCyclic_FolderStaysAtTheRoot) {
     ParsedData data;
     data.name = "C";
-    data.folders = {{"Lost", std::string("Gone"), {}, 9}, {"A", std::string("B"), {}, 2}, {"B", std::string("A"), {}, 1}};
+    data.folders = {
+        {"Lost", std::string("Gone"), {}, 9}, {"A", std::string("B"), {}, 2}, {"B", std::string("A"), {}, 1}};
     const ImportResult result = DefaultImportConverter().convert(data, kWorkspace);
     const ImportedCollection& collection = result.collections[0];
     EXPECT_FALSE(collection.folders[0].parentFolderId.has_value());

@@ -67,8 +67,8 @@ DatabaseManager::DatabaseManager(std::filesystem::path applicationSupportDir, Mi
     : m_applicationSupportDir(std::move(applicationSupportDir)), m_scriptLoader(std::move(scriptLoader)) {}
 
 DatabaseManager::DatabaseManager(DatabaseFile file, MigrationScriptLoader scriptLoader)
-    : m_databaseFile(std::filesystem::absolute(file.path).lexically_normal()),
-      m_scriptLoader(std::move(scriptLoader)) {}
+    : m_databaseFile(std::filesystem::absolute(file.path).lexically_normal()), m_scriptLoader(std::move(scriptLoader)) {
+}
 
 DatabaseManager::~DatabaseManager() = default;
 

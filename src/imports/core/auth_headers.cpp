@@ -13,8 +13,8 @@ void AuthHeaders::basic(const std::optional<std::string>& username, const std::o
     headers.push_back({"Authorization", "Basic " + base64(username.value_or("") + ":" + password.value_or("")), true});
 }
 
-void AuthHeaders::apiKey(const std::optional<std::string>& key, const std::optional<std::string>& value,
-                         bool inHeader, std::vector<ParsedHeader>& headers, std::vector<ImportIssue>& issues) {
+void AuthHeaders::apiKey(const std::optional<std::string>& key, const std::optional<std::string>& value, bool inHeader,
+                         std::vector<ParsedHeader>& headers, std::vector<ImportIssue>& issues) {
     if (!key || !value) {
         return;
     }

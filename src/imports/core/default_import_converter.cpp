@@ -80,7 +80,8 @@ ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::
                 parent = parsed.parentIndex;
             }
         } else if (parsed.parentName) {
-            if (const auto found = folderIndexByName.find(trimmed(*parsed.parentName)); found != folderIndexByName.end()) {
+            if (const auto found = folderIndexByName.find(trimmed(*parsed.parentName));
+                found != folderIndexByName.end()) {
                 parent = found->second;
             }
         } else {
@@ -133,9 +134,8 @@ ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::
                     variable = EnvironmentVariable::create(workspaceId, parsedVariable.key);
                 } catch (const std::invalid_argument& e) {
                     result.issues.push_back(ImportIssue::warning("Variable \"" + parsedVariable.key +
-                                                                 "\" in environment \"" +
-                                                                 environment.environment.name + "\" skipped: " +
-                                                                 e.what()));
+                                                                 "\" in environment \"" + environment.environment.name +
+                                                                 "\" skipped: " + e.what()));
                     continue;
                 }
                 variable.sortOrder = static_cast<int>(variablesByKey.size());

@@ -16,8 +16,8 @@ struct ImportIssue {
 
     /// The warning for a request whose body could not be read: the request arrives without it.
     static ImportIssue unreadableBody(const std::string& requestName, const std::string& reason) {
-        return warning("The body of request \"" + requestName + "\" could not be read; the request was imported "
-                       "without a body (" + reason + ")");
+        const std::string effect = "\" could not be read; the request was imported without a body (";
+        return warning("The body of request \"" + requestName + effect + reason + ")");
     }
 
     bool operator==(const ImportIssue&) const = default;

@@ -11,8 +11,8 @@ namespace vantiro {
 class UnsupportedRequestError final : public std::runtime_error {
 public:
     UnsupportedRequestError(const std::string& name, const std::string& kind)
-        : std::runtime_error("request \"" + name + "\" is " + (kind.empty() ? std::string("not an HTTP request")
-                                                                              : "a " + kind + " request") +
+        : std::runtime_error("request \"" + name + "\" is " +
+                             (kind.empty() ? std::string("not an HTTP request") : "a " + kind + " request") +
                              ", which cannot be imported") {}
 };
 

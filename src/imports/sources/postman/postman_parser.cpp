@@ -346,7 +346,8 @@ private:
             if (key.empty()) {
                 continue;
             }
-            std::string value = colon == std::string_view::npos ? std::string() : trimWhitespace(line.substr(colon + 1));
+            std::string value =
+                colon == std::string_view::npos ? std::string() : trimWhitespace(line.substr(colon + 1));
             headers.push_back({std::move(key), std::move(value), enabled});
         }
     }
@@ -527,7 +528,9 @@ private:
                         const Json* source = member(field, "src");
                         const Json* value = member(field, "value");
                         text += key + ": [File] " +
-                                (source != nullptr ? textForm(*source) : value != nullptr ? textForm(*value) : "");
+                                (source != nullptr  ? textForm(*source)
+                                 : value != nullptr ? textForm(*value)
+                                                    : "");
                     } else {
                         const std::string value = optText(field, "value", "a form-data field").value_or("");
                         text += key + ": " + value;
