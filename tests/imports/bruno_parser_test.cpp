@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace vantiro {
 namespace {
@@ -161,6 +162,42 @@ TEST(BrunoParserTest, RequestsOfOtherKinds_SkippedWithAWarningEach) {
                   "Skipped " + graphql.string() + ": request \"Query\" is a graphql request, which cannot be imported",
                   "Skipped " + bare.string() + ": request \"Bare\" is not an HTTP request, which cannot be imported",
                   "Skipped " + socket.string() + ": request \"Ping\" is a ws request, which cannot be imported"}));
+}
+
+// "inherit" takes the authentication of the nearest folder file that sets one, else the collection's.
+TEST(BrunoParserTest, InheritedAuthentication_ComesFromTheNearestFolderOrTheCollection) {
+    TempDir dir;
+    dir.write("bruno.json", "{\"name\": \"C\"}");
+    dir.write("collection.bru", "auth {\n  mode: bearer\n}\n\nauth:bearer {\n  token: {{token}}\n}\n");
+    const std::string inherit = "get {\n  url: /x\n  auth: inherit\n}\n";
+    dir.write("root.bru", "meta {\n  name: Root\n}\n" + inherit);
+    dir.write("admin/folder.bru", "meta {\n  name: Admin\n}\nauth {\n  mode: basic\n}\nauth:basic {\n  username: a\n"
+                                  "  password: b\n}\n");
+    dir.write("admin/deep/inner.bru", "meta {\n  name: Inner\n}\n" + inherit);
+    dir.write("admin/own.bru", "meta {\n  name: Own\n}\nget {\n  url: /x\n  auth: bearer\n}\nauth:bearer {\n"
+                               "  token: mine\n}\n");
+    dir.write("open/folder.bru", "meta {\n  name: Open\n}\nauth {\n  mode: none\n}\n");
+    dir.write("open/public.bru", "meta {\n  name: Public\n}\n" + inherit);
+    dir.write("plain/folder.bru", "meta {\n  name: Plain\n}\nauth {\n  mode: inherit\n}\n");
+    dir.write("plain/more.bru", "meta {\n  name: More\n}\n" + inherit);
+    const ParsedData data = BrunoParser().parse(dir.path().string());
+    EXPECT_TRUE(data.issues.empty());
+    std::map<std::string, std::vector<ParsedHeader>> headers;
+    for (const ParsedRequest& request : data.requests) {
+        headers[request.name] = request.headers;
+    }
+    for (const ParsedFolder& folder : data.folders) {
+        for (const ParsedRequest& request : folder.requests) {
+            headers[request.name] = request.headers;
+        }
+    }
+    const ParsedHeader bearer{"Authorization", "Bearer {{token}}", true};
+    const ParsedHeader basic{"Authorization", "Basic YTpi", true};
+    EXPECT_EQ(headers["Root"], std::vector<ParsedHeader>{bearer});
+    EXPECT_EQ(headers["Inner"], std::vector<ParsedHeader>{basic});
+    EXPECT_EQ(headers["Own"], (std::vector<ParsedHeader>{{"Authorization", "Bearer mine", true}}));
+    EXPECT_TRUE(headers["Public"].empty());
+    EXPECT_EQ(headers["More"], std::vector<ParsedHeader>{bearer});
 }
 
 TEST(BrunoParserTest, SymbolicLinkCycle_EachDirectoryWalkedOnce) {

@@ -278,9 +278,10 @@ std::optional<std::string> entry(const BruDictionary* block, const std::string& 
 }
 
 // The mode is the "auth" entry of the method block, or, in files that have none, the first "auth:"
-// block. "none" and "inherit" give nothing of the request's own.
-void readAuth(const BruBlockMap& blocks, const BruDictionary* methodBlock, std::vector<ParsedHeader>& headers,
-              std::vector<ImportIssue>& issues) {
+// block. "inherit" takes the mode and its block from the nearest folder or collection that sets one;
+// "none" gives nothing.
+void readAuth(const BruBlockMap& blocks, const BruDictionary* methodBlock, const BruBlockMap* inherited,
+              std::vector<ParsedHeader>& headers, std::vector<ImportIssue>& issues) {
     std::optional<std::string> mode = entry(methodBlock, "auth");
     if (!mode) {
         for (const auto& [name, value] : blocks.blocks) {
@@ -290,10 +291,15 @@ void readAuth(const BruBlockMap& blocks, const BruDictionary* methodBlock, std::
             }
         }
     }
+    const BruBlockMap* source = &blocks;
+    if (mode == "inherit" && inherited != nullptr) {
+        source = inherited;
+        mode = BruFileParser::authMode(*inherited);
+    }
     if (!mode || mode->empty() || *mode == "none" || *mode == "inherit") {
         return;
     }
-    const BruDictionary* block = BruFileParser::dictionaryBlock(blocks, "auth:" + *mode);
+    const BruDictionary* block = BruFileParser::dictionaryBlock(*source, "auth:" + *mode);
     if (*mode == "bearer") {
         AuthHeaders::bearer(entry(block, "token"), headers);
     } else if (*mode == "basic") {
@@ -374,7 +380,14 @@ const BruDictionary* BruFileParser::dictionaryBlock(const BruBlockMap& blocks, c
     throw ImportTypeError("block \"" + name + "\" must be a dictionary, not " + kindName(*value));
 }
 
-ParsedRequest BruFileParser::parseRequest(const std::string& content, std::vector<ImportIssue>* issues) {
+std::optional<std::string> BruFileParser::authMode(const BruBlockMap& blocks) {
+    const BruBlockValue* auth = blocks.find("auth");
+    const auto* dictionary = auth != nullptr ? std::get_if<BruDictionary>(auth) : nullptr;
+    return entry(dictionary, "mode");
+}
+
+ParsedRequest BruFileParser::parseRequest(const std::string& content, std::vector<ImportIssue>* issues,
+                                          const BruBlockMap* inheritedAuth) {
     const BruBlockMap blocks = parse(content);
     ParsedRequest request;
 
@@ -411,7 +424,7 @@ ParsedRequest BruFileParser::parseRequest(const std::string& content, std::vecto
     }
 
     std::vector<ImportIssue> authIssues;
-    readAuth(blocks, methodBlock, request.headers, issues != nullptr ? *issues : authIssues);
+    readAuth(blocks, methodBlock, inheritedAuth, request.headers, issues != nullptr ? *issues : authIssues);
 
     // A body block of the wrong kind costs the request its body, not the whole file.
     try {

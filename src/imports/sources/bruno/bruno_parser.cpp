@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string_view>
 
@@ -129,12 +130,13 @@ private:
         }
         if (fs::exists(directory / "collection.bru", error)) {
             try {
-                const BruBlockMap blocks = BruFileParser::parse(readText(directory / "collection.bru"));
+                BruBlockMap blocks = BruFileParser::parse(readText(directory / "collection.bru"));
                 if (const BruDictionary* meta = BruFileParser::dictionaryBlock(blocks, "meta")) {
                     if (const std::string* metaName = meta->find("name")) {
                         name = *metaName;
                     }
                 }
+                inheritAuthFrom(blocks, m_collectionAuth);
             } catch (const std::exception& e) {
                 warning("Failed to read collection.bru: " + std::string(e.what()));
             }
@@ -154,9 +156,10 @@ private:
             std::optional<std::size_t> parentNode; // the enclosing directory's node; none at the root
             bool environments = false;
             bool isRoot = false;
+            std::shared_ptr<const BruBlockMap> auth; // what requests of "inherit" authentication take
         };
         std::vector<DirectoryNode> nodes;
-        std::vector<Task> stack{{root, std::string(), std::nullopt, false, true}};
+        std::vector<Task> stack{{root, std::string(), std::nullopt, false, true, m_collectionAuth}};
         while (!stack.empty()) {
             Task task = std::move(stack.back());
             stack.pop_back();
@@ -170,8 +173,9 @@ private:
                 continue; // reached again through a link: never walk a directory twice
             }
             const std::vector<Entry> entries = listDirectory(task.directory);
-            const std::optional<std::string> folderName = readFolderName(entries);
-            std::vector<ParsedRequest> requests = readRequests(entries);
+            std::shared_ptr<const BruBlockMap> auth = task.auth;
+            const std::optional<std::string> folderName = readFolderName(entries, auth);
+            std::vector<ParsedRequest> requests = readRequests(entries, auth.get());
             std::optional<std::size_t> node;
             if (task.isRoot) {
                 std::move(requests.begin(), requests.end(), std::back_inserter(m_data.requests));
@@ -185,7 +189,7 @@ private:
                     continue;
                 }
                 const bool environments = it->name == "environments";
-                stack.push_back({it->path, it->name, node, environments, false});
+                stack.push_back({it->path, it->name, node, environments, false, auth});
             }
         }
         deliverFolders(std::move(nodes));
@@ -224,7 +228,17 @@ private:
         }
     }
 
-    std::optional<std::string> readFolderName(const std::vector<Entry>& entries) {
+    // A folder or collection file that sets an authentication mode (other than "inherit") is what the
+    // requests below it inherit.
+    static void inheritAuthFrom(BruBlockMap& blocks, std::shared_ptr<const BruBlockMap>& auth) {
+        const std::optional<std::string> mode = BruFileParser::authMode(blocks);
+        if (mode && *mode != "inherit") {
+            auth = std::make_shared<const BruBlockMap>(std::move(blocks));
+        }
+    }
+
+    std::optional<std::string> readFolderName(const std::vector<Entry>& entries,
+                                              std::shared_ptr<const BruBlockMap>& auth) {
         std::optional<std::string> folderName;
         for (const Entry& entry : entries) {
             if (!entry.isFile || (entry.name != "folder.bru" && entry.name != "folder.yml")) {
@@ -233,10 +247,11 @@ private:
             try {
                 // The file listed later decides, even when it names nothing.
                 if (entry.name == "folder.bru") {
-                    const BruBlockMap blocks = BruFileParser::parse(readText(entry.path));
+                    BruBlockMap blocks = BruFileParser::parse(readText(entry.path));
                     const BruDictionary* meta = BruFileParser::dictionaryBlock(blocks, "meta");
                     const std::string* name = meta != nullptr ? meta->find("name") : nullptr;
                     folderName = name != nullptr ? std::optional<std::string>(*name) : std::nullopt;
+                    inheritAuthFrom(blocks, auth);
                 } else {
                     folderName = BrunoYamlParser::parseCollectionConfig(readText(entry.path)).name;
                 }
@@ -247,7 +262,7 @@ private:
         return folderName;
     }
 
-    std::vector<ParsedRequest> readRequests(const std::vector<Entry>& entries) {
+    std::vector<ParsedRequest> readRequests(const std::vector<Entry>& entries, const BruBlockMap* auth) {
         std::vector<ParsedRequest> requests;
         for (const Entry& entry : entries) {
             if (!entry.isFile || isSpecialFile(entry.name)) {
@@ -260,7 +275,7 @@ private:
             try {
                 const std::string text = readText(entry.path);
                 std::vector<ImportIssue> issues;
-                requests.push_back(bru ? BruFileParser::parseRequest(text, &issues)
+                requests.push_back(bru ? BruFileParser::parseRequest(text, &issues, auth)
                                        : BrunoYamlParser::parseRequest(text, &issues));
                 m_data.issues.insert(m_data.issues.end(), issues.begin(), issues.end());
             } catch (const UnsupportedRequestError& e) {
@@ -295,6 +310,7 @@ private:
     ParsedData m_data;
     std::set<std::string> m_walkedDirectories;
     std::set<std::string> m_environmentDirectories;
+    std::shared_ptr<const BruBlockMap> m_collectionAuth;
 };
 
 ParsedData parseSingleFile(const fs::path& path) {
