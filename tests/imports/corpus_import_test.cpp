@@ -236,9 +236,12 @@ TEST_F(CorpusFieldsTest, EmptyCollectionEventsWarnedOnce) {
     std::size_t collectionWarnings = 0;
     for (const ImportIssue& issue : result.issues) {
         EXPECT_EQ(issue.message.find("Empty script in request"), std::string::npos) << issue.message;
-        collectionWarnings += issue.message.rfind("Empty script in collection", 0) == 0 ? 1 : 0;
+        collectionWarnings +=
+            issue.message.find(" script in collection \"Box Platform API (Legacy)\", skipping") != std::string::npos
+                ? 1
+                : 0;
     }
-    EXPECT_EQ(collectionWarnings, 2U);
+    EXPECT_EQ(collectionWarnings, 2U) << "its pre-request and its test event";
 }
 
 // Keys with hyphens are skipped one by one, each named; the other variables arrive.

@@ -242,8 +242,8 @@ TEST(PostmanParserTest, EmptyCollectionEvent_WarnedOnceNotPerRequest) {
         "item": [{"name": "A", "request": "/a"}, {"name": "B", "request": "/b"},
                  {"name": "F", "item": [{"name": "C", "request": "/c"}]}]})j";
     const ParsedData data = PostmanParser().parse(dir.write("c.json", json).string());
-    EXPECT_EQ(data.issues,
-              (std::vector<ImportIssue>{ImportIssue::warning("Empty script in collection \"C\", skipping")}));
+    EXPECT_EQ(data.issues, (std::vector<ImportIssue>{
+                               ImportIssue::warning("Empty pre-request script in collection \"C\", skipping")}));
     ASSERT_EQ(data.requests.size(), 2U);
     for (const ParsedRequest& request : {data.requests[0], data.requests[1], data.folders.at(0).requests.at(0)}) {
         EXPECT_EQ(request.scripts, (std::vector<ParsedScript>{{"test", "expect(1)"}})) << request.name;

@@ -207,7 +207,7 @@ public:
         if (const Json* events = optList(root, "event", "the collection")) {
             for (ParsedScript& script : readEvents(*events)) {
                 if (trimWhitespace(script.code).empty()) {
-                    warning("Empty script in collection \"" + m_data.name + "\", skipping");
+                    warning("Empty " + script.type + " script in collection \"" + m_data.name + "\", skipping");
                 } else {
                     m_collectionScripts.push_back(std::move(script));
                 }
