@@ -27,8 +27,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr long kMaxRedirects = 10;
 constexpr long kMaxConnectionsPerHost = 6;
-constexpr std::array<std::string_view, 9> kMethods{"GET",     "POST",    "PUT",     "PATCH", "DELETE",
-                                                   "HEAD",    "OPTIONS", "CONNECT", "TRACE"};
+constexpr std::array<std::string_view, 9> kMethods{"GET",  "POST",    "PUT",     "PATCH", "DELETE",
+                                                   "HEAD", "OPTIONS", "CONNECT", "TRACE"};
 
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -98,19 +98,104 @@ std::string parseMethod(std::string_view method) {
     return "GET";
 }
 
+HttpFailure failureOf(HttpFailure::Kind kind, std::string detail) {
+    return HttpFailure{kind, std::move(detail)};
+}
+
 // The URL as curl must send it: a scheme is required (none is guessed), spaces and non-ASCII
-// characters are percent-encoded and dot segments removed. nullopt when it does not parse.
-std::optional<std::string> normalizeUrl(const std::string& url) {
+// characters are percent-encoded and dot segments removed. nullopt (with the reason in `why`)
+// when it does not parse.
+std::optional<std::string> normalizeUrl(const std::string& url, HttpFailure& why) {
+    // curl would encode a space in the query as '+', which only form decoders read as a space;
+    // %20 means a space to every server, in every part of the URL.
+    std::string spaced;
+    spaced.reserve(url.size());
+    for (const char c : url) {
+        if (c == ' ') {
+            spaced.append("%20");
+        } else {
+            spaced.push_back(c);
+        }
+    }
     std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_ALLOW_SPACE | CURLU_URLENCODE) != CURLUE_OK) {
+    if (!handle) {
+        why = failureOf(HttpFailure::Kind::Other, "out of memory while parsing the URL");
+        return std::nullopt;
+    }
+    if (const CURLUcode code = curl_url_set(handle.get(), CURLUPART_URL, spaced.c_str(), CURLU_URLENCODE);
+        code != CURLUE_OK) {
+        why = failureOf(HttpFailure::Kind::InvalidRequest,
+                        std::string("the URL could not be parsed: ") + curl_url_strerror(code));
         return std::nullopt;
     }
     char* raw = nullptr;
-    if (curl_url_get(handle.get(), CURLUPART_URL, &raw, 0) != CURLUE_OK || raw == nullptr) {
+    if (const CURLUcode code = curl_url_get(handle.get(), CURLUPART_URL, &raw, 0);
+        code != CURLUE_OK || raw == nullptr) {
+        why = failureOf(HttpFailure::Kind::InvalidRequest,
+                        std::string("the URL could not be parsed: ") + curl_url_strerror(code));
         return std::nullopt;
     }
     std::unique_ptr<char, CurlStringDeleter> owned(raw);
     return std::string(raw);
+}
+
+// What a libcurl result code means to the user; the detail is libcurl's own message.
+HttpFailure failureFromCurl(CURLcode code, const char* errorBuffer) {
+    using Kind = HttpFailure::Kind;
+    Kind kind = Kind::Other;
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        kind = Kind::InvalidRequest;
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        kind = Kind::HostNotFound;
+        break;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        kind = Kind::CouldNotConnect;
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        kind = Kind::TimedOut;
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED:
+        kind = Kind::TlsError;
+        break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        kind = Kind::TooManyRedirects;
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        kind = Kind::Cancelled;
+        break;
+    default:
+        break;
+    }
+    std::string detail = errorBuffer != nullptr && errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
+    return failureOf(kind, std::move(detail));
+}
+
+std::string describeBytes(size_t bytes) {
+    constexpr size_t kMiB = size_t{1} << 20;
+    if (bytes >= kMiB && bytes % kMiB == 0) {
+        return std::to_string(bytes / kMiB) + " MiB";
+    }
+    return std::to_string(bytes) + " bytes";
 }
 
 // Response headers in received order, repeated names merged.
@@ -122,15 +207,23 @@ public:
         m_last = std::string::npos;
     }
 
+    // Header bytes are outside text like the body: names and values are repaired to valid UTF-8
+    // here, so nothing downstream (the viewer, JSON output) ever sees malformed text.
     void addLine(std::string_view line) {
+        // Obsolete folding: a line that starts with white space continues the previous header's
+        // value. Tested before trimming, which would hide exactly that white space.
+        const bool continuation = !line.empty() && (line.front() == ' ' || line.front() == '\t');
         line = trimAscii(line);
         if (line.empty()) {
             return;
         }
-        if (line.front() == ' ' || line.front() == '\t') {
-            // Obsolete folding: a continuation of the previous header's value.
+        if (continuation) {
             if (m_last != std::string::npos) {
-                m_list[m_last].second.append(" ").append(trimAscii(line));
+                std::string& value = m_list[m_last].second;
+                if (!value.empty()) {
+                    value.push_back(' ');
+                }
+                value.append(Utf8Text::sanitize(std::string(line)));
             }
             return;
         }
@@ -138,18 +231,24 @@ public:
         if (colon == std::string_view::npos) {
             return;
         }
-        std::string name = asciiLower(trimAscii(line.substr(0, colon)));
+        std::string name = Utf8Text::sanitize(asciiLower(trimAscii(line.substr(0, colon))));
         if (name.empty()) {
             return;
         }
-        const std::string_view value = trimAscii(line.substr(colon + 1));
+        std::string value = Utf8Text::sanitize(std::string(trimAscii(line.substr(colon + 1))));
         const auto [it, inserted] = m_index.try_emplace(name, m_list.size());
         if (inserted) {
-            m_list.emplace_back(std::move(name), std::string(value));
+            m_list.emplace_back(std::move(name), std::move(value));
         } else {
             m_list[it->second].second.append(", ").append(value);
         }
         m_last = it->second;
+    }
+
+    // The value of a header of this (lower-case) name, or null.
+    const std::string* find(const std::string& name) const {
+        const auto it = m_index.find(name);
+        return it == m_index.end() ? nullptr : &m_list[it->second].second;
     }
 
     HeaderList take() { return std::move(m_list); }
@@ -179,6 +278,11 @@ struct Transfer {
     Phase phase = Phase::connecting;
     ResponseHeaders responseHeaders;
     std::string responseBody;
+    size_t maxBodyBytes = HttpService::kDefaultMaxBodyBytes;
+    // Whether the body buffer was sized from the current response's Content-Length yet.
+    bool bodySized = false;
+    bool bodyTooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
 void deliver(HttpService::Callback& callback, HttpResponse response) {
@@ -192,10 +296,35 @@ void deliver(HttpService::Callback& callback, HttpResponse response) {
     }
 }
 
-void fail(HttpService::Callback& callback, Clock::time_point started) {
+void fail(HttpService::Callback& callback, Clock::time_point started, HttpFailure why) {
     HttpResponse response;
     response.durationMs = millisecondsSince(started);
+    response.failure = std::move(why);
     deliver(callback, std::move(response));
+}
+
+HttpFailure cancelled() {
+    return failureOf(HttpFailure::Kind::Cancelled, "the HTTP service stopped before the exchange ended");
+}
+
+// Makes room for the whole body once, from the announced length, instead of growing (and copying)
+// it step by step; a body announced larger than the cap fails before any of it is held. With a
+// Content-Encoding the announced length is the compressed size: a lower bound, still worth it.
+bool sizeBodyFromHead(Transfer& transfer) {
+    transfer.bodySized = true;
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(transfer.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
+        announced <= 0) {
+        return true;
+    }
+    const std::string* encoding = transfer.responseHeaders.find("content-encoding");
+    const bool identity = encoding == nullptr || encoding->empty() || asciiLower(*encoding) == "identity";
+    const auto length = static_cast<unsigned long long>(announced);
+    if (identity && length > transfer.maxBodyBytes) {
+        return false;
+    }
+    transfer.responseBody.reserve(static_cast<size_t>(std::min<unsigned long long>(length, transfer.maxBodyBytes)));
+    return true;
 }
 
 size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
@@ -208,6 +337,7 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
         // A new response begins (after a redirect or an interim 1xx): only the last one counts.
         transfer->responseHeaders.clear();
         transfer->responseBody.clear();
+        transfer->bodySized = false;
         return length;
     }
     transfer->responseHeaders.addLine(line);
@@ -219,6 +349,16 @@ size_t onBodyData(char* data, size_t size, size_t count, void* user) {
     const size_t length = size * count;
     transfer->lastActivity = Clock::now();
     transfer->phase = Phase::receiving;
+    // curl hands over decoded bytes, so the cap holds for what is kept, however well the body
+    // compressed; returning short makes curl stop reading (and inflating) at once.
+    if (!transfer->bodySized && !sizeBodyFromHead(*transfer)) {
+        transfer->bodyTooLarge = true;
+        return 0;
+    }
+    if (length > transfer->maxBodyBytes - transfer->responseBody.size()) {
+        transfer->bodyTooLarge = true;
+        return 0;
+    }
     transfer->responseBody.append(data, length);
     return length;
 }
@@ -251,7 +391,7 @@ void initCurlOnce() {
 
 class HttpService::Engine {
 public:
-    explicit Engine(Timeouts timeouts) : m_timeouts(timeouts) {
+    Engine(Timeouts timeouts, size_t maxBodyBytes) : m_timeouts(timeouts), m_maxBodyBytes(maxBodyBytes) {
         initCurlOnce();
         int fds[2] = {-1, -1};
         if (::pipe(fds) == 0) {
@@ -301,7 +441,7 @@ public:
             }
         }
         if (callback) {
-            fail(callback, started);
+            fail(callback, started, cancelled());
             return;
         }
         wake();
@@ -414,16 +554,18 @@ private:
 
     void start(Pending pending) {
         try {
-            auto transfer = prepare(pending.request, pending.started);
+            HttpFailure why;
+            auto transfer = prepare(pending.request, pending.started, why);
             if (!transfer) {
-                fail(pending.callback, pending.started);
+                fail(pending.callback, pending.started, std::move(why));
                 return;
             }
             transfer->callback = std::move(pending.callback);
             if (m_multi == nullptr) {
                 m_multi = curl_multi_init();
                 if (m_multi == nullptr) {
-                    fail(transfer->callback, transfer->started);
+                    fail(transfer->callback, transfer->started,
+                         failureOf(HttpFailure::Kind::Other, "libcurl could not create its connection pool"));
                     return;
                 }
                 // Like browsers: sends beyond this many to one host wait for a pooled connection
@@ -431,26 +573,31 @@ private:
                 curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
             }
             CURL* easy = transfer->easy.get();
-            if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
-                fail(transfer->callback, transfer->started);
+            if (const CURLMcode code = curl_multi_add_handle(m_multi, easy); code != CURLM_OK) {
+                fail(transfer->callback, transfer->started,
+                     failureOf(HttpFailure::Kind::Other, curl_multi_strerror(code)));
                 return;
             }
             m_transfers.emplace(easy, std::move(transfer));
+        } catch (const std::exception& e) {
+            fail(pending.callback, pending.started, failureOf(HttpFailure::Kind::Other, e.what()));
         } catch (...) {
-            fail(pending.callback, pending.started);
+            fail(pending.callback, pending.started, failureOf(HttpFailure::Kind::Other, "unexpected error"));
         }
     }
 
     // Resolves placeholders, checks everything that will reach the wire and builds the easy handle;
-    // nullptr means the request cannot be sent as given.
-    std::unique_ptr<Transfer> prepare(const Request& request, Clock::time_point started) {
+    // nullptr (with the reason in `why`) means the request cannot be sent as given.
+    std::unique_ptr<Transfer> prepare(const Request& request, Clock::time_point started, HttpFailure& why) {
+        using Kind = HttpFailure::Kind;
         const auto& variables = request.variables;
 
         const std::string url = VariableResolver::resolve(request.url, variables);
         if (breaksWireFormat(url)) {
+            why = failureOf(Kind::InvalidRequest, "the URL holds a line break or a NUL character");
             return nullptr;
         }
-        const auto normalizedUrl = normalizeUrl(url);
+        const auto normalizedUrl = normalizeUrl(url, why);
         if (!normalizedUrl) {
             return nullptr;
         }
@@ -463,12 +610,16 @@ private:
             std::string name = VariableResolver::resolve(rawName, variables);
             std::string value = VariableResolver::resolve(rawValue, variables);
             if (breaksWireFormat(name) || breaksWireFormat(value)) {
+                why = failureOf(Kind::InvalidRequest, "the header \"" + Utf8Text::sanitize(name) +
+                                                          "\" holds a line break or a NUL character");
                 return nullptr;
             }
             if (name.empty()) {
                 continue; // an unfilled row of the header table
             }
             if (!isToken(name)) {
+                why =
+                    failureOf(Kind::InvalidRequest, "\"" + Utf8Text::sanitize(name) + "\" is not a valid header name");
                 return nullptr;
             }
             std::string key = asciiLower(name);
@@ -496,8 +647,10 @@ private:
             transfer->easy.reset(curl_easy_init());
         }
         if (!transfer->easy) {
+            why = failureOf(Kind::Other, "libcurl could not create a transfer");
             return nullptr;
         }
+        transfer->maxBodyBytes = m_maxBodyBytes;
         CURL* easy = transfer->easy.get();
 
         curl_slist* lines = nullptr;
@@ -518,6 +671,7 @@ private:
             addLine("expect:"); // no 100-continue round trip before large bodies
         }
 
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
         curl_easy_setopt(easy, CURLOPT_URL, normalizedUrl->c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -607,8 +761,21 @@ private:
         long status = 0;
         curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
         m_idleSince = Clock::now();
-        if (result != CURLE_OK || status <= 0) {
-            fail(transfer.callback, transfer.started);
+        if (transfer.bodyTooLarge) {
+            transfer.responseBody = std::string(); // give the memory back before the callback runs
+            fail(transfer.callback, transfer.started,
+                 failureOf(HttpFailure::Kind::BodyTooLarge, "the response body is larger than " +
+                                                                describeBytes(transfer.maxBodyBytes) +
+                                                                " (counted after decompression)"));
+            return;
+        }
+        if (result != CURLE_OK) {
+            fail(transfer.callback, transfer.started, failureFromCurl(result, transfer.errorBuffer));
+            return;
+        }
+        if (status <= 0) {
+            fail(transfer.callback, transfer.started,
+                 failureOf(HttpFailure::Kind::Other, "the server sent no HTTP status"));
             return;
         }
         HttpResponse response;
@@ -632,9 +799,29 @@ private:
             auto node = m_transfers.extract(easy);
             curl_multi_remove_handle(m_multi, easy);
             m_idleSince = now;
-            fail(node.mapped()->callback, node.mapped()->started);
+            fail(node.mapped()->callback, node.mapped()->started, timeoutFailure(*node.mapped()));
             recycle(*node.mapped());
         }
+    }
+
+    HttpFailure timeoutFailure(const Transfer& transfer) const {
+        const auto ms = [](std::chrono::milliseconds limit) { return std::to_string(limit.count()) + " ms"; };
+        std::string detail;
+        switch (transfer.phase) {
+        case Phase::connecting:
+            detail = "no connection within " + ms(m_timeouts.connect);
+            break;
+        case Phase::sending:
+            detail = "sending the request body stalled for " + ms(m_timeouts.send);
+            break;
+        case Phase::awaitingHead:
+            detail = "no response within " + ms(m_timeouts.responseHead) + " of sending the request";
+            break;
+        case Phase::receiving:
+            detail = "the response stalled for " + ms(m_timeouts.bodyPause);
+            break;
+        }
+        return failureOf(HttpFailure::Kind::TimedOut, std::move(detail));
     }
 
     // Dropping the multi handle is what closes its pooled connections; a fresh one is made on demand.
@@ -648,7 +835,7 @@ private:
     void shutdown() {
         for (auto& [easy, transfer] : m_transfers) {
             curl_multi_remove_handle(m_multi, easy);
-            fail(transfer->callback, transfer->started);
+            fail(transfer->callback, transfer->started, cancelled());
         }
         m_transfers.clear();
         while (true) {
@@ -661,12 +848,13 @@ private:
                 break;
             }
             for (auto& pending : left) {
-                fail(pending.callback, pending.started);
+                fail(pending.callback, pending.started, cancelled());
             }
         }
     }
 
     const Timeouts m_timeouts;
+    const size_t m_maxBodyBytes;
     std::mutex m_mutex;
     std::deque<Pending> m_pending;
     bool m_stopping = false;
@@ -683,7 +871,8 @@ private:
 
 HttpService::HttpService() : HttpService(Timeouts{}) {}
 
-HttpService::HttpService(Timeouts timeouts) : m_engine(std::make_unique<Engine>(timeouts)) {}
+HttpService::HttpService(Timeouts timeouts, size_t maxBodyBytes)
+    : m_engine(std::make_unique<Engine>(timeouts, maxBodyBytes)) {}
 
 HttpService::~HttpService() = default;
 
@@ -693,7 +882,11 @@ void HttpService::execute(Request request, Callback onComplete) {
 
 HttpResponse HttpService::executeAndWait(Request request) {
     if (m_engine->isNetworkThread()) {
-        return HttpResponse{};
+        HttpResponse response;
+        response.failure =
+            failureOf(HttpFailure::Kind::InvalidRequest,
+                      "executeAndWait was called from a completion callback, where it would wait forever");
+        return response;
     }
     auto promise = std::make_shared<std::promise<HttpResponse>>();
     auto future = promise->get_future();

@@ -5,6 +5,7 @@
 #include "services/http_response.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,8 +44,13 @@ public:
     // Runs on the network thread; it must not block, and should hand the response to its own thread.
     using Callback = std::function<void(HttpResponse)>;
 
+    // The most decoded body bytes one response may hold; a larger body ends the send as a failure
+    // (BodyTooLarge) instead of exhausting memory. Counted after decompression, so a small
+    // compressed response cannot inflate past it.
+    static constexpr size_t kDefaultMaxBodyBytes = size_t{256} << 20;
+
     HttpService();
-    explicit HttpService(Timeouts timeouts);
+    explicit HttpService(Timeouts timeouts, size_t maxBodyBytes = kDefaultMaxBodyBytes);
     // Stops the network thread; every send still pending completes first, with status 0.
     ~HttpService();
     HttpService(const HttpService&) = delete;
