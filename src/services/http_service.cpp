@@ -282,6 +282,11 @@ struct Transfer {
     // Whether the body buffer was sized from the current response's Content-Length yet.
     bool bodySized = false;
     bool bodyTooLarge = false;
+    // The body is checked for valid UTF-8 as it arrives, while each piece is still in the cache;
+    // a body found valid up to its end needs no second pass. Once a fault is found the check
+    // stops and the whole body is repaired at the end.
+    size_t validatedBytes = 0;
+    bool bodyMalformed = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -338,6 +343,8 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
         transfer->responseHeaders.clear();
         transfer->responseBody.clear();
         transfer->bodySized = false;
+        transfer->validatedBytes = 0;
+        transfer->bodyMalformed = false;
         return length;
     }
     transfer->responseHeaders.addLine(line);
@@ -360,6 +367,13 @@ size_t onBodyData(char* data, size_t size, size_t count, void* user) {
         return 0;
     }
     transfer->responseBody.append(data, length);
+    if (!transfer->bodyMalformed) {
+        const std::string_view body(transfer->responseBody);
+        transfer->validatedBytes += Utf8Text::validPrefixLength(body.substr(transfer->validatedBytes));
+        // Fewer than four bytes left may be a character cut by the piece boundary: the next
+        // piece decides. Four or more that do not start a valid character are a fault.
+        transfer->bodyMalformed = body.size() - transfer->validatedBytes >= 4;
+    }
     return length;
 }
 
@@ -781,7 +795,11 @@ private:
         HttpResponse response;
         response.statusCode = static_cast<int>(status);
         response.headers = transfer.responseHeaders.take();
-        response.body = Utf8Text::sanitize(std::move(transfer.responseBody));
+        if (transfer.validatedBytes == transfer.responseBody.size()) {
+            response.body = std::move(transfer.responseBody);
+        } else {
+            response.body = Utf8Text::sanitize(std::move(transfer.responseBody));
+        }
         response.durationMs = millisecondsSince(transfer.started);
         deliver(transfer.callback, std::move(response));
     }

@@ -153,6 +153,24 @@ public:
             res.set_header("Content-Encoding", "gzip");
             res.set_content(gzipOfRepeatedA(1000), "application/octet-stream");
         });
+        // Characters cut across pieces of the body, then a real fault: the pauses make the client
+        // receive the pieces one by one.
+        m_server.Get("/split-utf8", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                static const std::vector<std::string> pieces{"caf\xC3", "\xA9 \xE2\x82", "\xAC \xF0\x9F",
+                                                             "\x98\x80 \xE2\x82", "x"};
+                size_t at = 0;
+                for (const auto& piece : pieces) {
+                    if (at == offset) {
+                        std::this_thread::sleep_for(20ms);
+                        return sink.write(piece.data(), piece.size());
+                    }
+                    at += piece.size();
+                }
+                sink.done();
+                return true;
+            });
+        });
         m_server.Get("/stall", [](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
                 if (offset == 0) {
@@ -348,6 +366,10 @@ TEST_F(HttpServiceTest, RepeatedResponseHeaders_AreJoinedInReceivedOrder) {
 
 TEST_F(HttpServiceTest, BodyBytes_AreDecodedAsUtf8WithReplacementWhateverTheCharset) {
     EXPECT_EQ(send(get("/bytes")).body, std::string("ok \xC3\xA9 \xEF\xBF\xBD end\0!", 15));
+}
+
+TEST_F(HttpServiceTest, CharactersCutAcrossPieces_AreKeptAndOnlyRealFaultsReplaced) {
+    EXPECT_EQ(send(get("/split-utf8")).body, "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBDx");
 }
 
 TEST_F(HttpServiceTest, CompressedBody_IsDecoded) {
