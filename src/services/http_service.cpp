@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -401,134 +403,69 @@ void initCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-} // namespace
-
-class HttpService::Engine {
+// One libcurl multi handle with its transfers and its pool of kept-alive connections, driven by
+// one thread at a time: the network thread drives one, and executeAndWait drives another on its
+// caller's thread.
+class TransferLoop {
 public:
-    Engine(Timeouts timeouts, size_t maxBodyBytes) : m_timeouts(timeouts), m_maxBodyBytes(maxBodyBytes) {
-        initCurlOnce();
-        int fds[2] = {-1, -1};
-        if (::pipe(fds) == 0) {
-            m_wakeRead = fds[0];
-            m_wakeWrite = fds[1];
-            for (const int fd : fds) {
-                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-                ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    using Request = HttpService::Request;
+
+    TransferLoop(HttpService::Timeouts timeouts, size_t maxBodyBytes)
+        : m_timeouts(timeouts), m_maxBodyBytes(maxBodyBytes) {}
+
+    ~TransferLoop() {
+        if (m_multi != nullptr) {
+            for (const auto& [easy, transfer] : m_transfers) {
+                curl_multi_remove_handle(m_multi, easy);
             }
         }
-        m_thread = std::thread([this] { run(); });
-        m_threadId = m_thread.get_id();
-    }
-
-    ~Engine() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        wake();
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
+        m_transfers.clear();
         if (m_multi != nullptr) {
             curl_multi_cleanup(m_multi);
         }
-        for (const int fd : {m_wakeRead, m_wakeWrite}) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
     }
 
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
+    TransferLoop(const TransferLoop&) = delete;
+    TransferLoop& operator=(const TransferLoop&) = delete;
 
-    void submit(Request request, Callback callback) {
-        const auto started = Clock::now();
-        const bool onNetworkThread = isNetworkThread();
-        {
-            const std::lock_guard lock(m_mutex);
-            // During shutdown a callback may still start another send; it is queued so the shutdown
-            // loop fails it iteratively. From any other thread it fails at once.
-            if (!m_stopping || onNetworkThread) {
-                m_pending.push_back(Pending{std::move(request), std::move(callback), started});
-                callback = nullptr;
-            }
-        }
-        if (callback) {
-            fail(callback, started, cancelled());
+    CURLM* multi() const { return m_multi; }
+    bool poolOpen() const { return m_multi != nullptr; }
+    Clock::time_point idleSince() const { return m_idleSince; }
+
+    // Lets curl move every transfer along, then completes those that ended or timed out.
+    void step() {
+        if (m_multi == nullptr) {
             return;
         }
-        wake();
+        int running = 0;
+        curl_multi_perform(m_multi, &running);
+        collectFinished();
+        enforceTimeouts();
     }
 
-    bool isNetworkThread() const { return std::this_thread::get_id() == m_threadId; }
-
-private:
-    void wake() {
-        if (m_wakeWrite >= 0) {
-            const char byte = 1;
-            [[maybe_unused]] const auto written = ::write(m_wakeWrite, &byte, 1);
+    // Dropping the multi handle is what closes its pooled connections; a fresh one is made on demand.
+    void closeIdlePool() {
+        if (m_multi != nullptr && m_transfers.empty() && Clock::now() >= m_idleSince + m_timeouts.idleConnection) {
+            curl_multi_cleanup(m_multi);
+            m_multi = nullptr;
         }
     }
 
-    void drainWakePipe() {
-        char buffer[256];
-        while (m_wakeRead >= 0 && ::read(m_wakeRead, buffer, sizeof buffer) > 0) {
+    // Completes every transfer in flight with status 0; for shutdown.
+    void failAll() {
+        for (auto& [easy, transfer] : m_transfers) {
+            curl_multi_remove_handle(m_multi, easy);
+            fail(transfer->callback, transfer->started, cancelled());
         }
+        m_transfers.clear();
     }
 
-    void run() {
-        while (true) {
-            std::deque<Pending> incoming;
-            {
-                const std::lock_guard lock(m_mutex);
-                if (m_stopping) {
-                    break;
-                }
-                incoming.swap(m_pending);
-            }
-            for (auto& pending : incoming) {
-                start(std::move(pending));
-            }
-            if (m_multi != nullptr) {
-                int running = 0;
-                curl_multi_perform(m_multi, &running);
-                collectFinished();
-                enforceTimeouts();
-            }
-            closeIdlePool();
-            waitForWork();
-        }
-        shutdown();
-    }
-
-    void waitForWork() {
-        const int timeoutMs = nextWakeInMs();
-        bool woken = false;
-        if (m_multi != nullptr) {
-            // curl_multi_wait rather than curl_multi_poll: our own pipe is the wake-up, and curl's
-            // extra wake-up socket would only add a descriptor to every poll.
-            curl_waitfd extra{};
-            extra.fd = m_wakeRead;
-            extra.events = CURL_WAIT_POLLIN;
-            curl_multi_wait(m_multi, &extra, m_wakeRead >= 0 ? 1 : 0, timeoutMs, nullptr);
-            woken = (extra.revents & CURL_WAIT_POLLIN) != 0;
-        } else {
-            pollfd fd{};
-            fd.fd = m_wakeRead;
-            fd.events = POLLIN;
-            woken = ::poll(&fd, 1, timeoutMs) > 0 && (fd.revents & POLLIN) != 0;
-        }
-        if (woken) {
-            drainWakePipe();
-        }
-    }
-
-    // How long the loop may sleep: until curl's own next timer, the nearest of our time-outs, or
-    // the moment the idle pool is due to close.
-    int nextWakeInMs() {
+    // How long the driving thread may sleep: until curl's own next timer, the nearest of our
+    // time-outs, or the moment the idle pool is due to close. -1 (no limit) only when nothing is
+    // open and `wakeable` says another thread can wake the sleeper.
+    int nextWakeInMs(bool wakeable) {
         constexpr long kMaxSleepMs = 1000;
-        long wait = m_multi != nullptr || m_wakeRead < 0 ? kMaxSleepMs : -1;
+        long wait = m_multi != nullptr || !wakeable ? kMaxSleepMs : -1;
         if (m_multi != nullptr) {
             long curlWait = -1;
             curl_multi_timeout(m_multi, &curlWait);
@@ -842,20 +779,204 @@ private:
         return failureOf(HttpFailure::Kind::TimedOut, std::move(detail));
     }
 
-    // Dropping the multi handle is what closes its pooled connections; a fresh one is made on demand.
-    void closeIdlePool() {
-        if (m_multi != nullptr && m_transfers.empty() && Clock::now() >= m_idleSince + m_timeouts.idleConnection) {
-            curl_multi_cleanup(m_multi);
-            m_multi = nullptr;
+private:
+    const HttpService::Timeouts m_timeouts;
+    const size_t m_maxBodyBytes;
+    CURLM* m_multi = nullptr;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> m_transfers;
+    std::vector<EasyHandle> m_spareHandles;
+    Clock::time_point m_idleSince = Clock::now();
+};
+
+} // namespace
+
+class HttpService::Engine {
+public:
+    Engine(Timeouts timeouts, size_t maxBodyBytes)
+        : m_network(timeouts, maxBodyBytes), m_local(timeouts, maxBodyBytes),
+          m_idleConnection(timeouts.idleConnection) {
+        initCurlOnce();
+        int fds[2] = {-1, -1};
+        if (::pipe(fds) == 0) {
+            m_wakeRead = fds[0];
+            m_wakeWrite = fds[1];
+            for (const int fd : fds) {
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+                ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+            }
+        }
+        m_thread = std::thread([this] { run(); });
+        m_threadId = m_thread.get_id();
+    }
+
+    ~Engine() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        wake();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        for (const int fd : {m_wakeRead, m_wakeWrite}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void submit(Request request, Callback callback) {
+        const auto started = Clock::now();
+        const bool onNetworkThread = isNetworkThread();
+        {
+            const std::lock_guard lock(m_mutex);
+            // During shutdown a callback may still start another send; it is queued so the shutdown
+            // loop fails it iteratively. From any other thread it fails at once.
+            if (!m_stopping || onNetworkThread) {
+                m_pending.push_back(Pending{std::move(request), std::move(callback), started});
+                callback = nullptr;
+            }
+        }
+        if (callback) {
+            fail(callback, started, cancelled());
+            return;
+        }
+        wake();
+    }
+
+    bool isNetworkThread() const { return std::this_thread::get_id() == m_threadId; }
+
+    // Sends on the calling thread, through a pool of its own, when no other thread is doing the
+    // same: a waiting caller gains nothing from the network thread, and the two thread hand-offs
+    // per send (waking the network thread, then being woken by it) are most of what a kept-alive
+    // send to a fast server costs. nullopt when another caller is using it.
+    std::optional<HttpResponse> sendOnCallingThread(Request request) {
+        std::unique_lock lock(m_localMutex, std::try_to_lock);
+        if (!lock.owns_lock()) {
+            return std::nullopt;
+        }
+        std::optional<HttpResponse> result;
+        m_localIdleSinceNs.store(kLocalPoolBusy); // no idle deadline while this send runs
+        m_local.closeIdlePool();
+        m_local.start(Pending{std::move(request), [&result](HttpResponse response) { result = std::move(response); },
+                              Clock::now()});
+        while (!result) {
+            m_local.step();
+            if (result || m_local.multi() == nullptr) {
+                break;
+            }
+            curl_multi_poll(m_local.multi(), nullptr, 0, m_local.nextWakeInMs(false), nullptr);
+        }
+        // The network thread closes this pool once it has been idle long enough.
+        m_localIdleSinceNs.store(m_local.idleSince().time_since_epoch().count());
+        const bool open = m_local.poolOpen();
+        if (open && !m_localPoolOpen.exchange(true)) {
+            wake();
+        }
+        if (!result) {
+            result = HttpResponse{};
+            result->failure = failureOf(HttpFailure::Kind::Other, "libcurl could not run the transfer");
+        }
+        return result;
+    }
+
+private:
+    void wake() {
+        if (m_wakeWrite >= 0) {
+            const char byte = 1;
+            [[maybe_unused]] const auto written = ::write(m_wakeWrite, &byte, 1);
+        }
+    }
+
+    void drainWakePipe() {
+        char buffer[256];
+        while (m_wakeRead >= 0 && ::read(m_wakeRead, buffer, sizeof buffer) > 0) {
+        }
+    }
+
+    void run() {
+        while (true) {
+            std::deque<Pending> incoming;
+            {
+                const std::lock_guard lock(m_mutex);
+                if (m_stopping) {
+                    break;
+                }
+                incoming.swap(m_pending);
+            }
+            for (auto& pending : incoming) {
+                m_network.start(std::move(pending));
+            }
+            m_network.step();
+            m_network.closeIdlePool();
+            closeIdleLocalPool();
+            waitForWork();
+        }
+        shutdown();
+    }
+
+    // The calling threads' pool has nobody to close it when it falls idle but this thread; it is
+    // skipped while a caller is using it.
+    void closeIdleLocalPool() {
+        if (!m_localPoolOpen.load()) {
+            return;
+        }
+        std::unique_lock lock(m_localMutex, std::try_to_lock);
+        if (!lock.owns_lock()) {
+            return;
+        }
+        m_local.closeIdlePool();
+        if (!m_local.poolOpen()) {
+            m_localPoolOpen.store(false);
+        }
+    }
+
+    // While the calling threads' pool is open this thread looks at it at least once a second, as a
+    // caller that finishes a send does not wake it (that would cost every send a wake-up).
+    int nextWakeInMs() {
+        int wait = m_network.nextWakeInMs(m_wakeRead >= 0);
+        if (m_localPoolOpen.load()) {
+            constexpr int kLookEveryMs = 1000;
+            int dueMs = kLookEveryMs;
+            if (const Clock::rep idleSince = m_localIdleSinceNs.load(); idleSince != kLocalPoolBusy) {
+                const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     Clock::time_point(Clock::duration(idleSince)) + m_idleConnection - Clock::now())
+                                     .count() +
+                                 1;
+                dueMs = static_cast<int>(std::clamp<long long>(due, 0, kLookEveryMs));
+            }
+            wait = wait < 0 ? dueMs : std::min(wait, dueMs);
+        }
+        return wait;
+    }
+
+    void waitForWork() {
+        const int timeoutMs = nextWakeInMs();
+        bool woken = false;
+        if (m_network.multi() != nullptr) {
+            // curl_multi_wait rather than curl_multi_poll: our own pipe is the wake-up, and curl's
+            // extra wake-up socket would only add a descriptor to every poll.
+            curl_waitfd extra{};
+            extra.fd = m_wakeRead;
+            extra.events = CURL_WAIT_POLLIN;
+            curl_multi_wait(m_network.multi(), &extra, m_wakeRead >= 0 ? 1 : 0, timeoutMs, nullptr);
+            woken = (extra.revents & CURL_WAIT_POLLIN) != 0;
+        } else {
+            pollfd fd{};
+            fd.fd = m_wakeRead;
+            fd.events = POLLIN;
+            woken = ::poll(&fd, 1, timeoutMs) > 0 && (fd.revents & POLLIN) != 0;
+        }
+        if (woken) {
+            drainWakePipe();
         }
     }
 
     void shutdown() {
-        for (auto& [easy, transfer] : m_transfers) {
-            curl_multi_remove_handle(m_multi, easy);
-            fail(transfer->callback, transfer->started, cancelled());
-        }
-        m_transfers.clear();
+        m_network.failAll();
         while (true) {
             std::deque<Pending> left;
             {
@@ -871,18 +992,20 @@ private:
         }
     }
 
-    const Timeouts m_timeouts;
-    const size_t m_maxBodyBytes;
     std::mutex m_mutex;
     std::deque<Pending> m_pending;
     bool m_stopping = false;
     int m_wakeRead = -1;
     int m_wakeWrite = -1;
     // Owned by the network thread alone.
-    CURLM* m_multi = nullptr;
-    std::unordered_map<CURL*, std::unique_ptr<Transfer>> m_transfers;
-    std::vector<EasyHandle> m_spareHandles;
-    Clock::time_point m_idleSince = Clock::now();
+    TransferLoop m_network;
+    // Driven by executeAndWait's callers, one at a time; closed when idle by the network thread.
+    std::mutex m_localMutex;
+    TransferLoop m_local;
+    std::atomic<bool> m_localPoolOpen{false};
+    static constexpr Clock::rep kLocalPoolBusy = std::numeric_limits<Clock::rep>::max();
+    std::atomic<Clock::rep> m_localIdleSinceNs{kLocalPoolBusy};
+    const std::chrono::milliseconds m_idleConnection;
     std::thread m_thread;
     std::thread::id m_threadId;
 };
@@ -905,6 +1028,9 @@ HttpResponse HttpService::executeAndWait(Request request) {
             failureOf(HttpFailure::Kind::InvalidRequest,
                       "executeAndWait was called from a completion callback, where it would wait forever");
         return response;
+    }
+    if (auto response = m_engine->sendOnCallingThread(request)) {
+        return std::move(*response);
     }
     auto promise = std::make_shared<std::promise<HttpResponse>>();
     auto future = promise->get_future();

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -204,7 +205,11 @@ public:
         }
         // One thread per connection of the many-sends test; the default pool would queue them.
         m_server.new_task_queue = [] { return new httplib::ThreadPool(64); };
-        m_server.set_logger([this](const httplib::Request&, const httplib::Response&) { ++m_requests; });
+        m_server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+            ++m_requests;
+            const std::lock_guard lock(m_portsMutex);
+            m_clientPorts.insert(req.remote_port);
+        });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running()) {
@@ -219,12 +224,19 @@ public:
 
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
     int requests() const { return m_requests; }
+    // How many client connections the requests so far came over.
+    size_t connections() {
+        const std::lock_guard lock(m_portsMutex);
+        return m_clientPorts.size();
+    }
 
 private:
     httplib::Server m_server;
     int m_port = 0;
     std::thread m_thread;
     std::atomic<int> m_requests{0};
+    std::mutex m_portsMutex;
+    std::set<int> m_clientPorts;
 };
 
 // A socket that completes the TCP handshake (through the listen backlog) but never answers.
@@ -710,6 +722,40 @@ TEST(HttpServiceWire, SpaceInQuery_GoesOutAsPercentTwenty) {
     EXPECT_EQ(service.executeAndWait(request).statusCode, 200);
     const std::string head = server.head();
     EXPECT_TRUE(head.starts_with("GET /p/a%20b?q=a%20b&r=x%20y HTTP/1.1\r\n")) << head;
+}
+
+TEST_F(HttpServiceTest, SequentialWaitingSends_ShareOneKeptAliveConnection) {
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(send(get("/json")).statusCode, 200);
+    }
+    EXPECT_EQ(m_server.requests(), 5);
+    EXPECT_EQ(m_server.connections(), 1U);
+}
+
+// Waiting callers on several threads at once: one sends on its own thread, the others through the
+// network thread; each gets its own response.
+TEST_F(HttpServiceTest, WaitingSendsFromManyThreads_EachGetTheirOwnResponse) {
+    constexpr int kThreads = 6;
+    constexpr int kSendsEach = 15;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kSendsEach; ++i) {
+                const std::string path = "/echo/" + std::to_string(t) + "-" + std::to_string(i);
+                const HttpResponse response = m_service.executeAndWait(get(path));
+                if (response.statusCode != 200 ||
+                    nlohmann::json::parse(response.body.value_or("{}")).value("path", "") != path) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(m_server.requests(), kThreads * kSendsEach);
 }
 
 TEST(HttpServiceWire, RequestHead_HasLowerCaseNamesEmptyValuesAndZeroLengthForBodilessPost) {
