@@ -3,11 +3,12 @@
 // server runs in another process for the same reason. bench/http_compare.sh drives it:
 //   http_body_bench serve BYTES          prints the port, serves /body until standard input closes
 //   http_body_bench fetch service|curl URL BYTES
-//                                        fetches once, prints {"seconds":..,"peakBytes":..}
+//                                        fetches once, prints {"seconds":..,"cpuSeconds":..,"peakBytes":..}
 #include "services/http_service.h"
 
 #include <curl/curl.h>
 #include <httplib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -126,17 +127,27 @@ size_t fetchWithService(const std::string& url) {
     return response.statusCode == 200 && response.body ? response.body->size() : 0;
 }
 
+// User and system CPU time of this process so far, in seconds.
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 int fetch(const std::string& client, const std::string& url, size_t expected) {
     const long long before = statusField("VmRSS:");
+    const double cpuBefore = cpuSeconds();
     const auto start = Clock::now();
     const size_t received = client == "curl" ? fetchWithCurl(url) : fetchWithService(url);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = cpuSeconds() - cpuBefore;
     const long long peak = statusField("VmHWM:");
     if (received != expected) {
         std::cerr << client << ": received " << received << " bytes, expected " << expected << '\n';
         return 1;
     }
-    std::printf("{\"seconds\": %.4f, \"peakBytes\": %lld}\n", seconds, peak - before);
+    std::printf("{\"seconds\": %.4f, \"cpuSeconds\": %.4f, \"peakBytes\": %lld}\n", seconds, cpu, peak - before);
     return 0;
 }
 

@@ -69,9 +69,14 @@ for line in open(sys.argv[1]):
 size = int(sys.argv[2])
 median = lambda client: statistics.median(r["seconds"] for r in runs[client])
 peak = lambda client: max(r["peakBytes"] for r in runs[client])
+cpu = lambda client: statistics.median(r["cpuSeconds"] for r in runs[client])
 floor, ours = median("curl"), median("service")
 print(f"{size / 1e6:.0f} MB body: libcurl into a reserved buffer {floor:.3f} s, HttpService {ours:.3f} s, "
       f"ratio {ours / floor:.2f} (target <= 1.5)")
+# On a busy machine the wall time mostly measures the server and the scheduler; the client's own
+# CPU time is the steadier comparison.
+print(f"  client CPU time: libcurl {cpu('curl'):.3f} s, HttpService {cpu('service'):.3f} s, "
+      f"ratio {cpu('service') / cpu('curl'):.2f}")
 print(f"  peak memory over the body: libcurl {peak('curl') / size:.2f} x, HttpService {peak('service') / size:.2f} x "
       f"(target <= 1.3)")
 if "cli" in runs and "curlcli" in runs:

@@ -852,8 +852,8 @@ public:
     // Sends on the calling thread, through a pool of its own, when no other thread is doing the
     // same: a waiting caller gains nothing from the network thread, and the two thread hand-offs
     // per send (waking the network thread, then being woken by it) are most of what a kept-alive
-    // send to a fast server costs. nullopt when another caller is using it.
-    std::optional<HttpResponse> sendOnCallingThread(Request request) {
+    // send to a fast server costs. nullopt, with `request` untouched, when another caller is using it.
+    std::optional<HttpResponse> sendOnCallingThread(Request& request) {
         std::unique_lock lock(m_localMutex, std::try_to_lock);
         if (!lock.owns_lock()) {
             return std::nullopt;

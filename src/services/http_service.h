@@ -15,6 +15,8 @@ namespace vantiro {
 
 // Sends HTTP requests on one network thread that owns a single libcurl multi handle, so sends never
 // block their caller, many can be in flight at once, and connections are reused between them.
+// executeAndWait, whose caller waits anyway, sends on the caller's thread instead, through a
+// kept-alive pool of its own.
 class HttpService final {
 public:
     struct Timeouts {
@@ -62,8 +64,9 @@ public:
     // (short of memory running out while queueing).
     void execute(Request request, Callback onComplete);
 
-    // Sends and waits: for the command line and for tests. Called from inside a completion callback
-    // it would wait on its own thread, so there it returns status 0 at once.
+    // Sends and waits: for the command line and for tests. The send runs on the calling thread (or,
+    // while another thread is doing the same, on the network thread). Called from inside a
+    // completion callback it would wait on its own thread, so there it returns status 0 at once.
     HttpResponse executeAndWait(Request request);
 
 private:
