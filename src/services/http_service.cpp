@@ -188,8 +188,9 @@ HttpFailure failureFromCurl(CURLcode code, const char* errorBuffer) {
     default:
         break;
     }
+    // libcurl's message may quote the host name as it was typed, in any bytes.
     std::string detail = errorBuffer != nullptr && errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
-    return failureOf(kind, std::move(detail));
+    return failureOf(kind, Utf8Text::sanitize(std::move(detail)));
 }
 
 std::string describeBytes(size_t bytes) {
