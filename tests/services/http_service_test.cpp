@@ -144,9 +144,9 @@ public:
                 return sink.write(piece.data(), piece.size());
             });
         });
-        // 100 KB that inflate to 16 MiB; under the cap it would decode fine (see /gzip-small).
+        // 26 KB that inflate to 4 MiB, four times the cap; under the cap such a body decodes fine (/gzip-small).
         m_server.Get("/gzip-bomb", [](const httplib::Request&, httplib::Response& res) {
-            static const std::string bomb = gzipOfRepeatedA((size_t{16} << 20) / 258);
+            static const std::string bomb = gzipOfRepeatedA((size_t{4} << 20) / 258);
             res.set_header("Content-Encoding", "gzip");
             res.set_content(bomb, "application/octet-stream");
         });
