@@ -23,17 +23,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Repetitions interleaved at random, so a change in the machine's load hits both sides alike.
 "$BENCH" --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true \
-  --benchmark_out="$OUT" --benchmark_out_format=json
+  --benchmark_enable_random_interleaving=true --benchmark_out="$OUT" --benchmark_out_format=json
 
 python3 - "$OUT" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))
-medians = {b["run_name"].split("/")[0]: b["real_time"] for b in data["benchmarks"] if b.get("aggregate_name") == "median"}
+medians = {b["run_name"].split("/")[0]: b for b in data["benchmarks"] if b.get("aggregate_name") == "median"}
 floor = medians["BM_CurlEasy_SequentialGets"]
 ours = medians["BM_HttpService_SequentialGets"]
-print(f"2,000 sequential GETs: libcurl easy loop {floor:.1f} ms, HttpService {ours:.1f} ms, "
-      f"ratio {ours / floor:.3f} (target <= 1.15)")
+print(f"2,000 sequential GETs: libcurl easy loop {floor['real_time']:.1f} ms, HttpService {ours['real_time']:.1f} ms, "
+      f"ratio {ours['real_time'] / floor['real_time']:.3f} (target <= 1.15)")
+print(f"  calling thread's CPU time: libcurl {floor['cpu_time']:.1f} ms, HttpService {ours['cpu_time']:.1f} ms, "
+      f"ratio {ours['cpu_time'] / floor['cpu_time']:.3f}")
+medians = {name: b["real_time"] for name, b in medians.items()}
 print(f"500 concurrent sends: {medians['BM_HttpService_ConcurrentSends']:.1f} ms, all with correct results")
 PY
 
