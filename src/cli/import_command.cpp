@@ -1,4 +1,5 @@
 #include "cli/cli_commands.h"
+#include "cli/json_output.h"
 
 #include "data/database/database_manager.h"
 #include "data/repositories/sqlite_collection_repository.h"
@@ -109,8 +110,9 @@ nlohmann::ordered_json toJson(const ImportResult& result) {
                                 {"scripts", std::move(scripts)},
                                 {"headers", std::move(headers)}});
         }
-        collections.push_back(
-            {{"collection", imported.collection.toJson()}, {"folders", std::move(folders)}, {"requests", std::move(requests)}});
+        collections.push_back({{"collection", imported.collection.toJson()},
+                               {"folders", std::move(folders)},
+                               {"requests", std::move(requests)}});
     }
     nlohmann::ordered_json environments = nlohmann::ordered_json::array();
     for (const ImportedEnvironment& imported : result.environments) {
@@ -223,7 +225,7 @@ void runImport(const ImportOptions& options) {
 
         if (options.json) {
             // File names in issue messages are bytes from the file system and need not be UTF-8.
-            std::cout << toJson(*result).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+            std::cout << jsonText(toJson(*result), 2) << '\n';
         } else {
             printPreview(*result, std::cout);
         }

@@ -1,4 +1,5 @@
 #include "cli/cli_commands.h"
+#include "cli/json_output.h"
 
 #include "core/utils/body_formatter.h"
 #include "core/utils/content_type.h"
@@ -50,40 +51,74 @@ std::string_view trimSpaces(std::string_view text) {
 
 std::string_view reasonPhrase(int status) {
     switch (status) {
-    case 100: return "Continue";
-    case 101: return "Switching Protocols";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 203: return "Non-Authoritative Information";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 406: return "Not Acceptable";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 410: return "Gone";
-    case 411: return "Length Required";
-    case 413: return "Content Too Large";
-    case 415: return "Unsupported Media Type";
-    case 422: return "Unprocessable Content";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "";
+    case 100:
+        return "Continue";
+    case 101:
+        return "Switching Protocols";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 202:
+        return "Accepted";
+    case 203:
+        return "Non-Authoritative Information";
+    case 204:
+        return "No Content";
+    case 206:
+        return "Partial Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 304:
+        return "Not Modified";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 406:
+        return "Not Acceptable";
+    case 408:
+        return "Request Timeout";
+    case 409:
+        return "Conflict";
+    case 410:
+        return "Gone";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Content Too Large";
+    case 415:
+        return "Unsupported Media Type";
+    case 422:
+        return "Unprocessable Content";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    default:
+        return "";
     }
 }
 
@@ -112,21 +147,66 @@ HttpService::Request buildRequest(const SendOptions& options) {
     return request;
 }
 
-void printJson(const HttpResponse& response) {
-    nlohmann::ordered_json headers = nlohmann::ordered_json::object();
-    for (const auto& [name, value] : response.headers) {
-        headers[name] = value;
+std::string_view failureSentence(HttpFailure::Kind kind) {
+    switch (kind) {
+    case HttpFailure::Kind::InvalidRequest:
+        return "Invalid request";
+    case HttpFailure::Kind::HostNotFound:
+        return "Host not found";
+    case HttpFailure::Kind::CouldNotConnect:
+        return "Could not connect";
+    case HttpFailure::Kind::TimedOut:
+        return "Timed out";
+    case HttpFailure::Kind::TlsError:
+        return "TLS error";
+    case HttpFailure::Kind::TooManyRedirects:
+        return "Too many redirects";
+    case HttpFailure::Kind::BodyTooLarge:
+        return "Response too large";
+    case HttpFailure::Kind::Cancelled:
+        return "Cancelled";
+    case HttpFailure::Kind::Other:
+        break;
     }
-    const nlohmann::ordered_json record{
-        {"statusCode", response.statusCode},
-        {"headers", headers},
-        {"body", response.body ? nlohmann::ordered_json(*response.body) : nlohmann::ordered_json(nullptr)},
-        {"durationMs", response.durationMs},
-    };
-    std::cout << record.dump() << '\n';
+    return "Request failed";
 }
 
-void printReadable(const HttpResponse& response) {
+// Why there is no response, in one line: the kind, then the technical detail.
+std::string failureText(const HttpResponse& response) {
+    if (!response.failure) {
+        return std::string(failureSentence(HttpFailure::Kind::Other));
+    }
+    std::string text(failureSentence(response.failure->kind));
+    if (!response.failure->detail.empty()) {
+        text.append(": ").append(response.failure->detail);
+    }
+    return text;
+}
+
+// The body is moved into the record: a large response is not held twice before it is written.
+void printJson(HttpResponse& response) {
+    nlohmann::ordered_json headers = nlohmann::ordered_json::object();
+    for (auto& [name, value] : response.headers) {
+        headers[name] = std::move(value);
+    }
+    nlohmann::ordered_json record{
+        {"statusCode", response.statusCode},
+        {"headers", std::move(headers)},
+        {"body", nullptr},
+        {"durationMs", response.durationMs},
+        {"error", nullptr},
+    };
+    if (response.body) {
+        record["body"] = std::move(*response.body);
+        response.body.reset();
+    }
+    if (response.statusCode == 0) {
+        record["error"] = failureText(response);
+    }
+    std::cout << jsonText(record) << '\n';
+}
+
+void printReadable(HttpResponse& response) {
     std::cout << "HTTP " << response.statusCode;
     if (const auto reason = reasonPhrase(response.statusCode); !reason.empty()) {
         std::cout << ' ' << reason;
@@ -135,10 +215,12 @@ void printReadable(const HttpResponse& response) {
     for (const auto& [name, value] : response.headers) {
         std::cout << name << ": " << value << '\n';
     }
-    const std::string& body = *response.body;
-    if (!body.empty()) {
-        const std::string formatted = formatBody(body, detectContentType(response.headers, body));
-        std::cout << '\n' << formatted;
+    if (response.body && !response.body->empty()) {
+        const ContentType type = detectContentType(response.headers, *response.body);
+        // A body shown unchanged is moved through, not copied.
+        const std::string formatted = formatBody(std::move(*response.body), type);
+        std::cout << '\n';
+        std::cout.write(formatted.data(), static_cast<std::streamsize>(formatted.size()));
         if (formatted.back() != '\n') {
             std::cout << '\n';
         }
@@ -147,17 +229,18 @@ void printReadable(const HttpResponse& response) {
 
 void run(const SendOptions& options) {
     HttpService service;
-    const HttpResponse response = service.executeAndWait(buildRequest(options));
+    HttpResponse response = service.executeAndWait(buildRequest(options));
+    const int status = response.statusCode;
+    const int64_t durationMs = response.durationMs;
+    const std::string failure = status == 0 ? failureText(response) : std::string();
     if (options.json) {
         printJson(response);
-    } else if (response.statusCode != 0) {
+    } else if (status != 0) {
         printReadable(response);
     }
     std::cout.flush();
-    if (response.statusCode == 0) {
-        std::cerr << "vantiro-cli send: no response after " << response.durationMs
-                  << " ms (connection refused, host not found, invalid URL, unsafe text in the URL or a header, "
-                     "time-out, or too many redirects)\n";
+    if (status == 0) {
+        std::cerr << "vantiro-cli send: no response after " << durationMs << " ms: " << failure << '\n';
         throw CLI::RuntimeError(kNoResponse);
     }
 }

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -27,8 +29,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr long kMaxRedirects = 10;
 constexpr long kMaxConnectionsPerHost = 6;
-constexpr std::array<std::string_view, 9> kMethods{"GET",     "POST",    "PUT",     "PATCH", "DELETE",
-                                                   "HEAD",    "OPTIONS", "CONNECT", "TRACE"};
+constexpr std::array<std::string_view, 9> kMethods{"GET",  "POST",    "PUT",     "PATCH", "DELETE",
+                                                   "HEAD", "OPTIONS", "CONNECT", "TRACE"};
 
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -98,19 +100,105 @@ std::string parseMethod(std::string_view method) {
     return "GET";
 }
 
+HttpFailure failureOf(HttpFailure::Kind kind, std::string detail) {
+    return HttpFailure{kind, std::move(detail)};
+}
+
 // The URL as curl must send it: a scheme is required (none is guessed), spaces and non-ASCII
-// characters are percent-encoded and dot segments removed. nullopt when it does not parse.
-std::optional<std::string> normalizeUrl(const std::string& url) {
+// characters are percent-encoded and dot segments removed. nullopt (with the reason in `why`)
+// when it does not parse.
+std::optional<std::string> normalizeUrl(const std::string& url, HttpFailure& why) {
+    // curl would encode a space in the query as '+', which only form decoders read as a space;
+    // %20 means a space to every server, in every part of the URL.
+    std::string spaced;
+    spaced.reserve(url.size());
+    for (const char c : url) {
+        if (c == ' ') {
+            spaced.append("%20");
+        } else {
+            spaced.push_back(c);
+        }
+    }
     std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_ALLOW_SPACE | CURLU_URLENCODE) != CURLUE_OK) {
+    if (!handle) {
+        why = failureOf(HttpFailure::Kind::Other, "out of memory while parsing the URL");
+        return std::nullopt;
+    }
+    if (const CURLUcode code = curl_url_set(handle.get(), CURLUPART_URL, spaced.c_str(), CURLU_URLENCODE);
+        code != CURLUE_OK) {
+        why = failureOf(HttpFailure::Kind::InvalidRequest,
+                        std::string("the URL could not be parsed: ") + curl_url_strerror(code));
         return std::nullopt;
     }
     char* raw = nullptr;
-    if (curl_url_get(handle.get(), CURLUPART_URL, &raw, 0) != CURLUE_OK || raw == nullptr) {
+    if (const CURLUcode code = curl_url_get(handle.get(), CURLUPART_URL, &raw, 0);
+        code != CURLUE_OK || raw == nullptr) {
+        why = failureOf(HttpFailure::Kind::InvalidRequest,
+                        std::string("the URL could not be parsed: ") + curl_url_strerror(code));
         return std::nullopt;
     }
     std::unique_ptr<char, CurlStringDeleter> owned(raw);
     return std::string(raw);
+}
+
+// What a libcurl result code means to the user; the detail is libcurl's own message.
+HttpFailure failureFromCurl(CURLcode code, const char* errorBuffer) {
+    using Kind = HttpFailure::Kind;
+    Kind kind = Kind::Other;
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        kind = Kind::InvalidRequest;
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        kind = Kind::HostNotFound;
+        break;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        kind = Kind::CouldNotConnect;
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        kind = Kind::TimedOut;
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED:
+        kind = Kind::TlsError;
+        break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        kind = Kind::TooManyRedirects;
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        kind = Kind::Cancelled;
+        break;
+    default:
+        break;
+    }
+    // libcurl's message may quote the host name as it was typed, in any bytes.
+    std::string detail = errorBuffer != nullptr && errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
+    return failureOf(kind, Utf8Text::sanitize(std::move(detail)));
+}
+
+std::string describeBytes(size_t bytes) {
+    constexpr size_t kMiB = size_t{1} << 20;
+    if (bytes >= kMiB && bytes % kMiB == 0) {
+        return std::to_string(bytes / kMiB) + " MiB";
+    }
+    return std::to_string(bytes) + " bytes";
 }
 
 // Response headers in received order, repeated names merged.
@@ -122,15 +210,23 @@ public:
         m_last = std::string::npos;
     }
 
+    // Header bytes are outside text like the body: names and values are repaired to valid UTF-8
+    // here, so nothing downstream (the viewer, JSON output) ever sees malformed text.
     void addLine(std::string_view line) {
+        // Obsolete folding: a line that starts with white space continues the previous header's
+        // value. Tested before trimming, which would hide exactly that white space.
+        const bool continuation = !line.empty() && (line.front() == ' ' || line.front() == '\t');
         line = trimAscii(line);
         if (line.empty()) {
             return;
         }
-        if (line.front() == ' ' || line.front() == '\t') {
-            // Obsolete folding: a continuation of the previous header's value.
+        if (continuation) {
             if (m_last != std::string::npos) {
-                m_list[m_last].second.append(" ").append(trimAscii(line));
+                std::string& value = m_list[m_last].second;
+                if (!value.empty()) {
+                    value.push_back(' ');
+                }
+                value.append(Utf8Text::sanitize(std::string(line)));
             }
             return;
         }
@@ -138,18 +234,24 @@ public:
         if (colon == std::string_view::npos) {
             return;
         }
-        std::string name = asciiLower(trimAscii(line.substr(0, colon)));
+        std::string name = Utf8Text::sanitize(asciiLower(trimAscii(line.substr(0, colon))));
         if (name.empty()) {
             return;
         }
-        const std::string_view value = trimAscii(line.substr(colon + 1));
+        std::string value = Utf8Text::sanitize(std::string(trimAscii(line.substr(colon + 1))));
         const auto [it, inserted] = m_index.try_emplace(name, m_list.size());
         if (inserted) {
-            m_list.emplace_back(std::move(name), std::string(value));
+            m_list.emplace_back(std::move(name), std::move(value));
         } else {
             m_list[it->second].second.append(", ").append(value);
         }
         m_last = it->second;
+    }
+
+    // The value of a header of this (lower-case) name, or null.
+    const std::string* find(const std::string& name) const {
+        const auto it = m_index.find(name);
+        return it == m_index.end() ? nullptr : &m_list[it->second].second;
     }
 
     HeaderList take() { return std::move(m_list); }
@@ -179,6 +281,16 @@ struct Transfer {
     Phase phase = Phase::connecting;
     ResponseHeaders responseHeaders;
     std::string responseBody;
+    size_t maxBodyBytes = HttpService::kDefaultMaxBodyBytes;
+    // Whether the body buffer was sized from the current response's Content-Length yet.
+    bool bodySized = false;
+    bool bodyTooLarge = false;
+    // The body is checked for valid UTF-8 as it arrives, while each piece is still in the cache;
+    // a body found valid up to its end needs no second pass. Once a fault is found the check
+    // stops and the whole body is repaired at the end.
+    size_t validatedBytes = 0;
+    bool bodyMalformed = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
 void deliver(HttpService::Callback& callback, HttpResponse response) {
@@ -192,10 +304,35 @@ void deliver(HttpService::Callback& callback, HttpResponse response) {
     }
 }
 
-void fail(HttpService::Callback& callback, Clock::time_point started) {
+void fail(HttpService::Callback& callback, Clock::time_point started, HttpFailure why) {
     HttpResponse response;
     response.durationMs = millisecondsSince(started);
+    response.failure = std::move(why);
     deliver(callback, std::move(response));
+}
+
+HttpFailure cancelled() {
+    return failureOf(HttpFailure::Kind::Cancelled, "the HTTP service stopped before the exchange ended");
+}
+
+// Makes room for the whole body once, from the announced length, instead of growing (and copying)
+// it step by step; a body announced larger than the cap fails before any of it is held. With a
+// Content-Encoding the announced length is the compressed size: a lower bound, still worth it.
+bool sizeBodyFromHead(Transfer& transfer) {
+    transfer.bodySized = true;
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(transfer.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
+        announced <= 0) {
+        return true;
+    }
+    const std::string* encoding = transfer.responseHeaders.find("content-encoding");
+    const bool identity = encoding == nullptr || encoding->empty() || asciiLower(*encoding) == "identity";
+    const auto length = static_cast<unsigned long long>(announced);
+    if (identity && length > transfer.maxBodyBytes) {
+        return false;
+    }
+    transfer.responseBody.reserve(static_cast<size_t>(std::min<unsigned long long>(length, transfer.maxBodyBytes)));
+    return true;
 }
 
 size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
@@ -208,6 +345,9 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
         // A new response begins (after a redirect or an interim 1xx): only the last one counts.
         transfer->responseHeaders.clear();
         transfer->responseBody.clear();
+        transfer->bodySized = false;
+        transfer->validatedBytes = 0;
+        transfer->bodyMalformed = false;
         return length;
     }
     transfer->responseHeaders.addLine(line);
@@ -219,7 +359,24 @@ size_t onBodyData(char* data, size_t size, size_t count, void* user) {
     const size_t length = size * count;
     transfer->lastActivity = Clock::now();
     transfer->phase = Phase::receiving;
+    // curl hands over decoded bytes, so the cap holds for what is kept, however well the body
+    // compressed; returning short makes curl stop reading (and inflating) at once.
+    if (!transfer->bodySized && !sizeBodyFromHead(*transfer)) {
+        transfer->bodyTooLarge = true;
+        return 0;
+    }
+    if (length > transfer->maxBodyBytes - transfer->responseBody.size()) {
+        transfer->bodyTooLarge = true;
+        return 0;
+    }
     transfer->responseBody.append(data, length);
+    if (!transfer->bodyMalformed) {
+        const std::string_view body(transfer->responseBody);
+        transfer->validatedBytes += Utf8Text::validPrefixLength(body.substr(transfer->validatedBytes));
+        // Fewer than four bytes left may be a character cut by the piece boundary: the next
+        // piece decides. Four or more that do not start a valid character are a fault.
+        transfer->bodyMalformed = body.size() - transfer->validatedBytes >= 4;
+    }
     return length;
 }
 
@@ -247,134 +404,69 @@ void initCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-} // namespace
-
-class HttpService::Engine {
+// One libcurl multi handle with its transfers and its pool of kept-alive connections, driven by
+// one thread at a time: the network thread drives one, and executeAndWait drives another on its
+// caller's thread.
+class TransferLoop {
 public:
-    explicit Engine(Timeouts timeouts) : m_timeouts(timeouts) {
-        initCurlOnce();
-        int fds[2] = {-1, -1};
-        if (::pipe(fds) == 0) {
-            m_wakeRead = fds[0];
-            m_wakeWrite = fds[1];
-            for (const int fd : fds) {
-                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-                ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    using Request = HttpService::Request;
+
+    TransferLoop(HttpService::Timeouts timeouts, size_t maxBodyBytes)
+        : m_timeouts(timeouts), m_maxBodyBytes(maxBodyBytes) {}
+
+    ~TransferLoop() {
+        if (m_multi != nullptr) {
+            for (const auto& [easy, transfer] : m_transfers) {
+                curl_multi_remove_handle(m_multi, easy);
             }
         }
-        m_thread = std::thread([this] { run(); });
-        m_threadId = m_thread.get_id();
-    }
-
-    ~Engine() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        wake();
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
+        m_transfers.clear();
         if (m_multi != nullptr) {
             curl_multi_cleanup(m_multi);
         }
-        for (const int fd : {m_wakeRead, m_wakeWrite}) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
     }
 
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
+    TransferLoop(const TransferLoop&) = delete;
+    TransferLoop& operator=(const TransferLoop&) = delete;
 
-    void submit(Request request, Callback callback) {
-        const auto started = Clock::now();
-        const bool onNetworkThread = isNetworkThread();
-        {
-            const std::lock_guard lock(m_mutex);
-            // During shutdown a callback may still start another send; it is queued so the shutdown
-            // loop fails it iteratively. From any other thread it fails at once.
-            if (!m_stopping || onNetworkThread) {
-                m_pending.push_back(Pending{std::move(request), std::move(callback), started});
-                callback = nullptr;
-            }
-        }
-        if (callback) {
-            fail(callback, started);
+    CURLM* multi() const { return m_multi; }
+    bool poolOpen() const { return m_multi != nullptr; }
+    Clock::time_point idleSince() const { return m_idleSince; }
+
+    // Lets curl move every transfer along, then completes those that ended or timed out.
+    void step() {
+        if (m_multi == nullptr) {
             return;
         }
-        wake();
+        int running = 0;
+        curl_multi_perform(m_multi, &running);
+        collectFinished();
+        enforceTimeouts();
     }
 
-    bool isNetworkThread() const { return std::this_thread::get_id() == m_threadId; }
-
-private:
-    void wake() {
-        if (m_wakeWrite >= 0) {
-            const char byte = 1;
-            [[maybe_unused]] const auto written = ::write(m_wakeWrite, &byte, 1);
+    // Dropping the multi handle is what closes its pooled connections; a fresh one is made on demand.
+    void closeIdlePool() {
+        if (m_multi != nullptr && m_transfers.empty() && Clock::now() >= m_idleSince + m_timeouts.idleConnection) {
+            curl_multi_cleanup(m_multi);
+            m_multi = nullptr;
         }
     }
 
-    void drainWakePipe() {
-        char buffer[256];
-        while (m_wakeRead >= 0 && ::read(m_wakeRead, buffer, sizeof buffer) > 0) {
+    // Completes every transfer in flight with status 0; for shutdown.
+    void failAll() {
+        for (auto& [easy, transfer] : m_transfers) {
+            curl_multi_remove_handle(m_multi, easy);
+            fail(transfer->callback, transfer->started, cancelled());
         }
+        m_transfers.clear();
     }
 
-    void run() {
-        while (true) {
-            std::deque<Pending> incoming;
-            {
-                const std::lock_guard lock(m_mutex);
-                if (m_stopping) {
-                    break;
-                }
-                incoming.swap(m_pending);
-            }
-            for (auto& pending : incoming) {
-                start(std::move(pending));
-            }
-            if (m_multi != nullptr) {
-                int running = 0;
-                curl_multi_perform(m_multi, &running);
-                collectFinished();
-                enforceTimeouts();
-            }
-            closeIdlePool();
-            waitForWork();
-        }
-        shutdown();
-    }
-
-    void waitForWork() {
-        const int timeoutMs = nextWakeInMs();
-        bool woken = false;
-        if (m_multi != nullptr) {
-            // curl_multi_wait rather than curl_multi_poll: our own pipe is the wake-up, and curl's
-            // extra wake-up socket would only add a descriptor to every poll.
-            curl_waitfd extra{};
-            extra.fd = m_wakeRead;
-            extra.events = CURL_WAIT_POLLIN;
-            curl_multi_wait(m_multi, &extra, m_wakeRead >= 0 ? 1 : 0, timeoutMs, nullptr);
-            woken = (extra.revents & CURL_WAIT_POLLIN) != 0;
-        } else {
-            pollfd fd{};
-            fd.fd = m_wakeRead;
-            fd.events = POLLIN;
-            woken = ::poll(&fd, 1, timeoutMs) > 0 && (fd.revents & POLLIN) != 0;
-        }
-        if (woken) {
-            drainWakePipe();
-        }
-    }
-
-    // How long the loop may sleep: until curl's own next timer, the nearest of our time-outs, or
-    // the moment the idle pool is due to close.
-    int nextWakeInMs() {
+    // How long the driving thread may sleep: until curl's own next timer, the nearest of our
+    // time-outs, or the moment the idle pool is due to close. -1 (no limit) only when nothing is
+    // open and `wakeable` says another thread can wake the sleeper.
+    int nextWakeInMs(bool wakeable) {
         constexpr long kMaxSleepMs = 1000;
-        long wait = m_multi != nullptr || m_wakeRead < 0 ? kMaxSleepMs : -1;
+        long wait = m_multi != nullptr || !wakeable ? kMaxSleepMs : -1;
         if (m_multi != nullptr) {
             long curlWait = -1;
             curl_multi_timeout(m_multi, &curlWait);
@@ -414,16 +506,18 @@ private:
 
     void start(Pending pending) {
         try {
-            auto transfer = prepare(pending.request, pending.started);
+            HttpFailure why;
+            auto transfer = prepare(pending.request, pending.started, why);
             if (!transfer) {
-                fail(pending.callback, pending.started);
+                fail(pending.callback, pending.started, std::move(why));
                 return;
             }
             transfer->callback = std::move(pending.callback);
             if (m_multi == nullptr) {
                 m_multi = curl_multi_init();
                 if (m_multi == nullptr) {
-                    fail(transfer->callback, transfer->started);
+                    fail(transfer->callback, transfer->started,
+                         failureOf(HttpFailure::Kind::Other, "libcurl could not create its connection pool"));
                     return;
                 }
                 // Like browsers: sends beyond this many to one host wait for a pooled connection
@@ -431,26 +525,31 @@ private:
                 curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
             }
             CURL* easy = transfer->easy.get();
-            if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
-                fail(transfer->callback, transfer->started);
+            if (const CURLMcode code = curl_multi_add_handle(m_multi, easy); code != CURLM_OK) {
+                fail(transfer->callback, transfer->started,
+                     failureOf(HttpFailure::Kind::Other, curl_multi_strerror(code)));
                 return;
             }
             m_transfers.emplace(easy, std::move(transfer));
+        } catch (const std::exception& e) {
+            fail(pending.callback, pending.started, failureOf(HttpFailure::Kind::Other, e.what()));
         } catch (...) {
-            fail(pending.callback, pending.started);
+            fail(pending.callback, pending.started, failureOf(HttpFailure::Kind::Other, "unexpected error"));
         }
     }
 
     // Resolves placeholders, checks everything that will reach the wire and builds the easy handle;
-    // nullptr means the request cannot be sent as given.
-    std::unique_ptr<Transfer> prepare(const Request& request, Clock::time_point started) {
+    // nullptr (with the reason in `why`) means the request cannot be sent as given.
+    std::unique_ptr<Transfer> prepare(const Request& request, Clock::time_point started, HttpFailure& why) {
+        using Kind = HttpFailure::Kind;
         const auto& variables = request.variables;
 
         const std::string url = VariableResolver::resolve(request.url, variables);
         if (breaksWireFormat(url)) {
+            why = failureOf(Kind::InvalidRequest, "the URL holds a line break or a NUL character");
             return nullptr;
         }
-        const auto normalizedUrl = normalizeUrl(url);
+        const auto normalizedUrl = normalizeUrl(url, why);
         if (!normalizedUrl) {
             return nullptr;
         }
@@ -463,12 +562,16 @@ private:
             std::string name = VariableResolver::resolve(rawName, variables);
             std::string value = VariableResolver::resolve(rawValue, variables);
             if (breaksWireFormat(name) || breaksWireFormat(value)) {
+                why = failureOf(Kind::InvalidRequest, "the header \"" + Utf8Text::sanitize(name) +
+                                                          "\" holds a line break or a NUL character");
                 return nullptr;
             }
             if (name.empty()) {
                 continue; // an unfilled row of the header table
             }
             if (!isToken(name)) {
+                why =
+                    failureOf(Kind::InvalidRequest, "\"" + Utf8Text::sanitize(name) + "\" is not a valid header name");
                 return nullptr;
             }
             std::string key = asciiLower(name);
@@ -496,8 +599,10 @@ private:
             transfer->easy.reset(curl_easy_init());
         }
         if (!transfer->easy) {
+            why = failureOf(Kind::Other, "libcurl could not create a transfer");
             return nullptr;
         }
+        transfer->maxBodyBytes = m_maxBodyBytes;
         CURL* easy = transfer->easy.get();
 
         curl_slist* lines = nullptr;
@@ -518,6 +623,7 @@ private:
             addLine("expect:"); // no 100-continue round trip before large bodies
         }
 
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
         curl_easy_setopt(easy, CURLOPT_URL, normalizedUrl->c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -607,14 +713,31 @@ private:
         long status = 0;
         curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
         m_idleSince = Clock::now();
-        if (result != CURLE_OK || status <= 0) {
-            fail(transfer.callback, transfer.started);
+        if (transfer.bodyTooLarge) {
+            transfer.responseBody = std::string(); // give the memory back before the callback runs
+            fail(transfer.callback, transfer.started,
+                 failureOf(HttpFailure::Kind::BodyTooLarge, "the response body is larger than " +
+                                                                describeBytes(transfer.maxBodyBytes) +
+                                                                " (counted after decompression)"));
+            return;
+        }
+        if (result != CURLE_OK) {
+            fail(transfer.callback, transfer.started, failureFromCurl(result, transfer.errorBuffer));
+            return;
+        }
+        if (status <= 0) {
+            fail(transfer.callback, transfer.started,
+                 failureOf(HttpFailure::Kind::Other, "the server sent no HTTP status"));
             return;
         }
         HttpResponse response;
         response.statusCode = static_cast<int>(status);
         response.headers = transfer.responseHeaders.take();
-        response.body = Utf8Text::sanitize(std::move(transfer.responseBody));
+        if (transfer.validatedBytes == transfer.responseBody.size()) {
+            response.body = std::move(transfer.responseBody);
+        } else {
+            response.body = Utf8Text::sanitize(std::move(transfer.responseBody));
+        }
         response.durationMs = millisecondsSince(transfer.started);
         deliver(transfer.callback, std::move(response));
     }
@@ -632,25 +755,229 @@ private:
             auto node = m_transfers.extract(easy);
             curl_multi_remove_handle(m_multi, easy);
             m_idleSince = now;
-            fail(node.mapped()->callback, node.mapped()->started);
+            fail(node.mapped()->callback, node.mapped()->started, timeoutFailure(*node.mapped()));
             recycle(*node.mapped());
         }
     }
 
-    // Dropping the multi handle is what closes its pooled connections; a fresh one is made on demand.
-    void closeIdlePool() {
-        if (m_multi != nullptr && m_transfers.empty() && Clock::now() >= m_idleSince + m_timeouts.idleConnection) {
-            curl_multi_cleanup(m_multi);
-            m_multi = nullptr;
+    HttpFailure timeoutFailure(const Transfer& transfer) const {
+        const auto ms = [](std::chrono::milliseconds limit) { return std::to_string(limit.count()) + " ms"; };
+        std::string detail;
+        switch (transfer.phase) {
+        case Phase::connecting:
+            detail = "no connection within " + ms(m_timeouts.connect);
+            break;
+        case Phase::sending:
+            detail = "sending the request body stalled for " + ms(m_timeouts.send);
+            break;
+        case Phase::awaitingHead:
+            detail = "no response within " + ms(m_timeouts.responseHead) + " of sending the request";
+            break;
+        case Phase::receiving:
+            detail = "the response stalled for " + ms(m_timeouts.bodyPause);
+            break;
+        }
+        return failureOf(HttpFailure::Kind::TimedOut, std::move(detail));
+    }
+
+private:
+    const HttpService::Timeouts m_timeouts;
+    const size_t m_maxBodyBytes;
+    CURLM* m_multi = nullptr;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> m_transfers;
+    std::vector<EasyHandle> m_spareHandles;
+    Clock::time_point m_idleSince = Clock::now();
+};
+
+} // namespace
+
+class HttpService::Engine {
+public:
+    Engine(Timeouts timeouts, size_t maxBodyBytes)
+        : m_network(timeouts, maxBodyBytes), m_local(timeouts, maxBodyBytes),
+          m_idleConnection(timeouts.idleConnection) {
+        initCurlOnce();
+        int fds[2] = {-1, -1};
+        if (::pipe(fds) == 0) {
+            m_wakeRead = fds[0];
+            m_wakeWrite = fds[1];
+            for (const int fd : fds) {
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+                ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+            }
+        }
+        m_thread = std::thread([this] { run(); });
+        m_threadId = m_thread.get_id();
+    }
+
+    ~Engine() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        wake();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        for (const int fd : {m_wakeRead, m_wakeWrite}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void submit(Request request, Callback callback) {
+        const auto started = Clock::now();
+        const bool onNetworkThread = isNetworkThread();
+        {
+            const std::lock_guard lock(m_mutex);
+            // During shutdown a callback may still start another send; it is queued so the shutdown
+            // loop fails it iteratively. From any other thread it fails at once.
+            if (!m_stopping || onNetworkThread) {
+                m_pending.push_back(Pending{std::move(request), std::move(callback), started});
+                callback = nullptr;
+            }
+        }
+        if (callback) {
+            fail(callback, started, cancelled());
+            return;
+        }
+        wake();
+    }
+
+    bool isNetworkThread() const { return std::this_thread::get_id() == m_threadId; }
+
+    // Sends on the calling thread, through a pool of its own, when no other thread is doing the
+    // same: a waiting caller gains nothing from the network thread, and the two thread hand-offs
+    // per send (waking the network thread, then being woken by it) are most of what a kept-alive
+    // send to a fast server costs. nullopt, with `request` untouched, when another caller is using it.
+    std::optional<HttpResponse> sendOnCallingThread(Request& request) {
+        std::unique_lock lock(m_localMutex, std::try_to_lock);
+        if (!lock.owns_lock()) {
+            return std::nullopt;
+        }
+        std::optional<HttpResponse> result;
+        m_localIdleSinceNs.store(kLocalPoolBusy); // no idle deadline while this send runs
+        m_local.closeIdlePool();
+        m_local.start(Pending{std::move(request), [&result](HttpResponse response) { result = std::move(response); },
+                              Clock::now()});
+        while (!result) {
+            m_local.step();
+            if (result || m_local.multi() == nullptr) {
+                break;
+            }
+            curl_multi_poll(m_local.multi(), nullptr, 0, m_local.nextWakeInMs(false), nullptr);
+        }
+        // The network thread closes this pool once it has been idle long enough.
+        m_localIdleSinceNs.store(m_local.idleSince().time_since_epoch().count());
+        const bool open = m_local.poolOpen();
+        if (open && !m_localPoolOpen.exchange(true)) {
+            wake();
+        }
+        if (!result) {
+            result = HttpResponse{};
+            result->failure = failureOf(HttpFailure::Kind::Other, "libcurl could not run the transfer");
+        }
+        return result;
+    }
+
+private:
+    void wake() {
+        if (m_wakeWrite >= 0) {
+            const char byte = 1;
+            [[maybe_unused]] const auto written = ::write(m_wakeWrite, &byte, 1);
+        }
+    }
+
+    void drainWakePipe() {
+        char buffer[256];
+        while (m_wakeRead >= 0 && ::read(m_wakeRead, buffer, sizeof buffer) > 0) {
+        }
+    }
+
+    void run() {
+        while (true) {
+            std::deque<Pending> incoming;
+            {
+                const std::lock_guard lock(m_mutex);
+                if (m_stopping) {
+                    break;
+                }
+                incoming.swap(m_pending);
+            }
+            for (auto& pending : incoming) {
+                m_network.start(std::move(pending));
+            }
+            m_network.step();
+            m_network.closeIdlePool();
+            closeIdleLocalPool();
+            waitForWork();
+        }
+        shutdown();
+    }
+
+    // The calling threads' pool has nobody to close it when it falls idle but this thread; it is
+    // skipped while a caller is using it.
+    void closeIdleLocalPool() {
+        if (!m_localPoolOpen.load()) {
+            return;
+        }
+        std::unique_lock lock(m_localMutex, std::try_to_lock);
+        if (!lock.owns_lock()) {
+            return;
+        }
+        m_local.closeIdlePool();
+        if (!m_local.poolOpen()) {
+            m_localPoolOpen.store(false);
+        }
+    }
+
+    // While the calling threads' pool is open this thread looks at it at least once a second, as a
+    // caller that finishes a send does not wake it (that would cost every send a wake-up).
+    int nextWakeInMs() {
+        int wait = m_network.nextWakeInMs(m_wakeRead >= 0);
+        if (m_localPoolOpen.load()) {
+            constexpr int kLookEveryMs = 1000;
+            int dueMs = kLookEveryMs;
+            if (const Clock::rep idleSince = m_localIdleSinceNs.load(); idleSince != kLocalPoolBusy) {
+                const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     Clock::time_point(Clock::duration(idleSince)) + m_idleConnection - Clock::now())
+                                     .count() +
+                                 1;
+                dueMs = static_cast<int>(std::clamp<long long>(due, 0, kLookEveryMs));
+            }
+            wait = wait < 0 ? dueMs : std::min(wait, dueMs);
+        }
+        return wait;
+    }
+
+    void waitForWork() {
+        const int timeoutMs = nextWakeInMs();
+        bool woken = false;
+        if (m_network.multi() != nullptr) {
+            // curl_multi_wait rather than curl_multi_poll: our own pipe is the wake-up, and curl's
+            // extra wake-up socket would only add a descriptor to every poll.
+            curl_waitfd extra{};
+            extra.fd = m_wakeRead;
+            extra.events = CURL_WAIT_POLLIN;
+            curl_multi_wait(m_network.multi(), &extra, m_wakeRead >= 0 ? 1 : 0, timeoutMs, nullptr);
+            woken = (extra.revents & CURL_WAIT_POLLIN) != 0;
+        } else {
+            pollfd fd{};
+            fd.fd = m_wakeRead;
+            fd.events = POLLIN;
+            woken = ::poll(&fd, 1, timeoutMs) > 0 && (fd.revents & POLLIN) != 0;
+        }
+        if (woken) {
+            drainWakePipe();
         }
     }
 
     void shutdown() {
-        for (auto& [easy, transfer] : m_transfers) {
-            curl_multi_remove_handle(m_multi, easy);
-            fail(transfer->callback, transfer->started);
-        }
-        m_transfers.clear();
+        m_network.failAll();
         while (true) {
             std::deque<Pending> left;
             {
@@ -661,29 +988,33 @@ private:
                 break;
             }
             for (auto& pending : left) {
-                fail(pending.callback, pending.started);
+                fail(pending.callback, pending.started, cancelled());
             }
         }
     }
 
-    const Timeouts m_timeouts;
     std::mutex m_mutex;
     std::deque<Pending> m_pending;
     bool m_stopping = false;
     int m_wakeRead = -1;
     int m_wakeWrite = -1;
     // Owned by the network thread alone.
-    CURLM* m_multi = nullptr;
-    std::unordered_map<CURL*, std::unique_ptr<Transfer>> m_transfers;
-    std::vector<EasyHandle> m_spareHandles;
-    Clock::time_point m_idleSince = Clock::now();
+    TransferLoop m_network;
+    // Driven by executeAndWait's callers, one at a time; closed when idle by the network thread.
+    std::mutex m_localMutex;
+    TransferLoop m_local;
+    std::atomic<bool> m_localPoolOpen{false};
+    static constexpr Clock::rep kLocalPoolBusy = std::numeric_limits<Clock::rep>::max();
+    std::atomic<Clock::rep> m_localIdleSinceNs{kLocalPoolBusy};
+    const std::chrono::milliseconds m_idleConnection;
     std::thread m_thread;
     std::thread::id m_threadId;
 };
 
 HttpService::HttpService() : HttpService(Timeouts{}) {}
 
-HttpService::HttpService(Timeouts timeouts) : m_engine(std::make_unique<Engine>(timeouts)) {}
+HttpService::HttpService(Timeouts timeouts, size_t maxBodyBytes)
+    : m_engine(std::make_unique<Engine>(timeouts, maxBodyBytes)) {}
 
 HttpService::~HttpService() = default;
 
@@ -693,7 +1024,14 @@ void HttpService::execute(Request request, Callback onComplete) {
 
 HttpResponse HttpService::executeAndWait(Request request) {
     if (m_engine->isNetworkThread()) {
-        return HttpResponse{};
+        HttpResponse response;
+        response.failure =
+            failureOf(HttpFailure::Kind::InvalidRequest,
+                      "executeAndWait was called from a completion callback, where it would wait forever");
+        return response;
+    }
+    if (auto response = m_engine->sendOnCallingThread(request)) {
+        return std::move(*response);
     }
     auto promise = std::make_shared<std::promise<HttpResponse>>();
     auto future = promise->get_future();

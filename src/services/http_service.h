@@ -5,6 +5,7 @@
 #include "services/http_response.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,8 @@ namespace vantiro {
 
 // Sends HTTP requests on one network thread that owns a single libcurl multi handle, so sends never
 // block their caller, many can be in flight at once, and connections are reused between them.
+// executeAndWait, whose caller waits anyway, sends on the caller's thread instead, through a
+// kept-alive pool of its own.
 class HttpService final {
 public:
     struct Timeouts {
@@ -43,8 +46,13 @@ public:
     // Runs on the network thread; it must not block, and should hand the response to its own thread.
     using Callback = std::function<void(HttpResponse)>;
 
+    // The most decoded body bytes one response may hold; a larger body ends the send as a failure
+    // (BodyTooLarge) instead of exhausting memory. Counted after decompression, so a small
+    // compressed response cannot inflate past it.
+    static constexpr size_t kDefaultMaxBodyBytes = size_t{256} << 20;
+
     HttpService();
-    explicit HttpService(Timeouts timeouts);
+    explicit HttpService(Timeouts timeouts, size_t maxBodyBytes = kDefaultMaxBodyBytes);
     // Stops the network thread; every send still pending completes first, with status 0.
     ~HttpService();
     HttpService(const HttpService&) = delete;
@@ -56,8 +64,9 @@ public:
     // (short of memory running out while queueing).
     void execute(Request request, Callback onComplete);
 
-    // Sends and waits: for the command line and for tests. Called from inside a completion callback
-    // it would wait on its own thread, so there it returns status 0 at once.
+    // Sends and waits: for the command line and for tests. The send runs on the calling thread (or,
+    // while another thread is doing the same, on the network thread). Called from inside a
+    // completion callback it would wait on its own thread, so there it returns status 0 at once.
     HttpResponse executeAndWait(Request request);
 
 private:

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace vantiro::testing {
 struct CliResult {
     int exitCode = -1;
     std::string out;
+    std::string err;
 };
 
 // Quotes one argument for /bin/sh so any text (braces, quotes, spaces) reaches the tool unchanged.
@@ -29,7 +31,8 @@ inline std::string shellQuote(const std::string& argument) {
     return quoted + "'";
 }
 
-// Runs vantiro-cli with the arguments (and optional standard input), capturing standard output.
+// Runs vantiro-cli with the arguments (and optional standard input), capturing standard output and
+// standard error.
 inline CliResult runCli(const std::vector<std::string>& arguments, const std::string* input = nullptr) {
     std::string command = shellQuote(VANTIRO_CLI_PATH);
     for (const auto& argument : arguments) {
@@ -42,7 +45,10 @@ inline CliResult runCli(const std::vector<std::string>& arguments, const std::st
         std::ofstream(inputFile, std::ios::binary) << *input;
         command += " < " + shellQuote(inputFile.string());
     }
-    command += " 2>/dev/null";
+    const std::filesystem::path errorFile =
+        std::filesystem::temp_directory_path() /
+        ("vantiro_cli_stderr_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()));
+    command += " 2>" + shellQuote(errorFile.string());
     CliResult result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -58,6 +64,11 @@ inline CliResult runCli(const std::vector<std::string>& arguments, const std::st
     if (!inputFile.empty()) {
         std::filesystem::remove(inputFile);
     }
+    {
+        std::ifstream errors(errorFile, std::ios::binary);
+        result.err.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+    }
+    std::filesystem::remove(errorFile);
     return result;
 }
 

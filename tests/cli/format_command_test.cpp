@@ -26,11 +26,15 @@ TEST_P(FormatCommandTest, PrintsFormattedBodyWithTrailingNewline) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatCommandTest,
     ::testing::Values(
-        FormatCliCase{"AutoJson", {"format"}, " {\"b\":[1,2.50],\"a\":{}}\n", "{\n  \"b\": [\n    1,\n    2.50\n  ],\n  \"a\": {}\n}\n"},
+        FormatCliCase{"AutoJson",
+                      {"format"},
+                      " {\"b\":[1,2.50],\"a\":{}}\n",
+                      "{\n  \"b\": [\n    1,\n    2.50\n  ],\n  \"a\": {}\n}\n"},
         FormatCliCase{"AutoMarkup", {"format"}, "<root><a>1</a></root>", "<root>\n  <a>\n    1\n  </a>\n</root>\n"},
         FormatCliCase{"AutoBrokenJsonUnchanged", {"format"}, "{\"a\":}\n", "{\"a\":}\n"},
         FormatCliCase{"AutoPlainTextUnchanged", {"format"}, "hello", "hello\n"},
-        FormatCliCase{"ForcedXml", {"format", "--as", "xml"}, "<?xml version=\"1.0\"?><r/>", "<?xml version=\"1.0\"?>\n  <r/>\n"},
+        FormatCliCase{
+            "ForcedXml", {"format", "--as", "xml"}, "<?xml version=\"1.0\"?><r/>", "<?xml version=\"1.0\"?>\n  <r/>\n"},
         FormatCliCase{"ForcedJsonOnMarkupUnchanged", {"format", "--as", "json"}, "<a/>", "<a/>\n"},
         FormatCliCase{"ForcedHtmlOnJsonText", {"format", "--as", "html"}, "[1]", "[1]\n"},
         FormatCliCase{"StandardInputDash", {"format", "-"}, "[1,2]", "[\n  1,\n  2\n]\n"},

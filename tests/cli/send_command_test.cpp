@@ -39,6 +39,12 @@ protected:
                                      {"body", req.body}};
             res.set_content(out.dump(), "application/octet-stream");
         };
+        // Older servers send header values in Latin-1.
+        m_server.Get("/latin1", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("X-Name", "caf\xE9");
+            res.set_header("Content-Disposition", "attachment; filename=\"r\xE9sum\xE9.pdf\"");
+            res.set_content("{}", "application/json");
+        });
         m_server.Post("/echo", echo);
         m_server.Put("/echo", echo);
         m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -100,23 +106,23 @@ TEST_P(SendJsonTest, PrintsResponseRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SendJsonTest,
-    ::testing::Values(
-        JsonSendCase{"RawBodyNotFormatted", {"/typed"}, 200, "{\"id\":1}"},
-        JsonSendCase{"RedirectNotFollowed", {"/moved"}, 302, ""},
-        JsonSendCase{"RedirectFollowed", {"-L", "/moved"}, 200, "{\"id\":1}"},
-        JsonSendCase{"DataImpliesJsonBody",
-                     {"-X", "post", "-d", "{\"n\":{{n}}}", "--var", "n=5", "/echo"},
-                     200,
-                     R"({"body":"{\"n\":5}","contentType":"application/json","method":"POST","token":""})"},
-        JsonSendCase{"BodyTypeNoneSendsNothing",
-                     {"-X", "PUT", "-d", "{}", "--body-type", "none", "/echo"},
-                     200,
-                     R"({"body":"","contentType":"","method":"PUT","token":""})"},
-        JsonSendCase{"HeadersAndVariables",
-                     {"-X", "POST", "-H", "X-Token: {{t}}", "-H", "Content-Type: text/plain", "--var", "t=a=b", "-d",
-                      "x", "/echo"},
-                     200,
-                     R"({"body":"x","contentType":"text/plain","method":"POST","token":"a=b"})"}),
+    ::testing::Values(JsonSendCase{"RawBodyNotFormatted", {"/typed"}, 200, "{\"id\":1}"},
+                      JsonSendCase{"RedirectNotFollowed", {"/moved"}, 302, ""},
+                      JsonSendCase{"RedirectFollowed", {"-L", "/moved"}, 200, "{\"id\":1}"},
+                      JsonSendCase{
+                          "DataImpliesJsonBody",
+                          {"-X", "post", "-d", "{\"n\":{{n}}}", "--var", "n=5", "/echo"},
+                          200,
+                          R"({"body":"{\"n\":5}","contentType":"application/json","method":"POST","token":""})"},
+                      JsonSendCase{"BodyTypeNoneSendsNothing",
+                                   {"-X", "PUT", "-d", "{}", "--body-type", "none", "/echo"},
+                                   200,
+                                   R"({"body":"","contentType":"","method":"PUT","token":""})"},
+                      JsonSendCase{"HeadersAndVariables",
+                                   {"-X", "POST", "-H", "X-Token: {{t}}", "-H", "Content-Type: text/plain", "--var",
+                                    "t=a=b", "-d", "x", "/echo"},
+                                   200,
+                                   R"({"body":"x","contentType":"text/plain","method":"POST","token":"a=b"})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SendCommandTest, NoResponse_ExitsWithOne) {
@@ -131,6 +137,50 @@ TEST_F(SendCommandTest, NoResponse_ExitsWithOne) {
     EXPECT_TRUE(record["headers"].empty());
 }
 
+TEST_F(SendCommandTest, HeaderBytesNotUtf8_PrintJsonWithReplacementCharacters) {
+    const auto result = testing::runCli({"send", "--json", url("/latin1")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto record = nlohmann::json::parse(result.out);
+    EXPECT_EQ(record["headers"]["x-name"], "caf\xEF\xBF\xBD");
+    EXPECT_EQ(record["headers"]["content-disposition"], "attachment; filename=\"r\xEF\xBF\xBDsum\xEF\xBF\xBD.pdf\"");
+    EXPECT_TRUE(record["error"].is_null());
+}
+
+// The reason for a missing response goes to standard error, and into the record with --json.
+struct SendFailureCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string reason;
+};
+
+class SendFailureTest : public SendCommandTest, public ::testing::WithParamInterface<SendFailureCase> {};
+
+TEST_P(SendFailureTest, SaysWhyOnStandardErrorAndInJson) {
+    std::vector<std::string> arguments{"send"};
+    for (const auto& argument : GetParam().arguments) {
+        arguments.push_back(argument.starts_with("/") ? url(argument) : argument);
+    }
+    const auto plain = testing::runCli(arguments);
+    EXPECT_EQ(plain.exitCode, 1);
+    EXPECT_NE(plain.err.find(GetParam().reason), std::string::npos) << plain.err;
+
+    arguments.insert(arguments.begin() + 1, "--json");
+    const auto json = testing::runCli(arguments);
+    EXPECT_EQ(json.exitCode, 1);
+    const auto record = nlohmann::json::parse(json.out);
+    ASSERT_TRUE(record["error"].is_string()) << json.out;
+    EXPECT_TRUE(record["error"].get<std::string>().starts_with(GetParam().reason)) << json.out;
+    EXPECT_GT(record["error"].get<std::string>().size(), GetParam().reason.size()) << "the detail follows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SendFailureTest,
+                         ::testing::Values(SendFailureCase{"RefusedPort", {"http://127.0.0.1:1/"}, "Could not connect"},
+                                           SendFailureCase{"NoScheme", {"127.0.0.1:1/x"}, "Invalid request"},
+                                           SendFailureCase{"UnsafeHeader",
+                                                           {"-H", "X-A: {{v}}", "--var", "v=a\r\nB: c", "/typed"},
+                                                           "Invalid request"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class BadSendArgumentsTest : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(BadSendArgumentsTest, ExitWithoutSending) {
@@ -144,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadSendArgumentsTest,
                          ::testing::Values(std::vector<std::string>{"send"},
                                            std::vector<std::string>{"send", "-H", "NoColon", "http://127.0.0.1:1/"},
                                            std::vector<std::string>{"send", "--var", "novalue", "http://127.0.0.1:1/"},
-                                           std::vector<std::string>{"send", "--body-type", "xml", "http://127.0.0.1:1/"}));
+                                           std::vector<std::string>{"send", "--body-type", "xml",
+                                                                    "http://127.0.0.1:1/"}));
 
 } // namespace
 } // namespace vantiro

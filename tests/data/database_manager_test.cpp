@@ -209,7 +209,46 @@ TEST_P(NoMigrationTest, OpensWithoutRunningScriptsAndEndsAtVersionTwo) {
     EXPECT_EQ(manager.database().execAndGet("SELECT count(*) FROM workspaces").getInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(CurrentAndNewerVersions, NoMigrationTest, ::testing::Values(2, 3, 40));
+INSTANTIATE_TEST_SUITE_P(CurrentVersion, NoMigrationTest, ::testing::Values(2));
+
+// A file from a newer release is refused, not relabelled: relabelling would make that release
+// run its migrations over its own schema again.
+class NewerSchemaTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(NewerSchemaTest, IsRefusedWithBothVersionsAndLeftByteIdentical) {
+    TempDirectory dir;
+    {
+        DatabaseManager first(supportDirIn(dir));
+        ::testing::internal::CaptureStderr();
+        first.initialize();
+        ::testing::internal::GetCapturedStderr();
+        first.database().exec("INSERT INTO workspaces VALUES ('w1', 'Mine', '2024-01-01T00:00:00.000')");
+        first.database().exec("PRAGMA user_version = " + std::to_string(GetParam()));
+    }
+    const std::string before = readBytes(dbFileIn(dir));
+    int loads = 0;
+    DatabaseManager manager(supportDirIn(dir), [&](const std::string& name) {
+        ++loads;
+        return DatabaseManager::loadBuiltInMigrationScript(name);
+    });
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            manager.initialize();
+            FAIL() << "a newer file was opened";
+        } catch (const std::runtime_error& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(dbFileIn(dir).string()), std::string::npos) << message;
+            EXPECT_NE(message.find("schema version " + std::to_string(GetParam())), std::string::npos) << message;
+            EXPECT_NE(message.find("reads schema version 2"), std::string::npos) << message;
+        }
+        EXPECT_FALSE(manager.isInitialized());
+    }
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(readBytes(dbFileIn(dir)), before);
+    EXPECT_EQ(userVersionOf(dbFileIn(dir)), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(NewerVersions, NewerSchemaTest, ::testing::Values(3, 40));
 
 TEST(DatabaseManager, FailingMigration_LeavesFileUnchangedAndManagerUnusable) {
     TempDirectory dir;

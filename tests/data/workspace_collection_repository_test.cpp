@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 namespace vantiro {
@@ -63,17 +64,6 @@ TEST_F(WorkspaceRepositoryTest, UpdateAndDeleteOfUnknownId_ChangeNothing) {
     EXPECT_EQ(repo().getById(stored.id), renamed);
 }
 
-TEST_F(WorkspaceRepositoryTest, Delete_LeavesItsCollectionsAndEnvironmentsInTheFile) {
-    const Workspace w = Workspace::create("Gone");
-    repo().save(w);
-    SqliteCollectionRepository(*manager).save(Collection::create(w.id, "API"));
-    db().exec("INSERT INTO environments (id, workspace_id, name) VALUES ('e', '" + w.id + "', 'Dev')");
-    repo().remove(w.id);
-    EXPECT_TRUE(repo().getAll().empty());
-    EXPECT_EQ(scalar("SELECT count(*) FROM collections WHERE workspace_id = ?", w.id), 1);
-    EXPECT_EQ(scalar("SELECT count(*) FROM environments WHERE workspace_id = ?", w.id), 1);
-}
-
 TEST_F(WorkspaceRepositoryTest, UnreadableCreationTime_FailsTheRead) {
     db().exec("INSERT INTO workspaces VALUES ('w', 'Broken', 'last tuesday')");
     EXPECT_THROW(repo().getAll(), std::invalid_argument);
@@ -124,16 +114,129 @@ TEST_F(CollectionRepositoryTest, Update_WritesEveryColumnAsTheRecordHoldsThem) {
     EXPECT_EQ(namesIn("w"), std::vector<std::string>{"New"});
 }
 
-TEST_F(CollectionRepositoryTest, Delete_RemovesOnlyTheCollectionRow) {
+TEST_F(CollectionRepositoryTest, Delete_RemovesTheCollectionAndUnknownIdsChangeNothing) {
     const Collection c = Collection::create("w", "Doomed");
     repo->save(c);
-    db().exec("INSERT INTO http_requests (id, collection_id, name) VALUES ('r', '" + c.id + "', 'Survivor')");
     repo->remove(c.id);
     repo->remove("never-stored");
     EXPECT_TRUE(namesIn("w").empty());
     EXPECT_EQ(repo->getById(c.id), std::nullopt);
-    EXPECT_EQ(scalar("SELECT count(*) FROM http_requests WHERE collection_id = ?", c.id), 1);
 }
+
+// Deleting a collection or a workspace takes every row that belongs to it out of the file (a
+// deleted collection's header tokens must not stay on disk), touches nothing of anyone else, and
+// is all or nothing.
+class CascadeDeleteTest : public DatabaseTest {
+protected:
+    // Tables whose rows belong to a workspace, each row's id starting with the workspace's letter.
+    static constexpr const char* kTables[] = {
+        "workspaces",    "collections",     "collection_headers",    "folders",
+        "http_requests", "request_headers", "request_versions",      "scripts",
+        "request_logs",  "environments",    "environment_variables", "environment_variable_values"};
+
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        seed("a");
+        seed("b");
+    }
+
+    // A workspace `p` with two collections (p-c1, p-c2), each holding a folder in a folder, a
+    // request in it and one at the top, with headers, versions, scripts and logs; and two
+    // environments sharing a variable, with a value each.
+    void seed(const std::string& p) {
+        db().exec("INSERT INTO workspaces VALUES ('" + p + "', 'W', '2024-01-01T00:00:00.000')");
+        for (const std::string& c : {p + "-c1", p + "-c2"}) {
+            db().exec("INSERT INTO collections (id, workspace_id, name) VALUES ('" + c + "', '" + p + "', 'C')");
+            db().exec("INSERT INTO collection_headers (id, collection_id, key, value) VALUES ('" + c + "-h', '" + c +
+                      "', 'Authorization', 'Bearer secret')");
+            db().exec("INSERT INTO folders (id, collection_id, name) VALUES ('" + c + "-f', '" + c + "', 'F')");
+            db().exec("INSERT INTO folders (id, collection_id, parent_folder_id, name) VALUES ('" + c + "-g', '" + c +
+                      "', '" + c + "-f', 'G')");
+            for (const std::string& r : {c + "-r1", c + "-r2"}) {
+                db().exec("INSERT INTO http_requests (id, collection_id, name, folder_id) VALUES ('" + r + "', '" + c +
+                          "', 'R', " + (r.ends_with("1") ? "'" + c + "-g'" : std::string("NULL")) + ")");
+                db().exec("INSERT INTO request_headers (id, request_id, key, value) VALUES ('" + r + "-h', '" + r +
+                          "', 'X-Token', 'secret')");
+                db().exec("INSERT INTO request_versions (id, request_id, version_name, method, url) VALUES ('" + r +
+                          "-v', '" + r + "', 'Default', 'GET', 'https://x')");
+                db().exec("INSERT INTO scripts (id, request_id, type, code) VALUES ('" + r + "-s', '" + r +
+                          "', 'pre', 'x')");
+                db().exec("INSERT INTO request_logs (id, request_id, timestamp, method, url, duration_ms) VALUES ('" +
+                          r + "-l', '" + r + "', 't', 'GET', 'https://x', 1)");
+            }
+        }
+        db().exec("INSERT INTO environment_variables (id, workspace_id, key) VALUES ('" + p + "-var', '" + p +
+                  "', 'token')");
+        for (const std::string& e : {p + "-e1", p + "-e2"}) {
+            db().exec("INSERT INTO environments (id, workspace_id, name) VALUES ('" + e + "', '" + p + "', 'E')");
+            db().exec("INSERT INTO environment_variable_values (id, variable_id, environment_id, value) VALUES ('" + e +
+                      "-val', '" + p + "-var', '" + e + "', 'secret')");
+        }
+    }
+
+    // Rows left in each table whose id starts with `prefix`.
+    std::map<std::string, long long> rowsStartingWith(const std::string& prefix) {
+        std::map<std::string, long long> rows;
+        for (const char* table : kTables) {
+            rows[table] =
+                scalar(std::string("SELECT count(*) FROM ") + table + " WHERE substr(id, 1, length(?1)) = ?1", prefix);
+        }
+        return rows;
+    }
+
+    std::map<std::string, long long> seededRows() { return rowsStartingWith("b"); }
+
+    static std::map<std::string, long long> none() {
+        std::map<std::string, long long> rows;
+        for (const char* table : kTables) {
+            rows[table] = 0;
+        }
+        return rows;
+    }
+};
+
+TEST_F(CascadeDeleteTest, DeleteCollection_RemovesEverythingItHeldAndNothingElse) {
+    const auto untouched = seededRows();
+    SqliteCollectionRepository(*manager).remove("a-c1");
+    EXPECT_EQ(rowsStartingWith("a-c1"), none());
+    EXPECT_EQ(rowsStartingWith("a-c2"), rowsStartingWith("b-c2"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM environment_variable_values WHERE id LIKE 'a-%'"), 2);
+    EXPECT_EQ(seededRows(), untouched);
+}
+
+TEST_F(CascadeDeleteTest, DeleteWorkspace_RemovesItsCollectionsAndEnvironmentsWithAllTheyHeld) {
+    const auto untouched = seededRows();
+    SqliteWorkspaceRepository(*manager).remove("a");
+    EXPECT_EQ(rowsStartingWith("a"), none());
+    EXPECT_EQ(seededRows(), untouched);
+}
+
+struct FailingDeleteCase {
+    const char* name;
+    bool workspace;    // delete the workspace "a", or its collection "a-c1"
+    std::string table; // the table whose delete fails
+};
+
+class FailingCascadeDeleteTest : public CascadeDeleteTest, public ::testing::WithParamInterface<FailingDeleteCase> {};
+
+TEST_P(FailingCascadeDeleteTest, FailureMidway_LeavesEveryRow) {
+    const auto before = rowsStartingWith("a");
+    failWrites("DELETE", GetParam().table, "1");
+    if (GetParam().workspace) {
+        EXPECT_THROW(SqliteWorkspaceRepository(*manager).remove("a"), SQLite::Exception);
+    } else {
+        EXPECT_THROW(SqliteCollectionRepository(*manager).remove("a-c1"), SQLite::Exception);
+    }
+    EXPECT_FALSE(manager->inTransaction());
+    EXPECT_EQ(rowsStartingWith("a"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailingCascadeDeleteTest,
+                         ::testing::Values(FailingDeleteCase{"CollectionAtItsOwnRow", false, "collections"},
+                                           FailingDeleteCase{"CollectionAtItsFolders", false, "folders"},
+                                           FailingDeleteCase{"WorkspaceAtItsOwnRow", true, "workspaces"},
+                                           FailingDeleteCase{"WorkspaceAtItsEnvironments", true, "environments"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CollectionRepositoryTest, StoredBooleanOtherThanOne_ReadsFalse) {
     db().exec("INSERT INTO collections (id, workspace_id, name, history_enabled) VALUES ('c', 'w', 'X', 2)");

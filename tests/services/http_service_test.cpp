@@ -12,6 +12,7 @@
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,63 @@ namespace vantiro {
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr size_t kSmallCap = size_t{1} << 20;
+
+// A gzip member whose single fixed-Huffman block is one literal 'a' followed by `matches` copies of
+// the longest match (258 bytes at distance 1): about 160 decoded bytes per compressed byte.
+std::string gzipOfRepeatedA(size_t matches) {
+    std::string out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](uint32_t value, int length) { // least significant bit first
+        bits |= value << count;
+        count += length;
+        while (count >= 8) {
+            out.push_back(static_cast<char>(bits & 0xFF));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    const auto code = [&](uint32_t value, int length) { // Huffman codes go most significant bit first
+        uint32_t reversed = 0;
+        for (int i = 0; i < length; ++i) {
+            reversed |= ((value >> i) & 1U) << (length - 1 - i);
+        }
+        put(reversed, length);
+    };
+    put(1, 1);           // last block
+    put(1, 2);           // fixed Huffman codes
+    code(0x30 + 'a', 8); // literal 'a'
+    for (size_t i = 0; i < matches; ++i) {
+        code(0xC0 + 5, 8); // length 258 (symbol 285)
+        code(0, 5);        // distance 1
+    }
+    code(0, 7); // end of block
+    if (count > 0) {
+        out.push_back(static_cast<char>(bits & 0xFF));
+    }
+    const size_t size = 1 + matches * 258;
+    uint32_t table[256];
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k) {
+            c = (c & 1U) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
+        }
+        table[n] = c;
+    }
+    uint32_t crc = 0xFFFFFFFFU;
+    for (size_t i = 0; i < size; ++i) {
+        crc = table[(crc ^ static_cast<uint32_t>('a')) & 0xFFU] ^ (crc >> 8);
+    }
+    crc ^= 0xFFFFFFFFU;
+    for (const uint32_t word : {crc, static_cast<uint32_t>(size)}) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<char>((word >> (8 * i)) & 0xFF));
+        }
+    }
+    return out;
+}
 
 std::string headerValue(const HeaderList& headers, const std::string& name) {
     for (const auto& [key, value] : headers) {
@@ -69,6 +127,51 @@ public:
             res.set_header("Content-Encoding", "gzip");
             res.set_content(std::string(reinterpret_cast<const char*>(kGzip), sizeof kGzip), "text/plain");
         });
+        // Bodies around the 1 MiB cap of the failure tests.
+        m_server.Get("/at-cap", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(kSmallCap, 'x'), "application/octet-stream");
+        });
+        m_server.Get("/over-cap", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(kSmallCap + 1, 'x'), "application/octet-stream");
+        });
+        m_server.Get("/over-cap-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+                if (offset > 2 * kSmallCap) {
+                    sink.done();
+                    return true;
+                }
+                const std::string piece(64 * 1024, 'x');
+                return sink.write(piece.data(), piece.size());
+            });
+        });
+        // 26 KB that inflate to 4 MiB, four times the cap; under the cap such a body decodes fine (/gzip-small).
+        m_server.Get("/gzip-bomb", [](const httplib::Request&, httplib::Response& res) {
+            static const std::string bomb = gzipOfRepeatedA((size_t{4} << 20) / 258);
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(bomb, "application/octet-stream");
+        });
+        m_server.Get("/gzip-small", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(gzipOfRepeatedA(1000), "application/octet-stream");
+        });
+        // Characters cut across pieces of the body, then a real fault: the pauses make the client
+        // receive the pieces one by one.
+        m_server.Get("/split-utf8", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                static const std::vector<std::string> pieces{"caf\xC3", "\xA9 \xE2\x82", "\xAC \xF0\x9F",
+                                                             "\x98\x80 \xE2\x82", "x"};
+                size_t at = 0;
+                for (const auto& piece : pieces) {
+                    if (at == offset) {
+                        std::this_thread::sleep_for(20ms);
+                        return sink.write(piece.data(), piece.size());
+                    }
+                    at += piece.size();
+                }
+                sink.done();
+                return true;
+            });
+        });
         m_server.Get("/stall", [](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
                 if (offset == 0) {
@@ -87,8 +190,8 @@ public:
                     headers[name] = value;
                 }
             }
-            nlohmann::ordered_json out{{"method", req.method}, {"path", req.path}, {"headers", headers},
-                                       {"body", req.body}};
+            nlohmann::ordered_json out{
+                {"method", req.method}, {"path", req.path}, {"headers", headers}, {"body", req.body}};
             // Not a compressible type: the server would otherwise spend seconds on brotli for big echoes.
             res.set_content(out.dump(), "application/octet-stream");
         };
@@ -102,7 +205,11 @@ public:
         }
         // One thread per connection of the many-sends test; the default pool would queue them.
         m_server.new_task_queue = [] { return new httplib::ThreadPool(64); };
-        m_server.set_logger([this](const httplib::Request&, const httplib::Response&) { ++m_requests; });
+        m_server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+            ++m_requests;
+            const std::lock_guard lock(m_portsMutex);
+            m_clientPorts.insert(req.remote_port);
+        });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running()) {
@@ -117,12 +224,19 @@ public:
 
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
     int requests() const { return m_requests; }
+    // How many client connections the requests so far came over.
+    size_t connections() {
+        const std::lock_guard lock(m_portsMutex);
+        return m_clientPorts.size();
+    }
 
 private:
     httplib::Server m_server;
     int m_port = 0;
     std::thread m_thread;
     std::atomic<int> m_requests{0};
+    std::mutex m_portsMutex;
+    std::set<int> m_clientPorts;
 };
 
 // A socket that completes the TCP handshake (through the listen backlog) but never answers.
@@ -149,10 +263,12 @@ private:
     int m_port = 0;
 };
 
-// Accepts one connection, keeps the request head exactly as it arrived and answers 200 with no body.
+// Accepts one connection, keeps the request head exactly as it arrived and answers with `reply`
+// (by default 200 with no body), byte for byte.
 class CapturingServer {
 public:
-    CapturingServer() {
+    explicit CapturingServer(std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+        : m_reply(std::move(reply)) {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -176,8 +292,7 @@ public:
                 }
                 head.append(buffer, static_cast<size_t>(n));
             }
-            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            ::send(client, reply.data(), reply.size(), 0);
+            ::send(client, m_reply.data(), m_reply.size(), 0);
             ::close(client);
             m_head.set_value(head);
         });
@@ -194,6 +309,7 @@ public:
     std::string head() { return m_head.get_future().get(); }
 
 private:
+    std::string m_reply;
     int m_fd = -1;
     int m_port = 0;
     std::promise<std::string> m_head;
@@ -262,6 +378,10 @@ TEST_F(HttpServiceTest, RepeatedResponseHeaders_AreJoinedInReceivedOrder) {
 
 TEST_F(HttpServiceTest, BodyBytes_AreDecodedAsUtf8WithReplacementWhateverTheCharset) {
     EXPECT_EQ(send(get("/bytes")).body, std::string("ok \xC3\xA9 \xEF\xBF\xBD end\0!", 15));
+}
+
+TEST_F(HttpServiceTest, CharactersCutAcrossPieces_AreKeptAndOnlyRealFaultsReplaced) {
+    EXPECT_EQ(send(get("/split-utf8")).body, "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBDx");
 }
 
 TEST_F(HttpServiceTest, CompressedBody_IsDecoded) {
@@ -353,14 +473,13 @@ TEST_P(BodyTest, SendsBodyOnlyForJsonAndAddsContentTypeOnlyWhenMissing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BodyTest,
-    ::testing::Values(
-        BodyCase{"JsonWithoutHeaders", "json", "{\"id\":{{id}}}", {}, "{\"id\":7}", "application/json"},
-        BodyCase{"UserContentTypeKept", "json", "x", {{"content-type", "text/plain"}}, "x", "text/plain"},
-        BodyCase{"UserContentTypeAnyCase", "json", "x", {{"CONTENT-Type", "text/csv"}}, "x", "text/csv"},
-        BodyCase{"NoneWithBodySendsNothing", "none", "{\"a\":1}", {}, "", "<absent>"},
-        BodyCase{"OtherTypeSendsNothing", "JSON", "{\"a\":1}", {}, "", "<absent>"},
-        BodyCase{"JsonWithoutBodySendsNothing", "json", std::nullopt, {}, "", "<absent>"},
-        BodyCase{"EmptyJsonBodyIsSent", "json", "", {}, "", "application/json"}),
+    ::testing::Values(BodyCase{"JsonWithoutHeaders", "json", "{\"id\":{{id}}}", {}, "{\"id\":7}", "application/json"},
+                      BodyCase{"UserContentTypeKept", "json", "x", {{"content-type", "text/plain"}}, "x", "text/plain"},
+                      BodyCase{"UserContentTypeAnyCase", "json", "x", {{"CONTENT-Type", "text/csv"}}, "x", "text/csv"},
+                      BodyCase{"NoneWithBodySendsNothing", "none", "{\"a\":1}", {}, "", "<absent>"},
+                      BodyCase{"OtherTypeSendsNothing", "JSON", "{\"a\":1}", {}, "", "<absent>"},
+                      BodyCase{"JsonWithoutBodySendsNothing", "json", std::nullopt, {}, "", "<absent>"},
+                      BodyCase{"EmptyJsonBodyIsSent", "json", "", {}, "", "application/json"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpServiceTest, LargeBody_ArrivesByteForByte) {
@@ -380,8 +499,8 @@ TEST_F(HttpServiceTest, LargeBody_ArrivesByteForByte) {
 
 TEST_F(HttpServiceTest, Headers_AreResolvedLowerCasedAndLaterDuplicatesWin) {
     auto request = get("/echo/{{seg}}");
-    request.headers = {{"X-{{h}}", "{{v}}"}, {"X-Dup", "first"}, {"Accept", "a/b"}, {"x-dup", "second"},
-                       {"", "ignored"},    {"X-Missing", "{{nope}}"}};
+    request.headers = {{"X-{{h}}", "{{v}}"}, {"X-Dup", "first"}, {"Accept", "a/b"},
+                       {"x-dup", "second"},  {"", "ignored"},    {"X-Missing", "{{nope}}"}};
     request.variables = {{"h", "Token"}, {"v", "secret"}, {"seg", "users"}};
     const auto echo = echoOf(send(request));
     EXPECT_EQ(echo.value("path", ""), "/echo/users");
@@ -411,16 +530,15 @@ TEST_P(UnsafeRequestTest, FailsWithoutSendingAnything) {
     EXPECT_EQ(m_server.requests(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnsafeRequestTest,
-    ::testing::Values(UnsafeCase{"HeaderValueFromVariable", "", {{"X-A", "{{crlf}}"}}},
-                      UnsafeCase{"HeaderNameFromVariable", "", {{"X-{{lf}}", "v"}}},
-                      UnsafeCase{"LiteralCarriageReturnInValue", "", {{"X-A", "a\rb"}}},
-                      UnsafeCase{"NulInValue", "", {{"X-A", std::string("a\0b", 3)}}},
-                      UnsafeCase{"HeaderNameNotAToken", "", {{"Bad Name", "v"}}},
-                      UnsafeCase{"HeaderNameWithColon", "", {{"X-A: y", "v"}}},
-                      UnsafeCase{"UrlFromVariable", "http://127.0.0.1:1{{cr}}/", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UnsafeRequestTest,
+                         ::testing::Values(UnsafeCase{"HeaderValueFromVariable", "", {{"X-A", "{{crlf}}"}}},
+                                           UnsafeCase{"HeaderNameFromVariable", "", {{"X-{{lf}}", "v"}}},
+                                           UnsafeCase{"LiteralCarriageReturnInValue", "", {{"X-A", "a\rb"}}},
+                                           UnsafeCase{"NulInValue", "", {{"X-A", std::string("a\0b", 3)}}},
+                                           UnsafeCase{"HeaderNameNotAToken", "", {{"Bad Name", "v"}}},
+                                           UnsafeCase{"HeaderNameWithColon", "", {{"X-A: y", "v"}}},
+                                           UnsafeCase{"UrlFromVariable", "http://127.0.0.1:1{{cr}}/", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class InvalidUrlTest : public HttpServiceTest, public ::testing::WithParamInterface<std::string> {};
 
@@ -478,6 +596,166 @@ TEST_F(HttpServiceTest, ManySendsInFlight_EachKeepsItsOwnRedirectPolicy) {
         ASSERT_TRUE(results[i].has_value());
         EXPECT_EQ(results[i]->statusCode, i % 2 == 0 ? 200 : 302) << i;
     }
+}
+
+TEST_F(HttpServiceTest, CompressedBodyUnderTheCap_IsDecodedWhole) {
+    EXPECT_EQ(send(get("/gzip-small")).body, std::string(1 + 1000 * 258, 'a'));
+}
+
+TEST_F(HttpServiceTest, Success_CarriesNoFailure) {
+    EXPECT_FALSE(send(get("/json")).failure.has_value());
+    EXPECT_FALSE(send(get("/missing")).failure.has_value());
+}
+
+// Every way a send can end without a response says why, with the kind the screens translate and
+// libcurl's (or our own) detail.
+struct FailureCase {
+    const char* name;
+    std::string target; // a path on the test server, or "refused" / "silent"
+    bool followRedirects;
+    HttpFailure::Kind kind;
+};
+
+class FailureReasonTest : public HttpServiceTest, public ::testing::WithParamInterface<FailureCase> {
+protected:
+    HttpService m_cappedService{shortTimeouts(), kSmallCap};
+};
+
+TEST_P(FailureReasonTest, StatusZeroSaysWhy) {
+    const SilentListener silent;
+    auto request = get(GetParam().target);
+    request.followRedirects = GetParam().followRedirects;
+    if (GetParam().target == "refused") {
+        int port = 0;
+        {
+            SilentListener closed; // take a free port, then close it
+            port = std::stoi(closed.url().substr(17));
+        }
+        request.url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    } else if (GetParam().target == "silent") {
+        request.url = silent.url();
+    } else if (GetParam().target.starts_with("url:")) {
+        request.url = GetParam().target.substr(4);
+    }
+    const HttpResponse response = m_cappedService.executeAndWait(request);
+    expectFailure(response);
+    ASSERT_TRUE(response.failure.has_value());
+    EXPECT_EQ(response.failure->kind, GetParam().kind) << response.failure->detail;
+    EXPECT_FALSE(response.failure->detail.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailureReasonTest,
+    ::testing::Values(FailureCase{"RefusedPort", "refused", false, HttpFailure::Kind::CouldNotConnect},
+                      FailureCase{"SilentServer", "silent", false, HttpFailure::Kind::TimedOut},
+                      FailureCase{"PauseInBody", "/stall", false, HttpFailure::Kind::TimedOut},
+                      FailureCase{"ElevenRedirects", "/chain/11", true, HttpFailure::Kind::TooManyRedirects},
+                      FailureCase{"BodyOverCap", "/over-cap", false, HttpFailure::Kind::BodyTooLarge},
+                      FailureCase{"ChunkedBodyOverCap", "/over-cap-chunked", false, HttpFailure::Kind::BodyTooLarge},
+                      FailureCase{"GzipBomb", "/gzip-bomb", false, HttpFailure::Kind::BodyTooLarge},
+                      FailureCase{"NoScheme", "url:127.0.0.1/echo", false, HttpFailure::Kind::InvalidRequest},
+                      FailureCase{"FileScheme", "url:file:///etc/hostname", false, HttpFailure::Kind::InvalidRequest},
+                      FailureCase{"LineBreakInUrl", "url:http://127.0.0.1:1/\r\nX: y", false,
+                                  HttpFailure::Kind::InvalidRequest}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FailureReasonTest, BodyExactlyAtCap_IsReceived) {
+    const HttpResponse response = m_cappedService.executeAndWait(get("/at-cap"));
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_EQ(response.body.value_or("").size(), kSmallCap);
+}
+
+TEST_F(FailureReasonTest, BodyOverCap_NamesTheCapInTheDetail) {
+    const HttpResponse response = m_cappedService.executeAndWait(get("/over-cap"));
+    ASSERT_TRUE(response.failure.has_value());
+    EXPECT_NE(response.failure->detail.find("1 MiB"), std::string::npos) << response.failure->detail;
+}
+
+TEST(HttpServiceDefaults, BodyCapIs256MiB) {
+    EXPECT_EQ(HttpService::kDefaultMaxBodyBytes, size_t{256} << 20);
+}
+
+// Response heads written byte for byte, for what cpp-httplib will not send.
+struct RawHeadCase {
+    const char* name;
+    std::string headLines;
+    std::string header;
+    std::string expected;
+};
+
+class RawResponseHeadTest : public ::testing::TestWithParam<RawHeadCase> {};
+
+TEST_P(RawResponseHeadTest, HeadersAreValidUtf8Text) {
+    CapturingServer server("HTTP/1.1 200 OK\r\n" + GetParam().headLines +
+                           "Content-Length: 2\r\nConnection: close\r\n\r\nok");
+    HttpService service(shortTimeouts());
+    HttpService::Request request;
+    request.method = "GET";
+    request.url = server.url();
+    const HttpResponse response = service.executeAndWait(request);
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_EQ(headerValue(response.headers, GetParam().header), GetParam().expected);
+    EXPECT_EQ(response.body, "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RawResponseHeadTest,
+    ::testing::Values(RawHeadCase{"Latin1Value", "X-Name: caf\xE9\r\n", "x-name", "caf\xEF\xBF\xBD"},
+                      RawHeadCase{"Latin1Disposition",
+                                  "Content-Disposition: attachment; filename=\"r\xE9sum\xE9.pdf\"\r\n",
+                                  "content-disposition", "attachment; filename=\"r\xEF\xBF\xBDsum\xEF\xBF\xBD.pdf\""},
+                      RawHeadCase{"Latin1Name", "X-Caf\xE9: 1\r\n", "x-caf\xEF\xBF\xBD", "1"},
+                      RawHeadCase{"ValidUtf8Kept", "X-Name: caf\xC3\xA9\r\n", "x-name", "caf\xC3\xA9"},
+                      RawHeadCase{"FoldedValue", "X-Folded: first\r\n second\r\n", "x-folded", "first second"},
+                      RawHeadCase{"FoldedWithTabs", "X-Folded: first\r\n\t \tsecond  \r\n\tthird\r\n", "x-folded",
+                                  "first second third"},
+                      RawHeadCase{"FoldedIntoRepeated", "X-R: a\r\nX-R: b\r\n c\r\n", "x-r", "a, b c"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HttpServiceWire, SpaceInQuery_GoesOutAsPercentTwenty) {
+    CapturingServer server;
+    HttpService service(shortTimeouts());
+    HttpService::Request request;
+    request.method = "GET";
+    request.url = server.url() + "/a b?q=a b&r={{v}}";
+    request.variables = {{"v", "x y"}};
+    EXPECT_EQ(service.executeAndWait(request).statusCode, 200);
+    const std::string head = server.head();
+    EXPECT_TRUE(head.starts_with("GET /p/a%20b?q=a%20b&r=x%20y HTTP/1.1\r\n")) << head;
+}
+
+TEST_F(HttpServiceTest, SequentialWaitingSends_ShareOneKeptAliveConnection) {
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(send(get("/json")).statusCode, 200);
+    }
+    EXPECT_EQ(m_server.requests(), 5);
+    EXPECT_EQ(m_server.connections(), 1U);
+}
+
+// Waiting callers on several threads at once: one sends on its own thread, the others through the
+// network thread; each gets its own response.
+TEST_F(HttpServiceTest, WaitingSendsFromManyThreads_EachGetTheirOwnResponse) {
+    constexpr int kThreads = 6;
+    constexpr int kSendsEach = 15;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kSendsEach; ++i) {
+                const std::string path = "/echo/" + std::to_string(t) + "-" + std::to_string(i);
+                const HttpResponse response = m_service.executeAndWait(get(path));
+                if (response.statusCode != 200 ||
+                    nlohmann::json::parse(response.body.value_or("{}")).value("path", "") != path) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(m_server.requests(), kThreads * kSendsEach);
 }
 
 TEST(HttpServiceWire, RequestHead_HasLowerCaseNamesEmptyValuesAndZeroLengthForBodilessPost) {

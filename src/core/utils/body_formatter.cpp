@@ -16,14 +16,17 @@ constexpr size_t kMinimumLimit = size_t{16} << 20;
 } // namespace
 
 size_t formattedSizeLimit(size_t bodySize) {
-    const size_t scaled = bodySize > static_cast<size_t>(-1) / kExpansionFactor ? static_cast<size_t>(-1)
-                                                                                 : bodySize * kExpansionFactor;
+    const size_t scaled =
+        bodySize > static_cast<size_t>(-1) / kExpansionFactor ? static_cast<size_t>(-1) : bodySize * kExpansionFactor;
     return scaled > kMinimumLimit ? scaled : kMinimumLimit;
 }
 
-std::string formatBody(std::string_view body, ContentType contentType) {
+namespace {
+
+// The formatted text, or nullopt when the body is shown as it is.
+std::optional<std::string> formattedOrNothing(std::string_view body, ContentType contentType) {
     if (body.empty()) {
-        return std::string();
+        return std::nullopt;
     }
     std::optional<std::string> formatted;
     switch (contentType) {
@@ -39,7 +42,19 @@ std::string formatBody(std::string_view body, ContentType contentType) {
     case ContentType::text:
         break;
     }
-    return formatted ? std::move(*formatted) : std::string(body);
+    return formatted;
+}
+
+} // namespace
+
+std::string formatBody(std::string_view body, ContentType contentType) {
+    auto result = formattedOrNothing(body, contentType);
+    return result ? std::move(*result) : std::string(body);
+}
+
+std::string formatBody(std::string&& body, ContentType contentType) {
+    auto result = formattedOrNothing(body, contentType);
+    return result ? std::move(*result) : std::move(body);
 }
 
 } // namespace vantiro

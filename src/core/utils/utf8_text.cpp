@@ -1,5 +1,6 @@
 #include "core/utils/utf8_text.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -44,22 +45,6 @@ size_t invalidRunLength(std::string_view text, size_t pos) {
     return i;
 }
 
-size_t asciiRunEnd(std::string_view text, size_t pos) {
-    const size_t n = text.size();
-    while (pos + 8 <= n) {
-        uint64_t word = 0;
-        std::memcpy(&word, text.data() + pos, 8);
-        if ((word & 0x8080808080808080ULL) != 0) {
-            break;
-        }
-        pos += 8;
-    }
-    while (pos < n && static_cast<unsigned char>(text[pos]) < 0x80) {
-        ++pos;
-    }
-    return pos;
-}
-
 // Length of the Unicode white-space character at text[pos], or 0.
 size_t whitespaceAt(std::string_view text, size_t pos) {
     const auto c = static_cast<unsigned char>(text[pos]);
@@ -67,9 +52,9 @@ size_t whitespaceAt(std::string_view text, size_t pos) {
         return 1;
     }
     const auto rest = text.substr(pos);
-    static constexpr std::string_view kSpaces[] = {
-        "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF",
-        "\xE2\x81\x9F", "\xE3\x80\x80", "\xEF\xBB\xBF"};
+    static constexpr std::string_view kSpaces[] = {"\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80",
+                                                   "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF",
+                                                   "\xE2\x81\x9F", "\xE3\x80\x80", "\xEF\xBB\xBF"};
     for (const auto space : kSpaces) {
         if (rest.starts_with(space)) {
             return space.size();
@@ -102,42 +87,76 @@ size_t Utf8Text::validSequenceLength(std::string_view text, size_t pos) {
     return need != 0 && run == need ? need : 0;
 }
 
-std::string Utf8Text::sanitize(std::string bytes) {
-    const std::string_view text(bytes);
-    size_t pos = 0;
+size_t Utf8Text::validPrefixLength(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
-    while (pos < n) {
-        pos = asciiRunEnd(text, pos);
-        if (pos >= n) {
-            return bytes;
-        }
-        const size_t len = validSequenceLength(text, pos);
-        if (len == 0) {
+    size_t i = 0;
+    while (i < n) {
+        // Most text is mostly ASCII: skip it eight bytes at a time, straight to the next byte
+        // with its high bit set.
+        while (i + 8 <= n) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes + i, 8);
+            const uint64_t high = word & 0x8080808080808080ULL;
+            if (high == 0) {
+                i += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little) {
+                i += static_cast<size_t>(std::countr_zero(high)) / 8;
+            }
             break;
         }
-        pos += len;
+        if (i >= n) {
+            break;
+        }
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            if (i + 1 >= n || !isContinuation(bytes[i + 1])) {
+                return i;
+            }
+            i += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            const unsigned char lo = lead == 0xE0 ? 0xA0 : 0x80; // no overlong forms
+            const unsigned char hi = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+            if (i + 2 >= n || bytes[i + 1] < lo || bytes[i + 1] > hi || !isContinuation(bytes[i + 2])) {
+                return i;
+            }
+            i += 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            const unsigned char lo = lead == 0xF0 ? 0x90 : 0x80; // no overlong forms
+            const unsigned char hi = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+            if (i + 3 >= n || bytes[i + 1] < lo || bytes[i + 1] > hi || !isContinuation(bytes[i + 2]) ||
+                !isContinuation(bytes[i + 3])) {
+                return i;
+            }
+            i += 4;
+        } else {
+            return i;
+        }
     }
-    if (pos >= n) {
+    return n;
+}
+
+std::string Utf8Text::sanitize(std::string bytes) {
+    const std::string_view text(bytes);
+    const size_t n = text.size();
+    size_t pos = validPrefixLength(text);
+    if (pos == n) {
         return bytes;
     }
     std::string out;
     out.reserve(n + 16);
     out.append(text.substr(0, pos));
     while (pos < n) {
-        const size_t asciiEnd = asciiRunEnd(text, pos);
-        out.append(text.substr(pos, asciiEnd - pos));
-        pos = asciiEnd;
-        if (pos >= n) {
-            break;
-        }
-        const size_t len = validSequenceLength(text, pos);
-        if (len != 0) {
-            out.append(text.substr(pos, len));
-            pos += len;
-        } else {
-            out.append(kReplacement);
-            pos += invalidRunLength(text, pos);
-        }
+        // The sequence at pos is malformed or cut short: one U+FFFD for its maximal subpart.
+        out.append(kReplacement);
+        pos += invalidRunLength(text, pos);
+        const size_t valid = validPrefixLength(text.substr(pos));
+        out.append(text.substr(pos, valid));
+        pos += valid;
     }
     return out;
 }

@@ -61,6 +61,18 @@ int readUserVersion(SQLite::Database& db) {
     return db.execAndGet("PRAGMA user_version").getInt();
 }
 
+// A newer release may have changed the schema in ways this program cannot read or would damage;
+// relabelling the file to our version would also make that release run its migrations again.
+void refuseNewerSchema(int version, const std::filesystem::path& path) {
+    if (version > DatabaseManager::kSchemaVersion) {
+        throw std::runtime_error("The database file " + quoted(path) + " was written by a newer version of Vantiro " +
+                                 "(schema version " + std::to_string(version) +
+                                 "); this program reads schema version " +
+                                 std::to_string(DatabaseManager::kSchemaVersion) +
+                                 " and did not open it. The file was left unchanged; use a newer version of Vantiro.");
+    }
+}
+
 } // namespace
 
 DatabaseManager::DatabaseManager(std::filesystem::path applicationSupportDir, MigrationScriptLoader scriptLoader)
@@ -119,18 +131,20 @@ void DatabaseManager::openAndMigrate() {
     } else if (version < 0) {
         throw std::runtime_error("The database file " + quoted(path) + " has an invalid schema version " +
                                  std::to_string(version) + "; it was left unchanged");
+    } else {
+        refuseNewerSchema(version, path);
     }
 
     db.exec("BEGIN EXCLUSIVE");
     try {
         // Read again under the lock: another process may have migrated the file meanwhile.
         const int version = readUserVersion(db);
+        refuseNewerSchema(version, path);
         if (version == 0) {
             onCreate(db, kSchemaVersion);
         } else if (version > 0 && version < kSchemaVersion) {
             onUpgrade(db, version, kSchemaVersion);
         }
-        // A file from a newer schema has no downgrade step: it is only relabelled.
         if (version != kSchemaVersion) {
             db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
         }

@@ -52,7 +52,8 @@ public:
     // migrates it to kSchemaVersion inside one exclusive transaction. Returns at once when
     // already initialised. On any failure nothing of the migration remains, the connection is
     // closed, the manager stays uninitialised and the error propagates; a file that is not an
-    // SQLite database or is damaged is reported as such and left exactly as it was.
+    // SQLite database or is damaged, and a file from a newer schema version than kSchemaVersion,
+    // are reported as such and left exactly as they were.
     void initialize();
 
     bool isInitialized() const noexcept { return m_initialized; }

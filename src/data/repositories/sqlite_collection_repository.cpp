@@ -1,6 +1,7 @@
 #include "data/repositories/sqlite_collection_repository.h"
 
 #include "data/database/database_manager.h"
+#include "data/repositories/sqlite_cascade.h"
 #include "data/repositories/sqlite_values.h"
 
 namespace vantiro {
@@ -70,10 +71,8 @@ void SqliteCollectionRepository::update(const Collection& collection) {
 }
 
 void SqliteCollectionRepository::remove(const std::string& id) {
-    auto removeStatement = m_databaseManager.statement("DELETE FROM collections WHERE id = ?");
-    SQLite::Statement& remove = *removeStatement;
-    remove.bind(1, id);
-    remove.exec();
+    // With its headers, folders and requests (their headers, versions, scripts and logs): all or nothing.
+    m_databaseManager.transaction([&] { sqlite_cascade::deleteCollectionsWhere(m_databaseManager, "id = ?", id); });
 }
 
 } // namespace vantiro

@@ -1,6 +1,7 @@
 #include "data/repositories/sqlite_workspace_repository.h"
 
 #include "data/database/database_manager.h"
+#include "data/repositories/sqlite_cascade.h"
 #include "data/repositories/sqlite_values.h"
 
 namespace vantiro {
@@ -61,10 +62,13 @@ void SqliteWorkspaceRepository::update(const Workspace& workspace) {
 }
 
 void SqliteWorkspaceRepository::remove(const std::string& id) {
-    auto removeStatement = m_databaseManager.statement("DELETE FROM workspaces WHERE id = ?");
-    SQLite::Statement& remove = *removeStatement;
-    remove.bind(1, id);
-    remove.exec();
+    // With its collections (and everything in them) and its environments, variables and values
+    // (secrets included): all or nothing.
+    m_databaseManager.transaction([&] {
+        sqlite_cascade::deleteCollectionsWhere(m_databaseManager, "workspace_id = ?", id);
+        sqlite_cascade::deleteEnvironmentsOfWorkspace(m_databaseManager, id);
+        sqlite_cascade::run(m_databaseManager, "DELETE FROM workspaces WHERE id = ?", id);
+    });
 }
 
 } // namespace vantiro

@@ -28,8 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"Array", ContentType::json, "[1,2]", "[\n  1,\n  2\n]"},
         FormatCase{"ObjectKeepsKeyOrderAndNesting", ContentType::json, " {\"z\":1, \"a\":{\"b\":[true,null]}} \n",
                    "{\n  \"z\": 1,\n  \"a\": {\n    \"b\": [\n      true,\n      null\n    ]\n  }\n}"},
-        FormatCase{"EmptyContainers", ContentType::json, "{\"a\":{ },\"b\":[\n]}",
-                   "{\n  \"a\": {},\n  \"b\": []\n}"},
+        FormatCase{"EmptyContainers", ContentType::json, "{\"a\":{ },\"b\":[\n]}", "{\n  \"a\": {},\n  \"b\": []\n}"},
         FormatCase{"NumbersAndStringsAsReceived", ContentType::json,
                    "[1E+2,-0.50,12345678901234567890123,\"\\u00e9\\/\\n\",\"\xC3\xA9\"]",
                    "[\n  1E+2,\n  -0.50,\n  12345678901234567890123,\n  \"\\u00e9\\/\\n\",\n  \"\xC3\xA9\"\n]"},
@@ -67,12 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"OnlyWhitespace", ContentType::html, " \n ", " \n "}),
     [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Unformatted, FormatBodyTest,
-    ::testing::Values(FormatCase{"Yaml", ContentType::yaml, "a:  1\n", "a:  1\n"},
-                      FormatCase{"Markdown", ContentType::markdown, "# T\n", "# T\n"},
-                      FormatCase{"TextThatLooksLikeJson", ContentType::text, "[1,2]", "[1,2]"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Unformatted, FormatBodyTest,
+                         ::testing::Values(FormatCase{"Yaml", ContentType::yaml, "a:  1\n", "a:  1\n"},
+                                           FormatCase{"Markdown", ContentType::markdown, "# T\n", "# T\n"},
+                                           FormatCase{"TextThatLooksLikeJson", ContentType::text, "[1,2]", "[1,2]"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormatBody, ClosingTagAfterVeryDeepNesting_ClampsDepth) {
     std::string body;
@@ -110,8 +108,8 @@ TEST(FormatBody, ModeratelyDeepJson_IsFormatted) {
 TEST(JsonPrettyPrinter, StreamedOutputEqualsFormattedString) {
     std::string body = "{\"items\":[";
     for (int i = 0; i < 50000; ++i) {
-        body += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + ",\"name\":\"n\\\"" +
-                std::to_string(i) + "\",\"tags\":[]}";
+        body += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + ",\"name\":\"n\\\"" + std::to_string(i) +
+                "\",\"tags\":[]}";
     }
     body += "]}";
     std::string streamed;
@@ -145,6 +143,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExtractTagNameTest,
                          ::testing::Values(TagNameCase{"<br/>", "br"}, TagNameCase{"<BR />", "br"},
                                            TagNameCase{"<img src=\"a/b\">", "img"}, TagNameCase{"</Div>", "div"},
                                            TagNameCase{"< link >", "link"}, TagNameCase{"<a\nb>", "a\nb"}));
+
+// A body given up by its owner is handed back itself when it is shown unchanged: a 200 MB plain
+// body is never duplicated on its way to the screen.
+struct MovedBodyCase {
+    const char* name;
+    ContentType type;
+    std::string body;
+};
+
+class FormatMovedBodyTest : public ::testing::TestWithParam<MovedBodyCase> {};
+
+TEST_P(FormatMovedBodyTest, UnchangedBody_IsMovedNotCopied) {
+    std::string body = GetParam().body;
+    const char* storage = body.data();
+    const std::string shown = formatBody(std::move(body), GetParam().type);
+    EXPECT_EQ(shown, GetParam().body);
+    EXPECT_EQ(static_cast<const void*>(shown.data()), static_cast<const void*>(storage));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormatMovedBodyTest,
+                         ::testing::Values(MovedBodyCase{"PlainText", ContentType::text, std::string(100000, 'x')},
+                                           MovedBodyCase{"InvalidJson", ContentType::json,
+                                                         "{" + std::string(100000, 'x')},
+                                           MovedBodyCase{"Yaml", ContentType::yaml, "a: " + std::string(100000, 'b')}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormatMovedBody, FormattableBody_IsFormattedLikeTheView) {
+    std::string body = "{\"a\":[1]}";
+    EXPECT_EQ(formatBody(std::move(body), ContentType::json),
+              formatBody(std::string_view("{\"a\":[1]}"), ContentType::json));
+}
 
 } // namespace
 } // namespace vantiro
