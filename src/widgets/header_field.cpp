@@ -19,7 +19,10 @@ HeaderField::HeaderField(const QString& text, const QString& hint, QWidget* pare
 void HeaderField::setFieldText(const QString& text) {
     if (text != QLineEdit::text()) {
         setText(text);
-        setCursorPosition(0);
+        // A field the user is in keeps typing at the end; others show the start of a long text.
+        if (!hasFocus()) {
+            setCursorPosition(0);
+        }
     }
 }
 

@@ -44,10 +44,10 @@ public:
     // Optional texts default to the header wording in the current language.
     struct Texts {
         QString emptyText;
-        std::optional<QString> addLabel;
-        std::optional<QString> removeTooltip;
-        std::optional<QString> keyLabel;
-        std::optional<QString> valueLabel;
+        std::optional<QString> addLabel = std::nullopt;
+        std::optional<QString> removeTooltip = std::nullopt;
+        std::optional<QString> keyLabel = std::nullopt;
+        std::optional<QString> valueLabel = std::nullopt;
     };
 
     explicit HeaderTable(const Texts& texts, QWidget* parent = nullptr);
