@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +38,52 @@ QWidget* fixedColumn(QWidget* content, QWidget* parent) {
     }
     return cell;
 }
+
+// The row's checkbox, drawn in the theme's colours the same way in both themes rather than by the platform style.
+class RowCheckBox final : public QCheckBox {
+public:
+    explicit RowCheckBox(QWidget* parent) : QCheckBox(parent) {
+        setFixedSize(kBoxArea, kBoxArea);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+    void paintEvent(QPaintEvent* /*event*/) override {
+        const ColorScheme& colors = AppTheme::current().colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (underMouse()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(AppTheme::withOpacity(colors.onSurface, 0.08));
+            painter.drawEllipse(rect());
+        }
+        const QRectF box(QPointF((width() - kBoxSize) / 2.0, (height() - kBoxSize) / 2.0), QSizeF(kBoxSize, kBoxSize));
+        if (isChecked()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colors.primary);
+            painter.drawRoundedRect(box, 3, 3);
+            QPen tick(colors.onPrimary, 2);
+            tick.setCapStyle(Qt::RoundCap);
+            tick.setJoinStyle(Qt::RoundJoin);
+            painter.setPen(tick);
+            painter.setBrush(Qt::NoBrush);
+            const QPointF origin = box.topLeft();
+            painter.drawPolyline(
+                QPolygonF{origin + QPointF(3.5, 8.0), origin + QPointF(6.5, 11.0), origin + QPointF(12.5, 5.0)});
+        } else {
+            painter.setPen(QPen(colors.onSurfaceVariant, 1.6));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box.adjusted(0.8, 0.8, -0.8, -0.8), 2.5, 2.5);
+        }
+    }
+
+private:
+    static constexpr int kBoxArea = 28;
+    static constexpr int kBoxSize = 16;
+};
 
 QHBoxLayout* lineLayout(QWidget* line) {
     auto* layout = new QHBoxLayout(line);
@@ -218,7 +265,7 @@ void HeaderTable::addLine() {
     line->widget->setObjectName(QStringLiteral("headerTableLine"));
     QHBoxLayout* layout = lineLayout(line->widget);
 
-    line->enabled = new QCheckBox();
+    line->enabled = new RowCheckBox(line->widget);
     line->enabled->setObjectName(QStringLiteral("headerEnabledCheckBox"));
     line->enabled->setChecked(true);
     // Tab walks the text fields only (key, value, next key); the box is reached with the mouse.

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -149,7 +150,8 @@ void RequestEditorScreen::buildEditor() {
 
     m_sections = new QTabWidget(m_editorPage);
     m_sections->setObjectName(QStringLiteral("requestSectionsTabWidget"));
-    m_sections->setDocumentMode(true);
+    m_sections->setDocumentMode(false);
+    m_sections->tabBar()->setDrawBase(false);
 
     m_paramsTable = new HeaderTable(
         {texts.noQueryParameters(), texts.addParam(), texts.removeParameter(), texts.parameter(), texts.value()},

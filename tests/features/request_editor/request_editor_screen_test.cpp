@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTextDocument>
 
 namespace vantiro {
 namespace {
@@ -37,6 +38,20 @@ TEST_F(RequestEditorTest, NewRequest_ShowsDefaultsAndItsFirstEditCreatesV1ThenUp
     ASSERT_EQ(versions.size(), 1u);
     EXPECT_EQ(versions[0].id, id);
     EXPECT_EQ(versions[0].url, "https://a.test/one/two");
+}
+
+TEST_F(RequestEditorTest, UrlAndBodyFields_UseAMonospacedFont) {
+    open();
+    showSection(2);
+    QTest::mouseClick(child<QPushButton>("bodyJsonChipButton"), Qt::LeftButton);
+    // What the fields draw with: narrow and wide letters take the same width.
+    const QFont bodyFont = bodyField()->document()->defaultFont();
+    for (const QFont& font : {urlField()->font(), bodyFont}) {
+        const QFontMetrics metrics(font);
+        EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("MMMM")))
+            << font.family().toStdString();
+        EXPECT_EQ(QFontInfo(font).pixelSize(), 13) << font.family().toStdString();
+    }
 }
 
 TEST_F(RequestEditorTest, ExistingVersion_LoadsAndAnEditKeepsItsOtherFields) {
