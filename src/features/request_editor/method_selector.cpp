@@ -85,11 +85,13 @@ MethodSelector::MethodSelector(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(methodText(m_method));
 }
 
 void MethodSelector::setMethod(HttpMethod method) {
     if (method != m_method) {
         m_method = method;
+        setAccessibleName(methodText(method));
         update();
     }
 }
@@ -115,8 +117,7 @@ void MethodSelector::openMenu() {
         entry->onChosen = [this, menu, method] {
             menu->close();
             if (method != m_method) {
-                m_method = method;
-                update();
+                setMethod(method);
                 emit methodChosen(method);
             }
         };

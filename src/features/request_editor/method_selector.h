@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 
-
 namespace vantiro {
 
 // The request editor's method choice: the current method as a badge in a field-like box, opening a menu of the

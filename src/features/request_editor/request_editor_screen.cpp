@@ -241,6 +241,7 @@ void RequestEditorScreen::load() {
         m_followRedirects = false;
         m_queryRows.clear();
         m_headerRows.clear();
+        m_loadFailed = true;
     }
     showLoaded();
 }
@@ -273,6 +274,9 @@ void RequestEditorScreen::save() {
         return;
     }
     m_dirty = false;
+    if (m_loadFailed) {
+        return;
+    }
     try {
         RequestRepository& repository = requestRepositoryProvider();
         const std::string requestId = m_requestId.toStdString();

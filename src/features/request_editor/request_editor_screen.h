@@ -40,6 +40,7 @@ public:
     [[nodiscard]] const QString& requestId() const { return m_requestId; }
     [[nodiscard]] bool isLoading() const { return m_loading; }
     [[nodiscard]] bool hasPendingChanges() const { return m_dirty; }
+    [[nodiscard]] bool loadFailed() const { return m_loadFailed; }
     [[nodiscard]] HttpMethod method() const { return m_method; }
     [[nodiscard]] const QString& url() const { return m_url; }
     [[nodiscard]] const HeaderRows& queryRows() const { return m_queryRows; }
@@ -90,6 +91,9 @@ private:
     BodyType m_bodyType = BodyType::none;
     bool m_followRedirects = false;
     bool m_dirty = false;
+    // Set when the request could not be read: the editor then shows defaults, and writing those over the
+    // stored version would destroy it, so nothing is saved.
+    bool m_loadFailed = false;
     QTimer m_saveTimer;
 
     QStackedWidget* m_stack = nullptr;

@@ -1,5 +1,6 @@
 #include "editor_fixture.h"
 
+#include "data/database/database_manager.h"
 #include "features/request_editor/query_rows.h"
 #include "providers/version_list.h"
 
@@ -98,6 +99,29 @@ TEST_F(RequestEditorTest, UrlWithQuery_GivesItsRowsWhenReopenedAndUncheckingRows
     EXPECT_EQ(urlField()->text(), QStringLiteral("https://a.test/items"));
     waitForSave();
     EXPECT_EQ(storedVersions().at(0).url, "https://a.test/items");
+}
+
+TEST_F(RequestEditorTest, UnreadableRequest_OpensEmptyAndNeverWritesOverWhatIsStored) {
+    const RequestVersion stored =
+        RequestVersion::create(request.id, HttpMethod::put, "https://a.test/kept", std::nullopt, BodyType::none);
+    repo().saveVersion(stored);
+    // A header line with a blank key cannot be read back, so loading the request fails.
+    SQLite::Statement insert(
+        AppContext::instance().databaseManager().database(),
+        "INSERT INTO request_headers (id, request_id, key, value, enabled) VALUES ('h', ?, ' ', 'v', 1)");
+    insert.bind(1, request.id);
+    insert.exec();
+    open();
+    EXPECT_TRUE(editor->loadFailed());
+    EXPECT_EQ(urlField()->text(), QString());
+    EXPECT_TRUE(params()->showsEmptyState());
+    EXPECT_TRUE(headers()->showsEmptyState());
+    EXPECT_EQ(headers()->findChild<QLabel*>(QStringLiteral("headerTableEmptyLabel"))->text(),
+              QStringLiteral("Headers"));
+
+    typeUrl(QStringLiteral("https://a.test/typed"));
+    editor.reset();
+    EXPECT_EQ(storedVersions(), std::vector<RequestVersion>{stored});
 }
 
 struct ParamCase {
