@@ -4,7 +4,6 @@
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "domain/repositories/workspace_repository.h"
-#include "features/home/empty_editor_placeholder.h"
 #include "features/home/selector_button.h"
 #include "features/home/selector_menu.h"
 #include "features/home/sidebar_divider.h"

@@ -269,6 +269,9 @@ void RequestEditorScreen::savePendingChanges() {
     save();
 }
 
+// A save reads the current version and writes it with all header rows in one transaction, start to finish on
+// this thread: two saves of one request (from this editor or from another editor of the same request) never
+// interleave, and a failure leaves the previous version and headers as they were.
 void RequestEditorScreen::save() {
     if (!m_dirty) {
         return;
