@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -90,6 +91,18 @@ std::unique_ptr<RequestEditorScreen> openEditor() {
     return editor;
 }
 
+// CPU time of this thread: on a loaded machine the wall time also counts waiting for a core.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double percentile(std::vector<double> samples, bool worst) {
+    std::sort(samples.begin(), samples.end());
+    return worst ? samples.back() : samples[samples.size() / 2];
+}
+
 void typeKey(QWidget* target, char c) {
     const QString text(QLatin1Char{c});
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text);
@@ -111,23 +124,28 @@ void typeIntoTable(benchmark::State& state, int section, const char* tableName) 
     editor->repaint();
 
     std::vector<double> samples;
+    std::vector<double> cpuSamples;
     for (auto _ : state) {
         samples.clear();
+        cpuSamples.clear();
         for (int i = 0; i < kKeystrokes; ++i) {
             QElapsedTimer timer;
             timer.start();
+            const double cpuStart = threadCpuMs();
             typeKey(field, static_cast<char>('a' + i % 26));
             QCoreApplication::processEvents();
             editor->repaint();
             samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            cpuSamples.push_back(threadCpuMs() - cpuStart);
         }
         state.PauseTiming();
         editor->savePendingChanges();
         state.ResumeTiming();
     }
-    std::sort(samples.begin(), samples.end());
-    state.counters["median_ms"] = samples[samples.size() / 2];
-    state.counters["worst_ms"] = samples.back();
+    state.counters["median_ms"] = percentile(samples, false);
+    state.counters["worst_ms"] = percentile(samples, true);
+    state.counters["cpu_median_ms"] = percentile(cpuSamples, false);
+    state.counters["cpu_worst_ms"] = percentile(cpuSamples, true);
 }
 
 void BM_OpenEditorWith200HeadersAnd200Params(benchmark::State& state) {
