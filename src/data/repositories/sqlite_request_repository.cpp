@@ -205,4 +205,17 @@ void SqliteRequestRepository::updateVersion(const RequestVersion& version) {
     update.exec();
 }
 
+void SqliteRequestRepository::saveVersionWithHeaders(const RequestVersion& version, bool createVersion,
+                                                     const std::vector<Header>& headers) {
+    m_databaseManager.transaction([&] {
+        if (createVersion) {
+            saveVersion(version);
+        } else {
+            updateVersion(version);
+        }
+        // Nested, this becomes a savepoint of the one transaction.
+        replaceRequestHeaders(version.requestId, headers);
+    });
+}
+
 } // namespace vantiro

@@ -25,6 +25,8 @@ public:
     std::vector<RequestVersion> getVersionsByRequestId(const std::string& requestId) override;
     void saveVersion(const RequestVersion& version) override;
     void updateVersion(const RequestVersion& version) override;
+    void saveVersionWithHeaders(const RequestVersion& version, bool createVersion,
+                                const std::vector<Header>& headers) override;
 
 private:
     DatabaseManager& m_databaseManager;

@@ -41,6 +41,12 @@ public:
     // Rewrites the stored version with this id; nothing happens when it is not stored.
     virtual void updateVersion(const RequestVersion& version) = 0;
 
+    // Stores an edit of a request as one transaction: the version (inserted or replaced when
+    // `createVersion`, otherwise rewritten by id) and the request's header lines replaced by
+    // `headers`, in this order. If any write fails, the stored version and headers are kept.
+    virtual void saveVersionWithHeaders(const RequestVersion& version, bool createVersion,
+                                        const std::vector<Header>& headers) = 0;
+
 protected:
     RequestRepository() = default;
     RequestRepository(const RequestRepository&) = default;

@@ -4,10 +4,10 @@
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "domain/repositories/workspace_repository.h"
-#include "features/home/empty_editor_placeholder.h"
 #include "features/home/selector_button.h"
 #include "features/home/selector_menu.h"
 #include "features/home/sidebar_divider.h"
+#include "features/home/tab_contents.h"
 #include "features/home/tab_strip.h"
 #include "providers/collection_list.h"
 #include "providers/provider_scope.h"
@@ -188,13 +188,7 @@ void MainScreen::buildBody() {
     });
     column->addWidget(m_tabStrip);
 
-    m_tabContents = new QStackedWidget(workArea);
-    m_tabContents->setObjectName(QStringLiteral("tabContentStackedWidget"));
-    m_emptyPlaceholder = new EmptyEditorPlaceholder(m_tabContents);
-    m_emptyPlaceholder->setObjectName(QStringLiteral("emptyEditorPlaceholder"));
-    m_tabContents->addWidget(m_emptyPlaceholder);
-    m_noActiveTabPage = new QWidget(m_tabContents);
-    m_tabContents->addWidget(m_noActiveTabPage);
+    m_tabContents = new TabContents(m_scope, workArea);
     column->addWidget(m_tabContents, 1);
     row->addWidget(workArea, 1);
 
@@ -300,6 +294,7 @@ void MainScreen::refreshTabs() {
     const std::optional<QString> workspaceId = activeWorkspaceId();
     if (!workspaceId || !m_tabs) {
         m_tabStrip->setTabs({}, 0);
+        m_tabContents->clear();
         m_sidebar->setSelectedRequestId(std::nullopt);
         return;
     }
@@ -313,60 +308,10 @@ void MainScreen::refreshTabs() {
     }
     m_tabStrip->setTabs(chips, activeIndex);
 
-    // The contents are made afresh whenever the workspace or the number of tabs changes, and kept
-    // alive (each with its own state) while only the active tab changes.
-    const QString key = QStringLiteral("tabs_") + *workspaceId + QLatin1Char('_') + QString::number(tabs.size());
-    if (key != m_tabContentsKey) {
-        for (QWidget* page : std::as_const(m_tabPages)) {
-            m_tabContents->removeWidget(page);
-            page->deleteLater();
-        }
-        m_tabPages.clear();
-        for (const TabData& tab : tabs) {
-            QWidget* page = createTabContent(tab);
-            m_tabContents->addWidget(page);
-            m_tabPages.push_back(page);
-        }
-        m_tabContentsKey = key;
-    }
-
-    if (tabs.empty()) {
-        m_tabContents->setCurrentWidget(m_emptyPlaceholder);
-    } else if (activeIndex >= 0 && activeIndex < m_tabPages.size()) {
-        m_tabContents->setCurrentWidget(m_tabPages[activeIndex]);
-    } else {
-        m_tabContents->setCurrentWidget(m_noActiveTabPage);
-    }
+    m_tabContents->setTabs(*workspaceId, tabs, activeIndex);
 
     const std::optional<TabData> active = m_tabs->activeTabFor(*workspaceId);
     m_sidebar->setSelectedRequestId(active && active->type == TabType::Request ? active->requestId : std::nullopt);
-}
-
-QWidget* MainScreen::createTabContent(const TabData& tab) {
-    // The request editor, environment editor and settings screen are separate screens that are
-    // not part of the application yet; until they are, their tabs show an empty work area (and a
-    // request tab without a request the empty-editor placeholder).
-    QWidget* page = nullptr;
-    switch (tab.type) {
-    case TabType::Request:
-        if (tab.requestId) {
-            page = new QWidget(m_tabContents);
-            page->setObjectName(QStringLiteral("requestTabContent"));
-        } else {
-            page = new EmptyEditorPlaceholder(m_tabContents);
-            page->setObjectName(QStringLiteral("emptyEditorPlaceholder"));
-        }
-        break;
-    case TabType::Environments:
-        page = new QWidget(m_tabContents);
-        page->setObjectName(QStringLiteral("environmentsTabContent"));
-        break;
-    case TabType::Settings:
-        page = new QWidget(m_tabContents);
-        page->setObjectName(QStringLiteral("settingsTabContent"));
-        break;
-    }
-    return page;
 }
 
 void MainScreen::resizeSidebar(int deltaX) {

@@ -26,6 +26,7 @@ class SelectorButton;
 class SelectorMenu;
 class Sidebar;
 class SidebarDivider;
+class TabContents;
 class TabStrip;
 
 // The application's one page: the top bar with the workspace and environment selectors, the
@@ -77,8 +78,6 @@ private:
     void openSettingsTab();
     void openRequestTab(const QString& requestId, const QString& name);
 
-    [[nodiscard]] QWidget* createTabContent(const TabData& tab);
-
     ProviderScope& m_scope;
     int m_sidebarWidth = kInitialSidebarWidth;
 
@@ -104,12 +103,7 @@ private:
     Sidebar* m_sidebar = nullptr;
     SidebarDivider* m_divider = nullptr;
     TabStrip* m_tabStrip = nullptr;
-    QStackedWidget* m_tabContents = nullptr;
-    QWidget* m_emptyPlaceholder = nullptr;
-    QWidget* m_noActiveTabPage = nullptr;
-    // Identity of the current set of tab contents: "tabs_" + workspace id + "_" + number of tabs.
-    QString m_tabContentsKey;
-    QVector<QWidget*> m_tabPages;
+    TabContents* m_tabContents = nullptr;
     const AppTheme* m_appliedTheme = nullptr;
 };
 

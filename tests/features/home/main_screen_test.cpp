@@ -354,7 +354,7 @@ TEST_F(MainScreenTest, NoTabs_ShowsThePlaceholderAndClosingTheLastTabBringsItBac
     EXPECT_EQ(contents->currentWidget()->objectName(), QStringLiteral("emptyEditorPlaceholder"));
 }
 
-TEST_F(MainScreenTest, ClosingOneOfThreeTabs_MakesTheRemainingContentsAfresh) {
+TEST_F(MainScreenTest, ClosingOneOfThreeTabs_DisposesOnlyItsPageAndKeepsTheOthers) {
     const auto stored = seed({"W"});
     start(stored[0].id);
     const QString workspaceId = QString::fromStdString(stored[0].id);
@@ -362,22 +362,32 @@ TEST_F(MainScreenTest, ClosingOneOfThreeTabs_MakesTheRemainingContentsAfresh) {
     tabs().openRequestTab(workspaceId, QStringLiteral("r2"), QStringLiteral("Second"));
     tabs().openSettingsTab(workspaceId, QStringLiteral("Settings"));
     auto* contents = find<QStackedWidget>("tabContentStackedWidget");
-    const QPointer<QWidget> before = contents->currentWidget();
+    const QPointer<QWidget> settingsPage = contents->currentWidget();
+    ASSERT_EQ(settingsPage->objectName(), QStringLiteral("settingsTabContent"));
     ASSERT_EQ(chips().size(), 3);
 
-    // Activating another tab keeps the contents.
+    // Activating another tab keeps every page.
+    QTest::mouseClick(chips()[0], Qt::LeftButton);
+    EXPECT_EQ(tabs().activeTabIndexFor(workspaceId), 0);
+    const QPointer<QWidget> firstPage = contents->currentWidget();
     QTest::mouseClick(chips()[1], Qt::LeftButton);
-    EXPECT_EQ(tabs().activeTabIndexFor(workspaceId), 1);
+    const QPointer<QWidget> secondPage = contents->currentWidget();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(before.isNull());
+    EXPECT_FALSE(settingsPage.isNull());
+    EXPECT_FALSE(firstPage.isNull());
+    EXPECT_NE(firstPage, secondPage);
 
+    // Closing the first tab disposes its page only; the others live on with what they hold.
     TabChip* first = chips()[0];
     QTest::mouseClick(first, Qt::LeftButton, {}, first->closeRect().center());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(before.isNull());
+    EXPECT_TRUE(firstPage.isNull());
+    EXPECT_FALSE(secondPage.isNull());
+    EXPECT_FALSE(settingsPage.isNull());
     ASSERT_EQ(chips().size(), 2);
     EXPECT_EQ(chips()[0]->title(), QStringLiteral("Second"));
     EXPECT_TRUE(chips()[0]->isActive());
+    EXPECT_EQ(contents->currentWidget(), secondPage);
 }
 
 struct DragCase {

@@ -1,0 +1,137 @@
+#include "features/request_editor/query_rows.h"
+
+#include "core/utils/variable_resolver.h"
+
+#include <utility>
+#include <vector>
+
+namespace vantiro::query_rows {
+
+namespace {
+
+bool isUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Name/value pairs with a later name replacing the value of an earlier one in its place.
+void putPair(std::vector<std::pair<std::string, std::string>>& pairs, std::string name, std::string value) {
+    for (auto& pair : pairs) {
+        if (pair.first == name) {
+            pair.second = std::move(value);
+            return;
+        }
+    }
+    pairs.emplace_back(std::move(name), std::move(value));
+}
+
+QString baseOf(const QString& url) {
+    const qsizetype question = url.indexOf(QLatin1Char('?'));
+    return question < 0 ? url : url.left(question);
+}
+
+} // namespace
+
+std::string formEncode(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (isUnreserved(c)) {
+            out.push_back(ch);
+        } else if (c == ' ') {
+            out.push_back('+');
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0x0F]);
+        }
+    }
+    return out;
+}
+
+std::string formDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out.push_back(' ');
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+HeaderRows fromUrl(const QString& url) {
+    const qsizetype question = url.indexOf(QLatin1Char('?'));
+    const std::string query = question < 0 ? std::string() : url.mid(question + 1).toStdString();
+    std::vector<std::pair<std::string, std::string>> pairs;
+    size_t start = 0;
+    while (start <= query.size() && !query.empty()) {
+        size_t end = query.find('&', start);
+        if (end == std::string::npos) {
+            end = query.size();
+        }
+        const std::string_view element = std::string_view(query).substr(start, end - start);
+        const size_t equals = element.find('=');
+        const std::string_view name = equals == std::string_view::npos ? element : element.substr(0, equals);
+        // Empty elements ("a=1&&b=2") and pairs without a name carry nothing to edit.
+        if (!name.empty()) {
+            putPair(pairs, formDecode(name),
+                    equals == std::string_view::npos ? std::string() : formDecode(element.substr(equals + 1)));
+        }
+        start = end + 1;
+    }
+    HeaderRows rows;
+    for (auto& [name, value] : pairs) {
+        rows.push_back(HeaderRow{QString::fromStdString(name), QString::fromStdString(value), true});
+    }
+    if (rows.isEmpty()) {
+        rows.push_back(HeaderRow{});
+    }
+    return rows;
+}
+
+QString applyToUrl(const QString& url, const HeaderRows& rows) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const HeaderRow& row : rows) {
+        if (row.enabled && !row.key.isEmpty()) {
+            putPair(pairs, row.key.toStdString(), row.value.toStdString());
+        }
+    }
+    const QString base = baseOf(url);
+    if (pairs.empty()) {
+        return base;
+    }
+    std::string query;
+    for (const auto& [name, value] : pairs) {
+        if (!query.empty()) {
+            query.push_back('&');
+        }
+        query += VariableResolver::encodeAroundPlaceholders(name, formEncode);
+        query.push_back('=');
+        query += VariableResolver::encodeAroundPlaceholders(value, formEncode);
+    }
+    return base + QLatin1Char('?') + QString::fromStdString(query);
+}
+
+} // namespace vantiro::query_rows

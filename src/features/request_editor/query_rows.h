@@ -1,0 +1,33 @@
+#pragma once
+
+#include "widgets/header_table.h"
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace vantiro {
+
+// The two directions between a URL and the editor's parameter table.
+namespace query_rows {
+
+// The rows of the URL's query: one enabled row per distinct name (a later pair with the same name gives
+// its value), names and values form-decoded; one blank row when the URL has no query or no pair in it.
+[[nodiscard]] HeaderRows fromUrl(const QString& url);
+
+// The URL with its query rewritten from the enabled rows that have a key (a later row with the same key gives
+// its value); without such rows, the URL up to its "?" alone. Names and values are form-encoded, except that a
+// well-formed {{name}} placeholder is kept as written so it is still filled in when the request is sent.
+[[nodiscard]] QString applyToUrl(const QString& url, const HeaderRows& rows);
+
+// Form encoding of a query component: A-Z a-z 0-9 - . _ ~ kept, space as "+", every other byte as %XX in
+// upper-case hexadecimal.
+[[nodiscard]] std::string formEncode(std::string_view text);
+
+// Form decoding: "+" as space, %XX as its byte; an escape that is not two hexadecimal digits stays as typed.
+[[nodiscard]] std::string formDecode(std::string_view text);
+
+} // namespace query_rows
+
+} // namespace vantiro

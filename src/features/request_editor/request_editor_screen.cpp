@@ -1,0 +1,449 @@
+#include "features/request_editor/request_editor_screen.h"
+
+#include "app/unhandled_error_handler.h"
+#include "core/i18n/app_localizations.h"
+#include "core/theme/app_theme.h"
+#include "domain/entities/header.h"
+#include "domain/entities/request_version.h"
+#include "domain/repositories/request_repository.h"
+#include "features/request_editor/method_selector.h"
+#include "features/request_editor/query_rows.h"
+#include "providers/provider_scope.h"
+#include "providers/repository_providers.h"
+#include "providers/version_list.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/themed_icon.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vantiro {
+
+namespace {
+
+constexpr int kBarHeight = 34;
+constexpr int kUrlFontPixelSize = 13;
+constexpr int kBodyFontPixelSize = 13;
+constexpr int kSendIconSize = 16;
+constexpr int kPageMargin = 12;
+
+QFont monospaced(int pixelSize) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// A frameless, vertically scrolling page for one key/value table.
+QScrollArea* tablePage(HeaderTable* table, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(area);
+    content->setObjectName(QStringLiteral("tablePageContent"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 8, 4, 8);
+    layout->addWidget(table);
+    area->setWidget(content);
+    return area;
+}
+
+std::optional<std::string> bodyToStore(BodyType type, const QString& text) {
+    return type == BodyType::json ? std::optional<std::string>(text.toStdString()) : std::nullopt;
+}
+
+} // namespace
+
+RequestEditorScreen::RequestEditorScreen(ProviderScope& scope, QString workspaceId, QString requestId, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_workspaceId(std::move(workspaceId)), m_requestId(std::move(requestId)) {
+    setObjectName(QStringLiteral("requestEditorScreen"));
+    m_variables = m_scope.watch(activeEnvironmentVariablesProvider(m_workspaceId));
+    m_execution = m_scope.watch(httpExecutionProvider);
+    m_tabs = m_scope.watch(workspaceTabsProvider);
+
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kSaveDelayMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, &RequestEditorScreen::save);
+    // The window's editors are normally destroyed with it; quitting by other paths must not lose edits either.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, &RequestEditorScreen::savePendingChanges);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+
+    m_loadingPage = new QWidget(m_stack);
+    auto* loadingLayout = new QVBoxLayout(m_loadingPage);
+    auto* spinner = new ProgressSpinner(28, m_loadingPage);
+    spinner->setObjectName(QStringLiteral("requestEditorProgressSpinner"));
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(spinner, 0, Qt::AlignHCenter);
+    loadingLayout->addStretch(1);
+    m_stack->addWidget(m_loadingPage);
+
+    buildEditor();
+    m_stack->addWidget(m_editorPage);
+    m_stack->setCurrentWidget(m_loadingPage);
+    applyTheme();
+
+    // Loading waits for the event loop so the progress indicator is drawn first. Saves run to completion on this
+    // thread, so the final save of an editor this one replaces has always finished by then.
+    QTimer::singleShot(0, this, &RequestEditorScreen::load);
+}
+
+RequestEditorScreen::~RequestEditorScreen() {
+    savePendingChanges();
+}
+
+void RequestEditorScreen::buildEditor() {
+    const AppLocalizations& texts = AppLocalizations::current();
+    m_editorPage = new QWidget(m_stack);
+    m_editorPage->setObjectName(QStringLiteral("requestEditorPage"));
+    auto* column = new QVBoxLayout(m_editorPage);
+    column->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, 0);
+    column->setSpacing(8);
+
+    auto* bar = new QHBoxLayout();
+    bar->setSpacing(8);
+    m_methodSelector = new MethodSelector(m_editorPage);
+    m_methodSelector->setFixedHeight(kBarHeight);
+    connect(m_methodSelector, &MethodSelector::methodChosen, this, &RequestEditorScreen::onMethodChosen);
+    bar->addWidget(m_methodSelector);
+
+    m_urlField = new QLineEdit(m_editorPage);
+    m_urlField->setObjectName(QStringLiteral("urlLineEdit"));
+    m_urlField->setPlaceholderText(texts.urlHint());
+    m_urlField->setFont(monospaced(kUrlFontPixelSize));
+    m_urlField->setFixedHeight(kBarHeight);
+    connect(m_urlField, &QLineEdit::textChanged, this, &RequestEditorScreen::onUrlEdited);
+    bar->addWidget(m_urlField, 1);
+
+    m_sendButton = new QPushButton(texts.send(), m_editorPage);
+    m_sendButton->setObjectName(QStringLiteral("sendButton"));
+    m_sendButton->setProperty("kind", QStringLiteral("filled"));
+    m_sendButton->setCursor(Qt::PointingHandCursor);
+    m_sendButton->setFixedHeight(kBarHeight);
+    m_sendButton->setIconSize(QSize(kSendIconSize, kSendIconSize));
+    // Enter in the URL field does not send: only the button does.
+    m_sendButton->setAutoDefault(false);
+    connect(m_sendButton, &QPushButton::clicked, this, &RequestEditorScreen::send);
+    bar->addWidget(m_sendButton);
+    column->addLayout(bar);
+
+    m_sections = new QTabWidget(m_editorPage);
+    m_sections->setObjectName(QStringLiteral("requestSectionsTabWidget"));
+    m_sections->setDocumentMode(false);
+    m_sections->tabBar()->setDrawBase(false);
+
+    m_paramsTable = new HeaderTable(
+        {texts.noQueryParameters(), texts.addParam(), texts.removeParameter(), texts.parameter(), texts.value()},
+        m_sections);
+    m_paramsTable->setObjectName(QStringLiteral("paramsHeaderTable"));
+    connect(m_paramsTable, &HeaderTable::rowsChanged, this, &RequestEditorScreen::onQueryRowsChanged);
+    m_sections->addTab(tablePage(m_paramsTable, m_sections), texts.params());
+
+    m_headersTable =
+        new HeaderTable({texts.headers(), std::nullopt, std::nullopt, std::nullopt, std::nullopt}, m_sections);
+    m_headersTable->setObjectName(QStringLiteral("headersHeaderTable"));
+    connect(m_headersTable, &HeaderTable::rowsChanged, this, &RequestEditorScreen::onHeaderRowsChanged);
+    m_sections->addTab(tablePage(m_headersTable, m_sections), texts.headers());
+
+    m_bodyPage = new QWidget(m_sections);
+    m_bodyPage->setObjectName(QStringLiteral("bodyPage"));
+    auto* bodyColumn = new QVBoxLayout(m_bodyPage);
+    bodyColumn->setContentsMargins(0, 10, 0, kPageMargin);
+    bodyColumn->setSpacing(10);
+    auto* chips = new QHBoxLayout();
+    chips->setSpacing(8);
+    auto* chipGroup = new QButtonGroup(m_bodyPage);
+    chipGroup->setExclusive(true);
+    m_noneChip = new QPushButton(texts.bodyTypeNone(), m_bodyPage);
+    m_noneChip->setObjectName(QStringLiteral("bodyNoneChipButton"));
+    m_jsonChip = new QPushButton(texts.bodyTypeJson(), m_bodyPage);
+    m_jsonChip->setObjectName(QStringLiteral("bodyJsonChipButton"));
+    for (QPushButton* chip : {m_noneChip, m_jsonChip}) {
+        chip->setProperty("kind", QStringLiteral("chip"));
+        chip->setCheckable(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setAutoDefault(false);
+        chipGroup->addButton(chip);
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
+    connect(m_noneChip, &QPushButton::clicked, this, [this] { chooseBodyType(BodyType::none); });
+    connect(m_jsonChip, &QPushButton::clicked, this, [this] { chooseBodyType(BodyType::json); });
+    bodyColumn->addLayout(chips);
+
+    m_bodyField = new QPlainTextEdit(m_bodyPage);
+    m_bodyField->setObjectName(QStringLiteral("bodyPlainTextEdit"));
+    m_bodyField->setFont(monospaced(kBodyFontPixelSize));
+    m_bodyField->setPlaceholderText(texts.bodyHint());
+    m_bodyField->setTabChangesFocus(false);
+    m_bodyField->setLineWrapMode(QPlainTextEdit::NoWrap);
+    connect(m_bodyField, &QPlainTextEdit::textChanged, this, &RequestEditorScreen::onBodyEdited);
+    bodyColumn->addWidget(m_bodyField, 1);
+    // Keeps the chips at the top while the field is hidden under "None".
+    bodyColumn->addStretch(0);
+    m_sections->addTab(m_bodyPage, texts.body());
+
+    column->addWidget(m_sections, 1);
+    showBodyType();
+}
+
+void RequestEditorScreen::load() {
+    try {
+        RequestRepository& repository = requestRepositoryProvider();
+        const std::string requestId = m_requestId.toStdString();
+        const std::vector<RequestVersion> versions = repository.getVersionsByRequestId(requestId);
+        const std::vector<Header> headers = repository.getRequestHeaders(requestId);
+        if (!versions.empty()) {
+            const RequestVersion& first = versions.front();
+            m_method = first.method;
+            m_url = QString::fromStdString(first.url);
+            m_bodyType = first.bodyType;
+            m_bodyText = first.body ? QString::fromStdString(*first.body) : QString();
+            m_followRedirects = first.followRedirects;
+            m_queryRows = query_rows::fromUrl(m_url);
+        }
+        m_headerRows.clear();
+        for (const Header& header : headers) {
+            m_headerRows.push_back(
+                HeaderRow{QString::fromStdString(header.key), QString::fromStdString(header.value), header.enabled});
+        }
+        if (m_headerRows.isEmpty()) {
+            m_headerRows.push_back(HeaderRow{});
+        }
+    } catch (const std::exception& e) {
+        // The editor opens with what it has; the tables stay empty so their empty states show.
+        qWarning().noquote() << QStringLiteral("RequestEditorScreen: loading failed:") << QString::fromUtf8(e.what());
+        m_method = HttpMethod::get;
+        m_url.clear();
+        m_bodyText.clear();
+        m_bodyType = BodyType::none;
+        m_followRedirects = false;
+        m_queryRows.clear();
+        m_headerRows.clear();
+        m_loadFailed = true;
+    }
+    showLoaded();
+}
+
+void RequestEditorScreen::showLoaded() {
+    m_methodSelector->setMethod(m_method);
+    // Filling the fields reports their text back, which equals the state and so schedules nothing.
+    m_urlField->setText(m_url);
+    m_urlField->setCursorPosition(0);
+    m_bodyField->setPlainText(m_bodyText);
+    m_paramsTable->setRows(m_queryRows);
+    m_headersTable->setRows(m_headerRows);
+    showBodyType();
+    m_loading = false;
+    m_stack->setCurrentWidget(m_editorPage);
+}
+
+void RequestEditorScreen::scheduleSave() {
+    m_dirty = true;
+    m_saveTimer.start();
+}
+
+void RequestEditorScreen::savePendingChanges() {
+    m_saveTimer.stop();
+    save();
+}
+
+// A save reads the current version and writes it with all header rows in one transaction, start to finish on
+// this thread: two saves of one request (from this editor or from another editor of the same request) never
+// interleave, and a failure leaves the previous version and headers as they were.
+void RequestEditorScreen::save() {
+    if (!m_dirty) {
+        return;
+    }
+    m_dirty = false;
+    if (m_loadFailed) {
+        return;
+    }
+    try {
+        RequestRepository& repository = requestRepositoryProvider();
+        const std::string requestId = m_requestId.toStdString();
+        std::vector<Header> headers;
+        headers.reserve(static_cast<size_t>(m_headerRows.size()));
+        for (const HeaderRow& row : m_headerRows) {
+            try {
+                headers.push_back(Header::create(row.key.toStdString(), row.value.toStdString(), row.enabled));
+            } catch (const std::invalid_argument&) {
+                // A key of spaces only is not a header; the rows after it are still stored.
+            }
+        }
+        const std::vector<RequestVersion> versions = repository.getVersionsByRequestId(requestId);
+        const std::optional<std::string> body = bodyToStore(m_bodyType, m_bodyText);
+        if (!versions.empty()) {
+            RequestVersion version = versions.front();
+            version.method = m_method;
+            version.url = m_url.toStdString();
+            version.body = body;
+            version.bodyType = m_bodyType;
+            version.followRedirects = m_followRedirects;
+            repository.saveVersionWithHeaders(version, false, headers);
+        } else {
+            repository.saveVersionWithHeaders(
+                RequestVersion::create(requestId, m_method, m_url.toStdString(), body, m_bodyType, m_followRedirects),
+                true, headers);
+        }
+        m_scope.invalidate(versionListProvider(m_requestId));
+    } catch (const std::exception& e) {
+        // Nothing is shown; the edit stays pending so the next save (or the one when the editor goes) tries again.
+        m_dirty = true;
+        qWarning().noquote() << QStringLiteral("RequestEditorScreen: saving failed:") << QString::fromUtf8(e.what());
+    }
+}
+
+void RequestEditorScreen::onUrlEdited(const QString& text) {
+    if (text == m_url) {
+        return;
+    }
+    m_url = text;
+    scheduleSave();
+}
+
+void RequestEditorScreen::onBodyEdited() {
+    const QString text = m_bodyField->toPlainText();
+    if (text == m_bodyText) {
+        return;
+    }
+    m_bodyText = text;
+    scheduleSave();
+}
+
+void RequestEditorScreen::onMethodChosen(HttpMethod method) {
+    if (method == m_method) {
+        return;
+    }
+    m_method = method;
+    scheduleSave();
+}
+
+void RequestEditorScreen::chooseBodyType(BodyType type) {
+    if (type != m_bodyType) {
+        m_bodyType = type;
+        scheduleSave();
+    }
+    showBodyType();
+}
+
+void RequestEditorScreen::showBodyType() {
+    m_noneChip->setChecked(m_bodyType == BodyType::none);
+    m_jsonChip->setChecked(m_bodyType == BodyType::json);
+    // Hidden under "None", the field keeps its text for as long as the editor exists.
+    m_bodyField->setVisible(m_bodyType == BodyType::json);
+}
+
+void RequestEditorScreen::onQueryRowsChanged(HeaderRows rows) {
+    if (rows.isEmpty()) {
+        rows.push_back(HeaderRow{});
+    }
+    m_queryRows = std::move(rows);
+    m_url = query_rows::applyToUrl(m_url, m_queryRows);
+    if (m_urlField->text() != m_url) {
+        m_urlField->setText(m_url);
+    }
+    m_paramsTable->setRows(m_queryRows);
+    scheduleSave();
+}
+
+void RequestEditorScreen::onHeaderRowsChanged(HeaderRows rows) {
+    if (rows.isEmpty()) {
+        rows.push_back(HeaderRow{});
+    }
+    m_headerRows = std::move(rows);
+    m_headersTable->setRows(m_headerRows);
+    scheduleSave();
+}
+
+void RequestEditorScreen::send() {
+    HttpService::Request request;
+    request.method = std::string(toValue(m_method));
+    request.url = m_url.toStdString();
+    for (const HeaderRow& row : m_headerRows) {
+        if (!row.enabled || row.key.isEmpty()) {
+            continue;
+        }
+        std::string key = row.key.toStdString();
+        std::string value = row.value.toStdString();
+        const auto same = std::find_if(request.headers.begin(), request.headers.end(),
+                                       [&key](const auto& pair) { return pair.first == key; });
+        if (same != request.headers.end()) {
+            same->second = std::move(value);
+        } else {
+            request.headers.emplace_back(std::move(key), std::move(value));
+        }
+    }
+    request.body = bodyToStore(m_bodyType, m_bodyText);
+    request.bodyType = std::string(toValue(m_bodyType));
+    request.followRedirects = m_followRedirects;
+    if (const VariableMap* variables = m_variables->state().shownValue()) {
+        for (const auto& [name, value] : *variables) {
+            request.variables[name] = value;
+        }
+    }
+
+    // The response belongs to the tab, which may outlive this editor (a workspace switch disposes it while the
+    // send runs); the scope outlives the execution holder that runs this completion.
+    ProviderScope* scope = &m_scope;
+    const QString workspaceId = m_workspaceId;
+    const QString tabId = QStringLiteral("request_") + m_requestId;
+    try {
+        m_execution->execute(std::move(request), [scope, workspaceId, tabId](const SharedHttpResponse& response) {
+            if (!response) {
+                return;
+            }
+            if (WorkspaceTabs* tabs = scope->find(workspaceTabsProvider)) {
+                tabs->updateTabResponse(workspaceId, tabId, response);
+            }
+        });
+    } catch (...) {
+        UnhandledErrorHandler::report(std::current_exception());
+    }
+}
+
+void RequestEditorScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange) {
+        applyTheme();
+    }
+}
+
+void RequestEditorScreen::applyTheme() {
+    const ColorScheme& colors = AppTheme::current().colors();
+    m_sendButton->setIcon(ThemedIcon::icon(QStringLiteral("play"), colors.onPrimary, kSendIconSize));
+    const QString chipStyle =
+        QStringLiteral("QPushButton[kind=\"chip\"] { background-color: transparent; color: %1; border: 1px solid %2;"
+                       " border-radius: 8px; padding: 4px 14px; min-height: 18px; }"
+                       "QPushButton[kind=\"chip\"]:hover { background-color: %3; }"
+                       "QPushButton[kind=\"chip\"]:checked { background-color: %4; color: %5; border-color: %4; }")
+            .arg(AppTheme::css(colors.onSurfaceVariant), AppTheme::css(colors.outline),
+                 AppTheme::css(AppTheme::withOpacity(colors.onSurface, 0.06)), AppTheme::css(colors.secondaryContainer),
+                 AppTheme::css(colors.onSecondaryContainer));
+    if (m_bodyPage->styleSheet() != chipStyle) {
+        m_bodyPage->setStyleSheet(chipStyle);
+    }
+}
+
+} // namespace vantiro

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "domain/entities/body_type.h"
+#include "domain/entities/http_method.h"
+#include "providers/active_environment_variables.h"
+#include "providers/http_execution.h"
+#include "providers/subscription.h"
+#include "providers/workspace_tabs.h"
+#include "widgets/header_table.h"
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+
+namespace vantiro {
+
+class MethodSelector;
+class ProviderScope;
+
+// The content of a request tab: loads the request's current version and its headers, lets the user edit method,
+// URL, query parameters, headers and body, stores every edit half a second after the last one (and at once when
+// the editor goes away), and sends the request as it stands, keeping the response in the tab.
+class RequestEditorScreen final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RequestEditorScreen)
+
+public:
+    static constexpr int kSaveDelayMs = 500;
+
+    RequestEditorScreen(ProviderScope& scope, QString workspaceId, QString requestId, QWidget* parent = nullptr);
+    // Stores edits that are still waiting for their quiet period.
+    ~RequestEditorScreen() override;
+
+    [[nodiscard]] const QString& requestId() const { return m_requestId; }
+    [[nodiscard]] bool isLoading() const { return m_loading; }
+    [[nodiscard]] bool hasPendingChanges() const { return m_dirty; }
+    [[nodiscard]] bool loadFailed() const { return m_loadFailed; }
+    [[nodiscard]] HttpMethod method() const { return m_method; }
+    [[nodiscard]] const QString& url() const { return m_url; }
+    [[nodiscard]] const HeaderRows& queryRows() const { return m_queryRows; }
+    [[nodiscard]] const HeaderRows& headerRows() const { return m_headerRows; }
+    [[nodiscard]] const QString& bodyText() const { return m_bodyText; }
+    [[nodiscard]] BodyType bodyType() const { return m_bodyType; }
+
+    // Cancels the pending save and stores the edits now, if there are any. The page host calls it when the tab
+    // closes; it is also what the destructor and the application's quit do.
+    void savePendingChanges();
+    // Sends the request as it stands, saved or not, with the active environment's variables.
+    void send();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildEditor();
+    void applyTheme();
+    void load();
+    void showLoaded();
+
+    void scheduleSave();
+    void save();
+
+    void onUrlEdited(const QString& text);
+    void onBodyEdited();
+    void onMethodChosen(HttpMethod method);
+    void chooseBodyType(BodyType type);
+    void onQueryRowsChanged(HeaderRows rows);
+    void onHeaderRowsChanged(HeaderRows rows);
+    void showBodyType();
+
+    ProviderScope& m_scope;
+    QString m_workspaceId;
+    QString m_requestId;
+
+    Subscription<ActiveEnvironmentVariables> m_variables;
+    Subscription<HttpExecution> m_execution;
+    Subscription<WorkspaceTabs> m_tabs;
+
+    bool m_loading = true;
+    HttpMethod m_method = HttpMethod::get;
+    QString m_url;
+    HeaderRows m_queryRows;
+    HeaderRows m_headerRows;
+    QString m_bodyText;
+    BodyType m_bodyType = BodyType::none;
+    bool m_followRedirects = false;
+    bool m_dirty = false;
+    // Set when the request could not be read: the editor then shows defaults, and writing those over the
+    // stored version would destroy it, so nothing is saved.
+    bool m_loadFailed = false;
+    QTimer m_saveTimer;
+
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_loadingPage = nullptr;
+    QWidget* m_editorPage = nullptr;
+    MethodSelector* m_methodSelector = nullptr;
+    QLineEdit* m_urlField = nullptr;
+    QPushButton* m_sendButton = nullptr;
+    QTabWidget* m_sections = nullptr;
+    HeaderTable* m_paramsTable = nullptr;
+    HeaderTable* m_headersTable = nullptr;
+    QWidget* m_bodyPage = nullptr;
+    QPushButton* m_noneChip = nullptr;
+    QPushButton* m_jsonChip = nullptr;
+    QPlainTextEdit* m_bodyField = nullptr;
+};
+
+} // namespace vantiro

@@ -1,0 +1,370 @@
+#include "widgets/header_table.h"
+
+#include "core/i18n/app_localizations.h"
+#include "core/theme/app_theme.h"
+#include "widgets/header_field.h"
+#include "widgets/themed_icon.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantiro {
+
+namespace {
+
+constexpr int kLineSpacing = 4;
+constexpr int kColumnSpacing = 8;
+constexpr int kTitlePixelSize = 12;
+constexpr int kAddIconSize = 16;
+constexpr int kRemoveIconSize = 14;
+constexpr int kRemoveButtonSize = 24;
+
+// A widget that keeps a fixed width in a line, so the two text columns split the same rest of every line.
+QWidget* fixedColumn(QWidget* content, QWidget* parent) {
+    auto* cell = new QWidget(parent);
+    cell->setFixedWidth(HeaderTable::kSideColumnWidth);
+    auto* layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (content != nullptr) {
+        content->setParent(cell);
+        layout->addWidget(content, 0, Qt::AlignCenter);
+    }
+    return cell;
+}
+
+// The row's checkbox, drawn in the theme's colours the same way in both themes rather than by the platform style.
+class RowCheckBox final : public QCheckBox {
+public:
+    explicit RowCheckBox(QWidget* parent) : QCheckBox(parent) {
+        setFixedSize(kBoxArea, kBoxArea);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+    void paintEvent(QPaintEvent* /*event*/) override {
+        const ColorScheme& colors = AppTheme::current().colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (underMouse()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(AppTheme::withOpacity(colors.onSurface, 0.08));
+            painter.drawEllipse(rect());
+        }
+        const QRectF box(QPointF((width() - kBoxSize) / 2.0, (height() - kBoxSize) / 2.0), QSizeF(kBoxSize, kBoxSize));
+        if (isChecked()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colors.primary);
+            painter.drawRoundedRect(box, 3, 3);
+            QPen tick(colors.onPrimary, 2);
+            tick.setCapStyle(Qt::RoundCap);
+            tick.setJoinStyle(Qt::RoundJoin);
+            painter.setPen(tick);
+            painter.setBrush(Qt::NoBrush);
+            const QPointF origin = box.topLeft();
+            painter.drawPolyline(
+                QPolygonF{origin + QPointF(3.5, 8.0), origin + QPointF(6.5, 11.0), origin + QPointF(12.5, 5.0)});
+        } else {
+            painter.setPen(QPen(colors.onSurfaceVariant, 1.6));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box.adjusted(0.8, 0.8, -0.8, -0.8), 2.5, 2.5);
+        }
+    }
+
+private:
+    static constexpr int kBoxArea = 28;
+    static constexpr int kBoxSize = 16;
+};
+
+QHBoxLayout* lineLayout(QWidget* line) {
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kColumnSpacing);
+    return layout;
+}
+
+QPushButton* makeAddButton(const QString& label, QWidget* parent) {
+    auto* button = new QPushButton(label, parent);
+    button->setProperty("kind", QStringLiteral("text"));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(kAddIconSize, kAddIconSize));
+    return button;
+}
+
+} // namespace
+
+// The widgets of one drawn line.
+struct HeaderTable::Line {
+    QWidget* widget = nullptr;
+    QCheckBox* enabled = nullptr;
+    HeaderField* key = nullptr;
+    HeaderField* value = nullptr;
+    QToolButton* remove = nullptr;
+};
+
+HeaderTable::HeaderTable(const Texts& texts, QWidget* parent) : QWidget(parent) {
+    const AppLocalizations& l10n = AppLocalizations::current();
+    m_addLabel = texts.addLabel.value_or(l10n.addHeader());
+    m_removeTooltip = texts.removeTooltip.value_or(l10n.removeHeader());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_emptyState = new QWidget(this);
+    m_emptyState->setObjectName(QStringLiteral("headerTableEmptyState"));
+    auto* emptyLayout = new QVBoxLayout(m_emptyState);
+    emptyLayout->setContentsMargins(0, 16, 0, 16);
+    emptyLayout->setSpacing(8);
+    m_emptyLabel = new QLabel(texts.emptyText, m_emptyState);
+    m_emptyLabel->setObjectName(QStringLiteral("headerTableEmptyLabel"));
+    m_emptyLabel->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(m_emptyLabel);
+    m_emptyAddButton = makeAddButton(m_addLabel, m_emptyState);
+    m_emptyAddButton->setObjectName(QStringLiteral("headerTableEmptyAddButton"));
+    connect(m_emptyAddButton, &QPushButton::clicked, this, [this] { report({HeaderRow{}}); });
+    emptyLayout->addWidget(m_emptyAddButton, 0, Qt::AlignHCenter);
+    layout->addWidget(m_emptyState);
+
+    m_table = new QWidget(this);
+    m_table->setObjectName(QStringLiteral("headerTableLines"));
+    auto* tableLayout = new QVBoxLayout(m_table);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->setSpacing(kLineSpacing);
+
+    m_titleLine = new QWidget(m_table);
+    m_titleLine->setObjectName(QStringLiteral("headerTableTitleLine"));
+    QHBoxLayout* titles = lineLayout(m_titleLine);
+    m_keyTitle = new QLabel(texts.keyLabel.value_or(l10n.key()), m_titleLine);
+    m_keyTitle->setObjectName(QStringLiteral("headerTableKeyTitleLabel"));
+    m_valueTitle = new QLabel(texts.valueLabel.value_or(l10n.value()), m_titleLine);
+    m_valueTitle->setObjectName(QStringLiteral("headerTableValueTitleLabel"));
+    for (QLabel* title : {m_keyTitle, m_valueTitle}) {
+        QFont font = title->font();
+        font.setPixelSize(kTitlePixelSize);
+        font.setWeight(QFont::DemiBold);
+        title->setFont(font);
+        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // Titles start where the text inside the fields starts.
+        title->setContentsMargins(7, 0, 0, 0);
+    }
+    titles->addWidget(fixedColumn(nullptr, m_titleLine));
+    titles->addWidget(m_keyTitle, kKeyStretch);
+    titles->addWidget(m_valueTitle, kValueStretch);
+    titles->addWidget(fixedColumn(nullptr, m_titleLine));
+    tableLayout->addWidget(m_titleLine);
+
+    auto* lines = new QWidget(m_table);
+    m_linesLayout = new QVBoxLayout(lines);
+    m_linesLayout->setContentsMargins(0, 0, 0, 0);
+    m_linesLayout->setSpacing(kLineSpacing);
+    tableLayout->addWidget(lines);
+
+    m_addButton = makeAddButton(m_addLabel, m_table);
+    m_addButton->setObjectName(QStringLiteral("headerTableAddButton"));
+    connect(m_addButton, &QPushButton::clicked, this, [this] {
+        HeaderRows next = m_rows;
+        next.push_back(HeaderRow{});
+        report(std::move(next));
+    });
+    tableLayout->addWidget(m_addButton, 0, Qt::AlignLeft);
+    layout->addWidget(m_table);
+    layout->addStretch(1);
+
+    applyTheme();
+    setRows({});
+}
+
+HeaderTable::~HeaderTable() = default;
+
+void HeaderTable::setRows(const HeaderRows& rows) {
+    m_rows = rows;
+    const int wanted = static_cast<int>(rows.size());
+    const bool grows = wanted > lineCount();
+    while (lineCount() < wanted) {
+        addLine();
+    }
+    while (lineCount() > wanted) {
+        // The line may hold the button whose click led here: it goes once the click has been handled.
+        std::unique_ptr<Line> line = std::move(m_lines.back());
+        m_lines.pop_back();
+        m_linesLayout->removeWidget(line->widget);
+        line->widget->hide();
+        line->widget->deleteLater();
+    }
+    for (int i = 0; i < wanted; ++i) {
+        const HeaderRow& row = rows[i];
+        Line& line = *m_lines[static_cast<size_t>(i)];
+        line.key->setFieldText(row.key);
+        line.value->setFieldText(row.value);
+        if (line.enabled->isChecked() != row.enabled) {
+            line.enabled->setChecked(row.enabled);
+        }
+    }
+    if (grows) {
+        updateTabOrder();
+    }
+    m_emptyState->setVisible(rows.isEmpty());
+    m_table->setVisible(!rows.isEmpty());
+}
+
+int HeaderTable::lineCount() const {
+    return static_cast<int>(m_lines.size());
+}
+
+HeaderField* HeaderTable::keyField(int line) const {
+    return line >= 0 && line < lineCount() ? m_lines[static_cast<size_t>(line)]->key : nullptr;
+}
+
+HeaderField* HeaderTable::valueField(int line) const {
+    return line >= 0 && line < lineCount() ? m_lines[static_cast<size_t>(line)]->value : nullptr;
+}
+
+QCheckBox* HeaderTable::enabledBox(int line) const {
+    return line >= 0 && line < lineCount() ? m_lines[static_cast<size_t>(line)]->enabled : nullptr;
+}
+
+QToolButton* HeaderTable::removeButton(int line) const {
+    return line >= 0 && line < lineCount() ? m_lines[static_cast<size_t>(line)]->remove : nullptr;
+}
+
+QPushButton* HeaderTable::addButton() const {
+    return m_rows.isEmpty() ? m_emptyAddButton : m_addButton;
+}
+
+bool HeaderTable::showsEmptyState() const {
+    return m_rows.isEmpty();
+}
+
+void HeaderTable::report(HeaderRows rows) {
+    emit rowsChanged(rows);
+}
+
+int HeaderTable::indexOfLine(const QWidget* widgetInLine) const {
+    for (int i = 0; i < lineCount(); ++i) {
+        if (m_lines[static_cast<size_t>(i)]->widget->isAncestorOf(widgetInLine)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void HeaderTable::addLine() {
+    const AppLocalizations& l10n = AppLocalizations::current();
+    auto line = std::make_unique<Line>();
+    line->widget = new QWidget(m_linesLayout->parentWidget());
+    line->widget->setObjectName(QStringLiteral("headerTableLine"));
+    QHBoxLayout* layout = lineLayout(line->widget);
+
+    line->enabled = new RowCheckBox(line->widget);
+    line->enabled->setObjectName(QStringLiteral("headerEnabledCheckBox"));
+    line->enabled->setChecked(true);
+    // Tab walks the text fields only (key, value, next key); the box is reached with the mouse.
+    line->enabled->setFocusPolicy(Qt::ClickFocus);
+    line->key = new HeaderField(QString(), l10n.key(), line->widget);
+    line->key->setObjectName(QStringLiteral("headerKeyLineEdit"));
+    line->value = new HeaderField(QString(), l10n.value(), line->widget);
+    line->value->setObjectName(QStringLiteral("headerValueLineEdit"));
+    line->remove = new QToolButton();
+    line->remove->setObjectName(QStringLiteral("headerRemoveButton"));
+    line->remove->setToolTip(m_removeTooltip);
+    line->remove->setCursor(Qt::PointingHandCursor);
+    line->remove->setFocusPolicy(Qt::NoFocus);
+    line->remove->setFixedSize(kRemoveButtonSize, kRemoveButtonSize);
+    line->remove->setIconSize(QSize(kRemoveIconSize, kRemoveIconSize));
+    line->remove->setIcon(
+        ThemedIcon::icon(QStringLiteral("close"), AppTheme::current().colors().onSurfaceVariant, kRemoveIconSize));
+
+    layout->addWidget(fixedColumn(line->enabled, line->widget));
+    layout->addWidget(line->key, kKeyStretch);
+    layout->addWidget(line->value, kValueStretch);
+    layout->addWidget(fixedColumn(line->remove, line->widget));
+
+    // Handlers find their line by position at the time of the event, since lines are matched to rows by
+    // position and rows move up when one above is removed.
+    QWidget* lineWidget = line->widget;
+    connect(line->enabled, &QCheckBox::clicked, this, [this, lineWidget](bool checked) {
+        const int i = indexOfLine(lineWidget);
+        if (i >= 0 && i < m_rows.size()) {
+            HeaderRows next = m_rows;
+            next[i].enabled = checked;
+            report(std::move(next));
+        }
+    });
+    connect(line->key, &HeaderField::edited, this, [this, lineWidget](const QString& text) {
+        const int i = indexOfLine(lineWidget);
+        if (i >= 0 && i < m_rows.size()) {
+            HeaderRows next = m_rows;
+            next[i].key = text;
+            report(std::move(next));
+        }
+    });
+    connect(line->value, &HeaderField::edited, this, [this, lineWidget](const QString& text) {
+        const int i = indexOfLine(lineWidget);
+        if (i >= 0 && i < m_rows.size()) {
+            HeaderRows next = m_rows;
+            next[i].value = text;
+            report(std::move(next));
+        }
+    });
+    connect(line->remove, &QToolButton::clicked, this, [this, lineWidget] {
+        const int i = indexOfLine(lineWidget);
+        if (i >= 0 && i < m_rows.size()) {
+            HeaderRows next = m_rows;
+            next.remove(i);
+            report(std::move(next));
+        }
+    });
+
+    m_linesLayout->addWidget(line->widget);
+    line->widget->show();
+    m_lines.push_back(std::move(line));
+}
+
+void HeaderTable::updateTabOrder() {
+    QWidget* previous = nullptr;
+    for (const auto& line : m_lines) {
+        if (previous != nullptr) {
+            QWidget::setTabOrder(previous, line->key);
+        }
+        QWidget::setTabOrder(line->key, line->value);
+        previous = line->value;
+    }
+    if (previous != nullptr) {
+        QWidget::setTabOrder(previous, m_addButton);
+    }
+}
+
+void HeaderTable::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange) {
+        applyTheme();
+    }
+}
+
+void HeaderTable::applyTheme() {
+    const ColorScheme& colors = AppTheme::current().colors();
+    QPalette subdued = m_emptyLabel->palette();
+    subdued.setColor(QPalette::WindowText, colors.onSurfaceVariant);
+    m_emptyLabel->setPalette(subdued);
+    m_keyTitle->setPalette(subdued);
+    m_valueTitle->setPalette(subdued);
+    const QIcon plus = ThemedIcon::icon(QStringLiteral("plus"), colors.primary, kAddIconSize);
+    m_addButton->setIcon(plus);
+    m_emptyAddButton->setIcon(plus);
+    const QIcon close = ThemedIcon::icon(QStringLiteral("close"), colors.onSurfaceVariant, kRemoveIconSize);
+    for (const auto& line : m_lines) {
+        line->remove->setIcon(close);
+    }
+}
+
+} // namespace vantiro

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vantiro {
+
+class HeaderField;
+
+// One line of a key/value table: a query parameter or a header.
+struct HeaderRow {
+    QString key;
+    QString value;
+    bool enabled = true;
+
+    friend bool operator==(const HeaderRow&, const HeaderRow&) = default;
+};
+
+using HeaderRows = QVector<HeaderRow>;
+
+// The editable key/value table of the request editor (query parameters and headers). It owns no data: it draws
+// the rows it is given and reports every change at once as a complete new list, which its owner stores and hands
+// back with setRows(). Lines are matched to rows by position; rows have no identity of their own.
+class HeaderTable final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HeaderTable)
+
+public:
+    // Width of the checkbox column and of the remove column.
+    static constexpr int kSideColumnWidth = 40;
+    static constexpr int kKeyStretch = 2;
+    static constexpr int kValueStretch = 3;
+
+    // Optional texts default to the header wording in the current language.
+    struct Texts {
+        QString emptyText;
+        std::optional<QString> addLabel = std::nullopt;
+        std::optional<QString> removeTooltip = std::nullopt;
+        std::optional<QString> keyLabel = std::nullopt;
+        std::optional<QString> valueLabel = std::nullopt;
+    };
+
+    explicit HeaderTable(const Texts& texts, QWidget* parent = nullptr);
+    ~HeaderTable() override;
+
+    // Draws `rows`: fields whose text already equals their row's keep cursor and selection.
+    void setRows(const HeaderRows& rows);
+    [[nodiscard]] const HeaderRows& rows() const { return m_rows; }
+
+    // The lines as drawn, for the editor's keyboard handling and for tests.
+    [[nodiscard]] int lineCount() const;
+    [[nodiscard]] HeaderField* keyField(int line) const;
+    [[nodiscard]] HeaderField* valueField(int line) const;
+    [[nodiscard]] QCheckBox* enabledBox(int line) const;
+    [[nodiscard]] QToolButton* removeButton(int line) const;
+    [[nodiscard]] QPushButton* addButton() const;
+    [[nodiscard]] bool showsEmptyState() const;
+
+signals:
+    void rowsChanged(const vantiro::HeaderRows& rows);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Line;
+
+    void report(HeaderRows rows);
+    void addLine();
+    void applyTheme();
+    void updateTabOrder();
+    [[nodiscard]] int indexOfLine(const QWidget* widgetInLine) const;
+
+    HeaderRows m_rows;
+    QString m_removeTooltip;
+    QString m_addLabel;
+
+    QWidget* m_emptyState = nullptr;
+    QLabel* m_emptyLabel = nullptr;
+    QPushButton* m_emptyAddButton = nullptr;
+    QWidget* m_table = nullptr;
+    QWidget* m_titleLine = nullptr;
+    QLabel* m_keyTitle = nullptr;
+    QLabel* m_valueTitle = nullptr;
+    QVBoxLayout* m_linesLayout = nullptr;
+    QPushButton* m_addButton = nullptr;
+    std::vector<std::unique_ptr<Line>> m_lines;
+};
+
+} // namespace vantiro

@@ -1,0 +1,117 @@
+#include "editor_fixture.h"
+
+#include "domain/entities/environment.h"
+#include "domain/entities/environment_variable.h"
+#include "domain/entities/environment_variable_value.h"
+#include "domain/repositories/environment_repository.h"
+#include "providers/active_environment_variables.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace vantiro {
+namespace {
+
+// What the local server received.
+struct Received {
+    std::string method;
+    std::string target;
+    std::string token;
+    bool sawDisabled = false;
+    std::string contentType;
+    std::string body;
+};
+
+class RequestEditorSendTest : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        server.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            received = Received{req.method,
+                                req.target,
+                                req.get_header_value("X-Token"),
+                                req.has_header("X-Disabled"),
+                                req.get_header_value("Content-Type"),
+                                req.body};
+            res.status = 201;
+            res.set_content("{\"ok\":true}", "application/json");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port, 0);
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+
+        // The active environment gives the server's address and a token.
+        EnvironmentRepository& environments = AppContext::instance().environmentRepository();
+        Environment dev = Environment::create(workspace.id, "Dev");
+        dev.isActive = true;
+        environments.insertEnvironment(dev);
+        for (const auto& [key, value] :
+             {std::pair<std::string, std::string>{"base", "http://127.0.0.1:" + std::to_string(port)},
+              std::pair<std::string, std::string>{"token", "s3cret"}}) {
+            const EnvironmentVariable variable = EnvironmentVariable::create(workspace.id, key);
+            environments.insertVariable(variable);
+            environments.upsertVariableValue(EnvironmentVariableValue::create(variable.id, dev.id, value));
+        }
+    }
+
+    void TearDown() override {
+        server.stop();
+        thread.join();
+        EditorFixture::TearDown();
+    }
+
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+    std::mutex mutex;
+    Received received;
+};
+
+TEST_F(RequestEditorSendTest, Send_UsesTheUnsavedStateAndVariablesAndStoresTheResponseInTheTab) {
+    tabs->openRequestTab(workspaceId(), requestId(), QStringLiteral("R"));
+    open();
+    auto variables = scope->watch(activeEnvironmentVariablesProvider(workspaceId()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return variables->state().shownValue() != nullptr; }, 3000));
+
+    QTest::mouseClick(child<MethodSelector>("methodSelector"), Qt::LeftButton);
+    QWidget* post =
+        child<MethodSelector>("methodSelector")->menu()->findChild<QWidget*>(QStringLiteral("methodMenuEntry_POST"));
+    ASSERT_NE(post, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([post] { return post->isVisible(); }, 2000));
+    QTest::mouseClick(post, Qt::LeftButton);
+    typeUrl(QStringLiteral("{{base}}/echo"));
+    typeRow(params(), 0, QStringLiteral("t"), QStringLiteral("{{token}} x"));
+    showSection(1);
+    typeRow(headers(), 0, QStringLiteral("X-Token"), QStringLiteral("{{token}}"));
+    typeRow(headers(), 1, QStringLiteral("X-Disabled"), QStringLiteral("1"), false);
+    showSection(2);
+    QTest::mouseClick(child<QPushButton>("bodyJsonChipButton"), Qt::LeftButton);
+    QTest::keyClicks(bodyField(), QStringLiteral("{\"k\": \"{{token}}\"}"));
+    ASSERT_TRUE(editor->hasPendingChanges());
+
+    QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != nullptr; }, 10000));
+    const SharedHttpResponse response = tabs->tabsFor(workspaceId()).at(0).response;
+    EXPECT_EQ(response->statusCode, 201);
+    EXPECT_EQ(response->body, std::optional<std::string>("{\"ok\":true}"));
+    // The tab and the execution state share one response.
+    auto execution = scope->watch(httpExecutionProvider);
+    EXPECT_EQ(*execution->state().shownValue(), response);
+
+    const std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(received.method, "POST");
+    EXPECT_EQ(received.target, "/echo?t=s3cret+x");
+    EXPECT_EQ(received.token, "s3cret");
+    EXPECT_FALSE(received.sawDisabled);
+    EXPECT_EQ(received.body, "{\"k\": \"s3cret\"}");
+}
+
+} // namespace
+} // namespace vantiro
