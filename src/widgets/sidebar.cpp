@@ -1,6 +1,5 @@
 #include "widgets/sidebar.h"
 
-#include "app/unhandled_error_handler.h"
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "domain/repositories/request_repository.h"
@@ -578,15 +577,11 @@ void Sidebar::openNewRequestDialog(const QString& collectionId) {
                                   QString(), NameDialog::EnterKey::Confirms, NameDialog::BlankName::KeepsOpen, this);
     dialog->setObjectName(QStringLiteral("newRequestDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &NameDialog::nameConfirmed, this, [this, collectionId](const QString& name) {
-        try {
-            const HttpRequest request = HttpRequest::create(collectionId.toStdString(), name.toStdString());
-            requestRepositoryProvider().save(request);
-            m_scope.invalidate(requestListProvider(collectionId));
-            emit requestSelected(toQString(request.id), toQString(request.name));
-        } catch (...) {
-            UnhandledErrorHandler::report(std::current_exception());
-        }
+    dialog->setConfirmHandler([this, collectionId](const QString& name) {
+        const HttpRequest request = HttpRequest::create(collectionId.toStdString(), name.toStdString());
+        requestRepositoryProvider().save(request);
+        m_scope.invalidate(requestListProvider(collectionId));
+        emit requestSelected(toQString(request.id), toQString(request.name));
     });
     dialog->open();
 }
@@ -602,15 +597,11 @@ void Sidebar::openRenameCollectionDialog(const QString& collectionId) {
         toQString(collection->name), NameDialog::EnterKey::Confirms, NameDialog::BlankName::KeepsOpen, this);
     dialog->setObjectName(QStringLiteral("renameCollectionDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &NameDialog::nameConfirmed, this, [this, collection](const QString& name) {
+    dialog->setConfirmHandler([this, collection](const QString& name) {
         Collection renamed = *collection;
         renamed.name = name.toStdString();
-        try {
-            if (m_collections) {
-                m_collections->updateCollection(renamed);
-            }
-        } catch (...) {
-            UnhandledErrorHandler::report(std::current_exception());
+        if (m_collections) {
+            m_collections->updateCollection(renamed);
         }
     });
     dialog->open();
@@ -627,13 +618,9 @@ void Sidebar::openDeleteCollectionDialog(const QString& collectionId) {
                                      this);
     dialog->setObjectName(QStringLiteral("deleteCollectionDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, collectionId] {
-        try {
-            if (m_collections) {
-                m_collections->deleteCollection(collectionId);
-            }
-        } catch (...) {
-            UnhandledErrorHandler::report(std::current_exception());
+    dialog->setConfirmHandler([this, collectionId] {
+        if (m_collections) {
+            m_collections->deleteCollection(collectionId);
         }
     });
     dialog->open();
@@ -650,15 +637,11 @@ void Sidebar::openRenameRequestDialog(const QString& collectionId, const QString
         toQString(request->name), NameDialog::EnterKey::Confirms, NameDialog::BlankName::KeepsOpen, this);
     dialog->setObjectName(QStringLiteral("renameRequestDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &NameDialog::nameConfirmed, this, [this, collectionId, request](const QString& name) {
+    dialog->setConfirmHandler([this, collectionId, request](const QString& name) {
         HttpRequest renamed = *request;
         renamed.name = name.toStdString();
-        try {
-            requestRepositoryProvider().update(renamed);
-            m_scope.invalidate(requestListProvider(collectionId));
-        } catch (...) {
-            UnhandledErrorHandler::report(std::current_exception());
-        }
+        requestRepositoryProvider().update(renamed);
+        m_scope.invalidate(requestListProvider(collectionId));
     });
     dialog->open();
 }
@@ -674,19 +657,15 @@ void Sidebar::openDeleteRequestDialog(const QString& collectionId, const QString
                                      this);
     dialog->setObjectName(QStringLiteral("deleteRequestDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, collectionId, requestId] {
-        try {
-            const auto found = m_requestLists.find(collectionId);
-            if (found != m_requestLists.end() && found->second) {
-                found->second->deleteRequest(requestId);
-            } else {
-                // The collection was collapsed while the dialog was open: delete through a
-                // short-lived watch of its list.
-                auto list = m_scope.watch(requestListProvider(collectionId));
-                list->deleteRequest(requestId);
-            }
-        } catch (...) {
-            UnhandledErrorHandler::report(std::current_exception());
+    dialog->setConfirmHandler([this, collectionId, requestId] {
+        const auto found = m_requestLists.find(collectionId);
+        if (found != m_requestLists.end() && found->second) {
+            found->second->deleteRequest(requestId);
+        } else {
+            // The collection was collapsed while the dialog was open: delete through a
+            // short-lived watch of its list.
+            auto list = m_scope.watch(requestListProvider(collectionId));
+            list->deleteRequest(requestId);
         }
     });
     dialog->open();

@@ -146,8 +146,8 @@ void SidebarDelegate::paintRequest(QPainter* painter, const QStyleOptionViewItem
     painter->restore();
 }
 
-void SidebarDelegate::paintNameAndMenu(QPainter* painter, const QStyleOptionViewItem& option,
-                                       const QModelIndex& index, int x, int pixelSize, QFont::Weight weight) const {
+void SidebarDelegate::paintNameAndMenu(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                                       int x, int pixelSize, QFont::Weight weight) const {
     const QRect row = option.rect;
     const bool hovered = isHovered(option);
     const int right = hovered ? menuButtonRect(row).left() - 2 : row.right() - kOuterPadding;
