@@ -219,7 +219,7 @@ void Sidebar::applyTheme() {
     if (auto* button = m_emptyPage->findChild<QPushButton*>(QStringLiteral("newCollectionButton"))) {
         button->setIcon(ThemedIcon::icon(QStringLiteral("plus"), colors.onPrimary, 16));
     }
-    m_delegate->setColors({colors.onSurface, colors.onSurfaceVariant, colors.primary, colors.primaryContainer,
+    m_delegate->setColors({colors.onSurface, colors.onSurfaceVariant, colors.primary, colors.selectedRow,
                            AppTheme::withOpacity(colors.onSurface, 0.06), colors.onSurfaceVariant});
     m_tree->viewport()->update();
 }

@@ -58,6 +58,9 @@ ColorScheme lightScheme() {
     s.outline = rgb(0x74796D);
     s.outlineVariant = rgb(0xC4C8BB);
     s.divider = s.outlineVariant;
+    s.tabStrip = s.surfaceContainerLow;
+    s.activeTab = s.surface;
+    s.selectedRow = AppTheme::withOpacity(s.primaryContainer, 0.30);
     s.appBar = rgb(0xFFFFFF);
     s.onAppBar = s.onSurface;
     s.inverseSurface = rgb(0x2F312D);
@@ -96,6 +99,13 @@ ColorScheme darkScheme() {
     s.outline = rgb(0x8E9286);
     s.outlineVariant = rgb(0x44483E);
     s.divider = s.outlineVariant;
+    // On a dark surface the light theme's roles nearly vanish: the surface is barely darker than the
+    // strip and the primary container at 30 % is barely lighter than the list. The active tab is
+    // raised instead, and the selected row tinted with the (light) primary colour, so both stand
+    // out as clearly as they do in the light theme.
+    s.tabStrip = s.surfaceContainerLow;
+    s.activeTab = container(s, 0.10, 0.08);
+    s.selectedRow = AppTheme::withOpacity(s.primary, 0.14);
     s.appBar = rgb(0x1A1C1E);
     s.onAppBar = s.onSurface;
     s.inverseSurface = rgb(0xE2E3DC);
