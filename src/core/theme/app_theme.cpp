@@ -169,7 +169,8 @@ QMenu {
     padding: 4px;
 }
 QMenu::item {
-    padding: 6px 20px 6px 12px;
+    min-height: 18px;
+    padding: 7px 20px 7px 12px;
     border-radius: 4px;
 }
 QMenu::item:selected {
@@ -185,6 +186,31 @@ QMenu::separator {
 }
 QMenu::icon {
     padding-left: 8px;
+}
+vantiro--SelectorMenu {
+    background-color: {surfaceContainer};
+    border: 1px solid {outlineVariant};
+    border-radius: 8px;
+}
+vantiro--SelectorMenu QListWidget {
+    background: transparent;
+    border: none;
+    padding: 0;
+}
+vantiro--SelectorMenu QListWidget::item {
+    color: {onSurface};
+    padding: 0 8px;
+    border-radius: 4px;
+}
+vantiro--SelectorMenu QListWidget::item:hover, vantiro--SelectorMenu QListWidget::item:selected {
+    background-color: {hover};
+    color: {onSurface};
+}
+vantiro--SelectorMenu QFrame#menuDivider {
+    background: transparent;
+    border: none;
+    border-top: 1px solid {outlineVariant};
+    margin-top: 4px;
 }
 QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox {
     background-color: {surface};
