@@ -100,9 +100,12 @@ void Sidebar::buildEmptyPage() {
     const AppLocalizations& texts = AppLocalizations::current();
     m_emptyPage = new QWidget(m_pages);
     auto* layout = new QVBoxLayout(m_emptyPage);
-    layout->setContentsMargins(16, 16, 16, 16);
+    // Centred in the space below where the list's header stands, which lines it up with the work
+    // area's empty state, centred below the tab strip of the same height.
+    layout->setContentsMargins(16, kHeaderHeight + 16, 16, 16);
     layout->addStretch(1);
     m_emptyIcon = new QLabel(m_emptyPage);
+    m_emptyIcon->setObjectName(QStringLiteral("emptyStateIconLabel"));
     m_emptyIcon->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_emptyIcon);
     layout->addSpacing(10);
@@ -117,7 +120,7 @@ void Sidebar::buildEmptyPage() {
     button->setProperty("kind", QStringLiteral("filled"));
     button->setCursor(Qt::PointingHandCursor);
     layout->addWidget(button, 0, Qt::AlignHCenter);
-    layout->addStretch(2);
+    layout->addStretch(1);
     connect(button, &QPushButton::clicked, this, &Sidebar::createCollectionRequested);
     m_pages->addWidget(m_emptyPage);
 }

@@ -131,5 +131,37 @@ TEST(ThemeControllerTest, UnchangedAppearance_EmitsNothing) {
     EXPECT_FALSE(AppTheme::current().isDark());
 }
 
+// A change of the system's appearance fades the window from its old look to its new one: right after the
+// switch a picture of the old look lies over the window, and it is gone once the fade has run.
+TEST(ThemeControllerTest, AppearanceChange_CrossFadesEveryWindowAndCleansUp) {
+    bool systemDark = false;
+    ThemeController controller(*qApp, [&systemDark] { return systemDark; });
+    QWidget window;
+    window.resize(320, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QColor oldBackground = window.grab().toImage().pixelColor(10, 10);
+
+    systemDark = true;
+    controller.refresh();
+    auto* overlay = window.findChild<QWidget*>(QStringLiteral("themeCrossFade"));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), window.rect());
+    EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents)) << "clicks go through during the fade";
+    EXPECT_EQ(overlay->grab().toImage().pixelColor(10, 10), oldBackground) << "it starts as the old look";
+    EXPECT_EQ(ThemeController::kCrossFadeMs, 200);
+
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.findChild<QWidget*>(QStringLiteral("themeCrossFade")) == nullptr; }, 5000));
+    EXPECT_EQ(window.grab().toImage().pixelColor(10, 10), AppTheme::dark().colors().background);
+
+    // Nothing fades when the appearance did not change.
+    controller.refresh();
+    EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("themeCrossFade")), nullptr);
+    systemDark = false;
+    controller.refresh();
+}
+
 } // namespace
 } // namespace vantiro

@@ -7,9 +7,11 @@
 #include "providers/workspace_tabs.h"
 #include "widgets/name_dialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -142,6 +144,26 @@ TEST_F(MainScreenFinishTest, OpeningTheThirtiethTab_KeepsItsChipFullyInView) {
     const QRect lastRect(last->mapTo(strip, QPoint(0, 0)), last->size());
     EXPECT_TRUE(strip->chipArea().contains(lastRect));
     EXPECT_TRUE(find<QToolButton>("tabListButton")->isVisible());
+}
+
+// With no collections and no tabs, the sidebar's empty state and the work area's sit at the same height.
+TEST_F(MainScreenFinishTest, EmptyStates_AreCentredAtTheSameHeight) {
+    const auto stored = seed({"Team"});
+    start(stored[0].id);
+    QLabel* sidebarIcon = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (sidebarIcon = findVisible<QLabel>("emptyStateIconLabel")) != nullptr; }, 3000));
+    const auto centreY = [this](const QList<QWidget*>& parts) {
+        QRect block;
+        for (const QWidget* part : parts) {
+            block |= QRect(part->mapTo(screen.get(), QPoint(0, 0)), part->size());
+        }
+        return block.center().y();
+    };
+    const int sidebar = centreY({sidebarIcon, findVisible<QPushButton>("newCollectionButton")});
+    const int workArea =
+        centreY({findVisible<QLabel>("placeholderIconLabel"), findVisible<QLabel>("placeholderLabel")});
+    EXPECT_NEAR(sidebar, workArea, 2);
 }
 
 } // namespace
