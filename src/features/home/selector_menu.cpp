@@ -91,8 +91,9 @@ void SelectorMenu::resizeEvent(QResizeEvent* event) {
     setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
-void SelectorMenu::popUpBelow(QWidget* anchor) {
-    QPoint position = anchor->mapToGlobal(QPoint(0, anchor->height() + 4));
+void SelectorMenu::popUpBelow(QWidget* anchor, Qt::Alignment alignment) {
+    const int x = alignment.testFlag(Qt::AlignRight) ? anchor->width() - width() : 0;
+    QPoint position = anchor->mapToGlobal(QPoint(x, anchor->height() + 4));
     if (const QScreen* screen = anchor->screen()) {
         const QRect available = screen->availableGeometry();
         position.setX(qMin(position.x(), available.right() - width()));

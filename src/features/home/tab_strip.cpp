@@ -2,11 +2,12 @@
 
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
+#include "features/home/selector_menu.h"
 #include "features/home/tab_chip.h"
 #include "widgets/themed_icon.h"
 
 #include <QEvent>
-#include <QMenu>
+#include <QListWidget>
 #include <QPainter>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -18,6 +19,8 @@ namespace {
 constexpr int kButtonWidth = 28;
 constexpr int kButtonIconSize = 16;
 constexpr int kMenuIconSize = 14;
+constexpr int kTabListMaxWidth = 360;
+constexpr int kTabListMaxHeight = 420;
 
 QToolButton* makeButton(const QString& objectName, const QString& toolTip, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -171,25 +174,24 @@ void TabStrip::scrollToNext() {
 
 void TabStrip::showTabList() {
     const ColorScheme& colors = AppTheme::current().colors();
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("tabListMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QVector<SelectorMenu::Entry> entries;
+    entries.reserve(m_tabs.size());
     for (int i = 0; i < m_tabs.size(); ++i) {
         const bool active = i == m_activeIndex;
-        QAction* action = menu->addAction(
-            ThemedIcon::icon(m_tabs[i].iconName, active ? colors.primary : colors.onSurfaceVariant, kMenuIconSize),
-            m_tabs[i].title);
-        action->setData(i);
-        if (active) {
-            QFont font = action->font();
-            font.setWeight(QFont::DemiBold);
-            action->setFont(font);
-            menu->setActiveAction(action);
-        }
-        connect(action, &QAction::triggered, this, [this, i] { emit tabActivated(i); });
+        entries.push_back(
+            {QString::number(i), m_tabs[i].title,
+             ThemedIcon::icon(m_tabs[i].iconName, active ? colors.primary : colors.onSurfaceVariant, kMenuIconSize),
+             active, false});
     }
-    const QPoint below = m_tabListButton->mapToGlobal(QPoint(m_tabListButton->width(), m_tabListButton->height()));
-    menu->popup(QPoint(below.x() - menu->sizeHint().width(), below.y()));
+    auto* menu = new SelectorMenu(entries, kTabListMaxWidth, kTabListMaxHeight, this);
+    menu->setObjectName(QStringLiteral("tabListMenu"));
+    connect(menu, &SelectorMenu::chosen, this, [this](const QString& value) { emit tabActivated(value.toInt()); });
+    menu->popUpBelow(m_tabListButton, Qt::AlignRight);
+    // Opens on the active tab, however long the list.
+    if (m_activeIndex >= 0) {
+        menu->list()->setCurrentRow(m_activeIndex);
+        menu->list()->scrollToItem(menu->list()->item(m_activeIndex));
+    }
 }
 
 void TabStrip::resizeEvent(QResizeEvent* event) {

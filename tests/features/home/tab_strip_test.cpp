@@ -1,10 +1,10 @@
 #include "core/theme/app_theme.h"
+#include "features/home/selector_menu.h"
 #include "features/home/tab_chip.h"
 #include "features/home/tab_strip.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMenu>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -135,19 +135,22 @@ TEST_F(TabStripTest, ScrollButtons_RevealHiddenChipsWholeAndStopAtTheEnds) {
     EXPECT_GT(strip.scrollOffset(), 0);
 }
 
-TEST_F(TabStripTest, TabList_OffersEveryTabAndChoosingOneActivatesIt) {
+TEST_F(TabStripTest, TabList_OffersEveryTabInABoundedListAndChoosingOneActivatesIt) {
     show(600);
     strip.setTabs(makeTabs(30), 29);
     QSignalSpy activated(&strip, &TabStrip::tabActivated);
     QTest::mouseClick(child<QToolButton>("tabListButton"), Qt::LeftButton);
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = child<QMenu>("tabListMenu")) != nullptr && menu->isVisible(); }));
-    const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 30);
-    EXPECT_EQ(actions.at(4)->text(), QStringLiteral("Get Information About Item 5"));
-    EXPECT_TRUE(actions.at(29)->font().bold()) << "the active tab is marked";
-    actions.at(4)->trigger();
-    menu->close();
+    SelectorMenu* menu = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (menu = child<SelectorMenu>("tabListMenu")) != nullptr && menu->isVisible(); }));
+    QListWidget* list = menu->list();
+    ASSERT_EQ(list->count(), 30);
+    EXPECT_EQ(list->item(4)->text(), QStringLiteral("Get Information About Item 5"));
+    EXPECT_TRUE(list->item(29)->data(SelectorMenu::kMarkedRole).toBool()) << "the active tab is marked";
+    EXPECT_LE(menu->height(), 420) << "a long list scrolls instead of covering the screen";
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualItemRect(list->item(29))))
+        << "it opens on the active tab";
+    menu->choose(QStringLiteral("4"));
     ASSERT_EQ(activated.count(), 1);
     EXPECT_EQ(activated.at(0).at(0).toInt(), 4);
 }
