@@ -49,7 +49,9 @@ StartupFailureView::StartupFailureView(Failure failure, QWidget* parent)
     outer->addStretch(1);
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("failureCard"));
+    // As wide as the window allows, up to a comfortable reading width; its labels wrap within it.
     m_card->setMaximumWidth(kCardWidth);
+    m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* card = new QVBoxLayout(m_card);
     card->setContentsMargins(0, 0, 0, 0);
     card->setSpacing(0);
@@ -113,7 +115,13 @@ StartupFailureView::StartupFailureView(Failure failure, QWidget* parent)
     buttons->addStretch(1);
     card->addLayout(buttons);
 
-    outer->addWidget(m_card, 0, Qt::AlignHCenter);
+    // Centred by stretches rather than by alignment: an aligned widget gets only its size hint, too
+    // narrow and too short for wrapped text.
+    auto* row = new QHBoxLayout();
+    row->addStretch(1);
+    row->addWidget(m_card, 100);
+    row->addStretch(1);
+    outer->addLayout(row);
     outer->addStretch(1);
     outer->setContentsMargins(32, 32, 32, 32);
 
