@@ -1,5 +1,7 @@
 #include "cli_process.h"
 
+#include "support/param_name.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -100,23 +102,23 @@ TEST_P(SendJsonTest, PrintsResponseRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SendJsonTest,
-    ::testing::Values(
-        JsonSendCase{"RawBodyNotFormatted", {"/typed"}, 200, "{\"id\":1}"},
-        JsonSendCase{"RedirectNotFollowed", {"/moved"}, 302, ""},
-        JsonSendCase{"RedirectFollowed", {"-L", "/moved"}, 200, "{\"id\":1}"},
-        JsonSendCase{"DataImpliesJsonBody",
-                     {"-X", "post", "-d", "{\"n\":{{n}}}", "--var", "n=5", "/echo"},
-                     200,
-                     R"({"body":"{\"n\":5}","contentType":"application/json","method":"POST","token":""})"},
-        JsonSendCase{"BodyTypeNoneSendsNothing",
-                     {"-X", "PUT", "-d", "{}", "--body-type", "none", "/echo"},
-                     200,
-                     R"({"body":"","contentType":"","method":"PUT","token":""})"},
-        JsonSendCase{"HeadersAndVariables",
-                     {"-X", "POST", "-H", "X-Token: {{t}}", "-H", "Content-Type: text/plain", "--var", "t=a=b", "-d",
-                      "x", "/echo"},
-                     200,
-                     R"({"body":"x","contentType":"text/plain","method":"POST","token":"a=b"})"}),
+    ::testing::Values(JsonSendCase{"RawBodyNotFormatted", {"/typed"}, 200, "{\"id\":1}"},
+                      JsonSendCase{"RedirectNotFollowed", {"/moved"}, 302, ""},
+                      JsonSendCase{"RedirectFollowed", {"-L", "/moved"}, 200, "{\"id\":1}"},
+                      JsonSendCase{
+                          "DataImpliesJsonBody",
+                          {"-X", "post", "-d", "{\"n\":{{n}}}", "--var", "n=5", "/echo"},
+                          200,
+                          R"({"body":"{\"n\":5}","contentType":"application/json","method":"POST","token":""})"},
+                      JsonSendCase{"BodyTypeNoneSendsNothing",
+                                   {"-X", "PUT", "-d", "{}", "--body-type", "none", "/echo"},
+                                   200,
+                                   R"({"body":"","contentType":"","method":"PUT","token":""})"},
+                      JsonSendCase{"HeadersAndVariables",
+                                   {"-X", "POST", "-H", "X-Token: {{t}}", "-H", "Content-Type: text/plain", "--var",
+                                    "t=a=b", "-d", "x", "/echo"},
+                                   200,
+                                   R"({"body":"x","contentType":"text/plain","method":"POST","token":"a=b"})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SendCommandTest, NoResponse_ExitsWithOne) {
@@ -144,7 +146,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadSendArgumentsTest,
                          ::testing::Values(std::vector<std::string>{"send"},
                                            std::vector<std::string>{"send", "-H", "NoColon", "http://127.0.0.1:1/"},
                                            std::vector<std::string>{"send", "--var", "novalue", "http://127.0.0.1:1/"},
-                                           std::vector<std::string>{"send", "--body-type", "xml", "http://127.0.0.1:1/"}));
+                                           std::vector<std::string>{"send", "--body-type", "xml",
+                                                                    "http://127.0.0.1:1/"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
+                             // The options after "send", without the address: "H_NoColon", "var_novalue".
+                             std::string options;
+                             for (const std::string& argument : info.param) {
+                                 if (argument != "send" && argument.rfind("http", 0) != 0) {
+                                     options += argument + ' ';
+                                 }
+                             }
+                             return options.empty() ? std::string("MissingUrl") : test_support::paramName(options);
+                         });
 
 } // namespace
 } // namespace vantiro

@@ -209,7 +209,10 @@ TEST_P(NoMigrationTest, OpensWithoutRunningScriptsAndEndsAtVersionTwo) {
     EXPECT_EQ(manager.database().execAndGet("SELECT count(*) FROM workspaces").getInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(CurrentAndNewerVersions, NoMigrationTest, ::testing::Values(2, 3, 40));
+INSTANTIATE_TEST_SUITE_P(CurrentAndNewerVersions, NoMigrationTest, ::testing::Values(2, 3, 40),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Version" + std::to_string(info.param);
+                         });
 
 TEST(DatabaseManager, FailingMigration_LeavesFileUnchangedAndManagerUnusable) {
     TempDirectory dir;

@@ -1,5 +1,7 @@
 #include "services/http_service.h"
 
+#include "support/param_name.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -87,8 +89,8 @@ public:
                     headers[name] = value;
                 }
             }
-            nlohmann::ordered_json out{{"method", req.method}, {"path", req.path}, {"headers", headers},
-                                       {"body", req.body}};
+            nlohmann::ordered_json out{
+                {"method", req.method}, {"path", req.path}, {"headers", headers}, {"body", req.body}};
             // Not a compressible type: the server would otherwise spend seconds on brotli for big echoes.
             res.set_content(out.dump(), "application/octet-stream");
         };
@@ -317,7 +319,10 @@ TEST_P(MethodTest, MethodIsUpperCasedAndUnknownBecomesGet) {
 INSTANTIATE_TEST_SUITE_P(Cases, MethodTest,
                          ::testing::Values(MethodCase{"get", "GET"}, MethodCase{"pAtCh", "PATCH"},
                                            MethodCase{"delete", "DELETE"}, MethodCase{"options", "OPTIONS"},
-                                           MethodCase{"FETCH", "GET"}, MethodCase{"", "GET"}));
+                                           MethodCase{"FETCH", "GET"}, MethodCase{"", "GET"}),
+                         [](const ::testing::TestParamInfo<MethodCase>& info) {
+                             return test_support::paramName(info.param.given);
+                         });
 
 TEST_F(HttpServiceTest, HeadRequest_ReturnsHeadersWithEmptyBody) {
     auto request = get("/json");
@@ -353,14 +358,13 @@ TEST_P(BodyTest, SendsBodyOnlyForJsonAndAddsContentTypeOnlyWhenMissing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BodyTest,
-    ::testing::Values(
-        BodyCase{"JsonWithoutHeaders", "json", "{\"id\":{{id}}}", {}, "{\"id\":7}", "application/json"},
-        BodyCase{"UserContentTypeKept", "json", "x", {{"content-type", "text/plain"}}, "x", "text/plain"},
-        BodyCase{"UserContentTypeAnyCase", "json", "x", {{"CONTENT-Type", "text/csv"}}, "x", "text/csv"},
-        BodyCase{"NoneWithBodySendsNothing", "none", "{\"a\":1}", {}, "", "<absent>"},
-        BodyCase{"OtherTypeSendsNothing", "JSON", "{\"a\":1}", {}, "", "<absent>"},
-        BodyCase{"JsonWithoutBodySendsNothing", "json", std::nullopt, {}, "", "<absent>"},
-        BodyCase{"EmptyJsonBodyIsSent", "json", "", {}, "", "application/json"}),
+    ::testing::Values(BodyCase{"JsonWithoutHeaders", "json", "{\"id\":{{id}}}", {}, "{\"id\":7}", "application/json"},
+                      BodyCase{"UserContentTypeKept", "json", "x", {{"content-type", "text/plain"}}, "x", "text/plain"},
+                      BodyCase{"UserContentTypeAnyCase", "json", "x", {{"CONTENT-Type", "text/csv"}}, "x", "text/csv"},
+                      BodyCase{"NoneWithBodySendsNothing", "none", "{\"a\":1}", {}, "", "<absent>"},
+                      BodyCase{"OtherTypeSendsNothing", "JSON", "{\"a\":1}", {}, "", "<absent>"},
+                      BodyCase{"JsonWithoutBodySendsNothing", "json", std::nullopt, {}, "", "<absent>"},
+                      BodyCase{"EmptyJsonBodyIsSent", "json", "", {}, "", "application/json"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpServiceTest, LargeBody_ArrivesByteForByte) {
@@ -380,8 +384,8 @@ TEST_F(HttpServiceTest, LargeBody_ArrivesByteForByte) {
 
 TEST_F(HttpServiceTest, Headers_AreResolvedLowerCasedAndLaterDuplicatesWin) {
     auto request = get("/echo/{{seg}}");
-    request.headers = {{"X-{{h}}", "{{v}}"}, {"X-Dup", "first"}, {"Accept", "a/b"}, {"x-dup", "second"},
-                       {"", "ignored"},    {"X-Missing", "{{nope}}"}};
+    request.headers = {{"X-{{h}}", "{{v}}"}, {"X-Dup", "first"}, {"Accept", "a/b"},
+                       {"x-dup", "second"},  {"", "ignored"},    {"X-Missing", "{{nope}}"}};
     request.variables = {{"h", "Token"}, {"v", "secret"}, {"seg", "users"}};
     const auto echo = echoOf(send(request));
     EXPECT_EQ(echo.value("path", ""), "/echo/users");
@@ -411,16 +415,15 @@ TEST_P(UnsafeRequestTest, FailsWithoutSendingAnything) {
     EXPECT_EQ(m_server.requests(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnsafeRequestTest,
-    ::testing::Values(UnsafeCase{"HeaderValueFromVariable", "", {{"X-A", "{{crlf}}"}}},
-                      UnsafeCase{"HeaderNameFromVariable", "", {{"X-{{lf}}", "v"}}},
-                      UnsafeCase{"LiteralCarriageReturnInValue", "", {{"X-A", "a\rb"}}},
-                      UnsafeCase{"NulInValue", "", {{"X-A", std::string("a\0b", 3)}}},
-                      UnsafeCase{"HeaderNameNotAToken", "", {{"Bad Name", "v"}}},
-                      UnsafeCase{"HeaderNameWithColon", "", {{"X-A: y", "v"}}},
-                      UnsafeCase{"UrlFromVariable", "http://127.0.0.1:1{{cr}}/", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UnsafeRequestTest,
+                         ::testing::Values(UnsafeCase{"HeaderValueFromVariable", "", {{"X-A", "{{crlf}}"}}},
+                                           UnsafeCase{"HeaderNameFromVariable", "", {{"X-{{lf}}", "v"}}},
+                                           UnsafeCase{"LiteralCarriageReturnInValue", "", {{"X-A", "a\rb"}}},
+                                           UnsafeCase{"NulInValue", "", {{"X-A", std::string("a\0b", 3)}}},
+                                           UnsafeCase{"HeaderNameNotAToken", "", {{"Bad Name", "v"}}},
+                                           UnsafeCase{"HeaderNameWithColon", "", {{"X-A: y", "v"}}},
+                                           UnsafeCase{"UrlFromVariable", "http://127.0.0.1:1{{cr}}/", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class InvalidUrlTest : public HttpServiceTest, public ::testing::WithParamInterface<std::string> {};
 
@@ -432,7 +435,10 @@ TEST_P(InvalidUrlTest, EndsAsFailure) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, InvalidUrlTest,
                          ::testing::Values("", "not a url", "127.0.0.1/echo", "{{host}}/echo", "file:///etc/hostname",
-                                           "http://host.invalid/"));
+                                           "http://host.invalid/"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return test_support::paramName(info.param);
+                         });
 
 TEST_F(HttpServiceTest, RefusedPort_EndsAsFailure) {
     int port = 0;

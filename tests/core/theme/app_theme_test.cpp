@@ -1,6 +1,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
 
+#include "support/param_name.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QRegularExpression>
@@ -40,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SchemeRoleCase{"appBar", &ColorScheme::appBar, 0xFFFFFF, 0x1A1C1E},
                       SchemeRoleCase{"error", &ColorScheme::error, 0xBA1A1A, 0xFFB4AB},
                       SchemeRoleCase{"background", &ColorScheme::background, 0xF5F5F5, 0x121212},
-                      SchemeRoleCase{"surface", &ColorScheme::surface, 0xFFFFFF, 0x1A1C1E}));
+                      SchemeRoleCase{"surface", &ColorScheme::surface, 0xFFFFFF, 0x1A1C1E}),
+    [](const ::testing::TestParamInfo<SchemeRoleCase>& info) { return test_support::paramName(info.param.role); });
 
 TEST(AppThemeTest, Palettes_MatchTheirBrightness) {
     EXPECT_FALSE(ThemeController::isDarkPalette(AppTheme::light().palette()));

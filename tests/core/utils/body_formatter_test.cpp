@@ -2,6 +2,8 @@
 #include "core/utils/json_pretty_printer.h"
 #include "core/utils/markup_formatter.h"
 
+#include "support/param_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,8 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"Array", ContentType::json, "[1,2]", "[\n  1,\n  2\n]"},
         FormatCase{"ObjectKeepsKeyOrderAndNesting", ContentType::json, " {\"z\":1, \"a\":{\"b\":[true,null]}} \n",
                    "{\n  \"z\": 1,\n  \"a\": {\n    \"b\": [\n      true,\n      null\n    ]\n  }\n}"},
-        FormatCase{"EmptyContainers", ContentType::json, "{\"a\":{ },\"b\":[\n]}",
-                   "{\n  \"a\": {},\n  \"b\": []\n}"},
+        FormatCase{"EmptyContainers", ContentType::json, "{\"a\":{ },\"b\":[\n]}", "{\n  \"a\": {},\n  \"b\": []\n}"},
         FormatCase{"NumbersAndStringsAsReceived", ContentType::json,
                    "[1E+2,-0.50,12345678901234567890123,\"\\u00e9\\/\\n\",\"\xC3\xA9\"]",
                    "[\n  1E+2,\n  -0.50,\n  12345678901234567890123,\n  \"\\u00e9\\/\\n\",\n  \"\xC3\xA9\"\n]"},
@@ -67,12 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"OnlyWhitespace", ContentType::html, " \n ", " \n "}),
     [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Unformatted, FormatBodyTest,
-    ::testing::Values(FormatCase{"Yaml", ContentType::yaml, "a:  1\n", "a:  1\n"},
-                      FormatCase{"Markdown", ContentType::markdown, "# T\n", "# T\n"},
-                      FormatCase{"TextThatLooksLikeJson", ContentType::text, "[1,2]", "[1,2]"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Unformatted, FormatBodyTest,
+                         ::testing::Values(FormatCase{"Yaml", ContentType::yaml, "a:  1\n", "a:  1\n"},
+                                           FormatCase{"Markdown", ContentType::markdown, "# T\n", "# T\n"},
+                                           FormatCase{"TextThatLooksLikeJson", ContentType::text, "[1,2]", "[1,2]"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormatBody, ClosingTagAfterVeryDeepNesting_ClampsDepth) {
     std::string body;
@@ -110,8 +110,8 @@ TEST(FormatBody, ModeratelyDeepJson_IsFormatted) {
 TEST(JsonPrettyPrinter, StreamedOutputEqualsFormattedString) {
     std::string body = "{\"items\":[";
     for (int i = 0; i < 50000; ++i) {
-        body += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + ",\"name\":\"n\\\"" +
-                std::to_string(i) + "\",\"tags\":[]}";
+        body += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + ",\"name\":\"n\\\"" + std::to_string(i) +
+                "\",\"tags\":[]}";
     }
     body += "]}";
     std::string streamed;
@@ -144,7 +144,10 @@ TEST_P(ExtractTagNameTest, StripsMarkersAndAttributes) {
 INSTANTIATE_TEST_SUITE_P(Cases, ExtractTagNameTest,
                          ::testing::Values(TagNameCase{"<br/>", "br"}, TagNameCase{"<BR />", "br"},
                                            TagNameCase{"<img src=\"a/b\">", "img"}, TagNameCase{"</Div>", "div"},
-                                           TagNameCase{"< link >", "link"}, TagNameCase{"<a\nb>", "a\nb"}));
+                                           TagNameCase{"< link >", "link"}, TagNameCase{"<a\nb>", "a\nb"}),
+                         [](const ::testing::TestParamInfo<TagNameCase>& info) {
+                             return test_support::paramName(info.param.tag);
+                         });
 
 } // namespace
 } // namespace vantiro
