@@ -80,9 +80,13 @@ void ThemeController::refresh() {
     const bool dark = systemPrefersDark();
     const bool changed = dark != m_dark;
     m_dark = dark;
-    // Taken before the new theme is applied, while the windows still show the old one. Reading the system's
-    // palette above changed nothing on screen yet: repainting waits for the event loop.
-    const QList<QWidget*> overlays = changed ? coverWindowsWithTheirPicture() : QList<QWidget*>();
+    QList<QWidget*> overlays;
+    if (changed) {
+        // Reading the system's palette replaced ours for a moment (nothing was repainted yet); the pictures are
+        // taken with the old theme back in place, before the new one is applied.
+        QApplication::setPalette(AppTheme::current().palette());
+        overlays = coverWindowsWithTheirPicture();
+    }
     // Re-applied even when unchanged: reading the system palette may have replaced ours.
     apply(m_dark ? AppTheme::dark() : AppTheme::light());
     fadeOut(overlays);

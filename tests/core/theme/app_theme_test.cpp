@@ -138,7 +138,11 @@ TEST(ThemeControllerTest, UnchangedAppearance_EmitsNothing) {
 // switch a picture of the old look lies over the window, and it is gone once the fade has run.
 TEST(ThemeControllerTest, AppearanceChange_CrossFadesEveryWindowAndCleansUp) {
     bool systemDark = false;
-    ThemeController controller(*qApp, [&systemDark] { return systemDark; });
+    // Reading the real system appearance swaps in the platform's own palette for a moment; so does this probe.
+    ThemeController controller(*qApp, [&systemDark] {
+        QApplication::setPalette(QPalette(QColor(Qt::magenta)));
+        return systemDark;
+    });
     QWidget window;
     window.resize(320, 200);
     window.show();
