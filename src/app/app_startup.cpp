@@ -2,16 +2,21 @@
 
 #include "app/preference_keys.h"
 #include "app/preferences.h"
+#include "app/startup_failure_view.h"
 #include "app/unhandled_error_handler.h"
 #include "app/vantiro_app.h"
 #include "app/window_state_listener.h"
 #include "core/di/app_context.h"
+#include "core/i18n/app_localizations.h"
 #include "core/router/app_router.h"
+#include "data/database/database_manager.h"
 #include "domain/repositories/workspace_repository.h"
 #include "providers/active_workspace_id.h"
 #include "providers/provider_scope.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QStandardPaths>
 
@@ -31,10 +36,49 @@ std::optional<int> storedCoordinate(const Preferences& preferences, const QStrin
     return int(std::lround(*value));
 }
 
+// Enough of a file's state to tell whether start-up changed it: whether it exists, its size and its last change.
+struct FileStamp {
+    bool exists{};
+    qint64 size{};
+    QDateTime modified;
+
+    static FileStamp of(const QString& path) {
+        const QFileInfo info(path);
+        return info.exists() ? FileStamp{true, info.size(), info.lastModified()} : FileStamp{};
+    }
+    bool operator==(const FileStamp&) const = default;
+};
+
+QString databasePathFor(const QString& applicationSupportDir) {
+    const DatabaseManager locator(QFile::encodeName(applicationSupportDir).toStdString());
+    return QFile::decodeName(QByteArray::fromStdString(locator.getDatabasePath().string()));
+}
+
+// Start-up stopped before the application object existed, so nothing has chosen the interface language yet.
+void useStoredLanguage(const Preferences& preferences, const QLocale& systemLocale) {
+    std::optional<QLocale> saved;
+    if (const std::optional<QString> language = preferences.getString(PreferenceKeys::kLanguage)) {
+        saved = QLocale(*language);
+    }
+    AppLocalizations::setCurrentLanguage(VantiroApp::languageCode(VantiroApp::resolveLocale(saved, systemLocale)));
+}
+
+QString errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 } // namespace
 
 std::unique_ptr<VantiroApp> AppStartup::run(QMainWindow& window, ProviderScope& scope, Preferences& preferences,
                                             const QString& applicationSupportDir, const QLocale& systemLocale) {
+    const QString databasePath = databasePathFor(applicationSupportDir);
+    const FileStamp before = FileStamp::of(databasePath);
     try {
         AppContext::initialize(QFile::encodeName(applicationSupportDir).toStdString());
         scope.provide<Preferences>(preferences);
@@ -51,7 +95,14 @@ std::unique_ptr<VantiroApp> AppStartup::run(QMainWindow& window, ProviderScope& 
         }
         return std::make_unique<VantiroApp>(window, scope, router, locale, systemLocale);
     } catch (...) {
-        UnhandledErrorHandler::report(std::current_exception());
+        const std::exception_ptr error = std::current_exception();
+        UnhandledErrorHandler::report(error);
+        // A blank window would leave the user guessing: say what failed, where the file is and that it is intact.
+        useStoredLanguage(preferences, systemLocale);
+        StartupFailureView::Failure failure{errorText(error), databasePath,
+                                            before.exists && FileStamp::of(databasePath) == before};
+        window.setWindowTitle(VantiroApp::title());
+        window.setCentralWidget(new StartupFailureView(std::move(failure), &window));
         return nullptr;
     }
 }
@@ -61,10 +112,14 @@ QString AppStartup::defaultApplicationSupportDir() {
 }
 
 QString AppStartup::chooseWorkspace(Preferences& preferences) {
-    if (const std::optional<QString> stored = preferences.getString(PreferenceKeys::kLastWorkspaceId)) {
-        return *stored;
-    }
     WorkspaceRepository& repository = AppContext::instance().workspaceRepository();
+    // A stored id whose workspace is gone (deleted by another tool, a copied settings file, a restored database)
+    // counts as no id: showing it would file everything created afterwards under a workspace nobody can reach.
+    if (const std::optional<QString> stored = preferences.getString(PreferenceKeys::kLastWorkspaceId)) {
+        if (repository.getById(stored->toStdString())) {
+            return *stored;
+        }
+    }
     const std::vector<Workspace> workspaces = repository.getAll();
     QString chosen;
     if (!workspaces.empty()) {
@@ -79,19 +134,19 @@ QString AppStartup::chooseWorkspace(Preferences& preferences) {
 }
 
 void AppStartup::restoreWindowState(const Preferences& preferences, QWidget& window) {
-    if (preferences.getBool(PreferenceKeys::kWindowMaximized).value_or(false)) {
-        window.setWindowState(window.windowState() | Qt::WindowMaximized);
-        return;
-    }
     const auto x = storedCoordinate(preferences, PreferenceKeys::kWindowX);
     const auto y = storedCoordinate(preferences, PreferenceKeys::kWindowY);
     const auto width = storedCoordinate(preferences, PreferenceKeys::kWindowWidth);
     const auto height = storedCoordinate(preferences, PreferenceKeys::kWindowHeight);
-    if (!x || !y || !width || !height) {
-        return;
+    // The normal geometry goes first even when the window then starts maximised: it is what un-maximising
+    // returns to, and the last place and size the user gave the window.
+    if (x && y && width && height) {
+        window.move(*x, *y);
+        window.resize(*width, *height);
     }
-    window.move(*x, *y);
-    window.resize(*width, *height);
+    if (preferences.getBool(PreferenceKeys::kWindowMaximized).value_or(false)) {
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    }
 }
 
 } // namespace vantiro

@@ -22,8 +22,9 @@ public:
     AppStartup() = delete;
 
     /// Runs start-up. When a step fails (the database cannot be opened or migrated, for instance), the error is
-    /// reported like any unhandled error, the later steps do not run and nullptr is returned: the window stays
-    /// empty and the program goes on until it is closed.
+    /// reported like any unhandled error, the later steps do not run and nullptr is returned; the window then
+    /// shows a StartupFailureView (what failed, the database file's path, whether the file was left unchanged,
+    /// Quit and Open Folder), and the program goes on until it is closed.
     [[nodiscard]] static std::unique_ptr<VantiroApp> run(QMainWindow& window, ProviderScope& scope,
                                                          Preferences& preferences, const QString& applicationSupportDir,
                                                          const QLocale& systemLocale = QLocale::system());
@@ -31,12 +32,12 @@ public:
     /// The platform's application-support directory of this application; the database lies in its parent.
     [[nodiscard]] static QString defaultApplicationSupportDir();
 
-    /// The stored "last_workspace_id" as it is, unchecked; without one the newest workspace, or a new unnamed
-    /// workspace when there is none, which is then recorded.
+    /// The stored "last_workspace_id" when that workspace exists; otherwise (no id, or the id of a workspace that
+    /// is gone) the newest workspace, or a new unnamed workspace when there is none, which is then recorded.
     [[nodiscard]] static QString chooseWorkspace(Preferences& preferences);
 
-    /// Maximises the window when it was maximised; otherwise applies the stored place and size only when all
-    /// four are stored.
+    /// Applies the stored place and size only when all four are stored, then maximises the window when it was
+    /// maximised, so that un-maximising returns to the stored normal geometry.
     static void restoreWindowState(const Preferences& preferences, QWidget& window);
 };
 

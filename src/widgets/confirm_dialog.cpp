@@ -33,6 +33,8 @@ ConfirmDialog::ConfirmDialog(const Texts& texts, QWidget* parent) : QDialog(pare
     messagePalette.setColor(QPalette::WindowText, colors.onSurfaceVariant);
     message->setPalette(messagePalette);
     layout->addWidget(message);
+    m_errorLabel = makeDialogErrorLabel(*this);
+    layout->addWidget(m_errorLabel);
     layout->addSpacing(22);
 
     auto* buttons = new QHBoxLayout();
@@ -53,9 +55,16 @@ ConfirmDialog::ConfirmDialog(const Texts& texts, QWidget* parent) : QDialog(pare
     layout->addLayout(buttons);
 
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(confirmButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(confirmButton, &QPushButton::clicked, this, &ConfirmDialog::confirm);
     // Focus starts on Cancel so that a stray Enter or Space never deletes anything.
     cancelButton->setFocus(Qt::OtherFocusReason);
+}
+
+void ConfirmDialog::confirm() {
+    if (m_handler && !runDialogOperation(*this, *m_errorLabel, m_handler)) {
+        return;
+    }
+    accept();
 }
 
 } // namespace vantiro

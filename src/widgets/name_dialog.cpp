@@ -8,12 +8,38 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace vantiro {
 
 namespace {
 
 constexpr int kLabelPixelSize = 12;
+
+// The field cuts a paste at its maximum length by UTF-16 code units, which can split a surrogate pair and leave
+// half a character behind. This drops such halves, so the name stays valid text.
+class WholeCharactersValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& position) const override {
+        for (qsizetype i = 0; i < input.size();) {
+            const bool pairStart =
+                input.at(i).isHighSurrogate() && i + 1 < input.size() && input.at(i + 1).isLowSurrogate();
+            if (pairStart) {
+                i += 2;
+            } else if (input.at(i).isSurrogate()) {
+                input.remove(i, 1);
+                if (position > i) {
+                    --position;
+                }
+            } else {
+                ++i;
+            }
+        }
+        return Acceptable;
+    }
+};
 
 } // namespace
 
@@ -41,6 +67,8 @@ NameDialog::NameDialog(const Texts& texts, const QString& initialText, EnterKey 
     m_field->setMinimumHeight(34);
     label->setBuddy(m_field);
     layout->addWidget(m_field);
+    m_errorLabel = makeDialogErrorLabel(*this);
+    layout->addWidget(m_errorLabel);
     layout->addSpacing(22);
 
     auto* buttons = new QHBoxLayout();
@@ -67,9 +95,23 @@ NameDialog::NameDialog(const Texts& texts, const QString& initialText, EnterKey 
     if (enterKey == EnterKey::Confirms) {
         connect(m_field, &QLineEdit::returnPressed, this, &NameDialog::confirm);
     }
+    // An error belongs to the name that caused it; editing the name clears it.
+    connect(m_field, &QLineEdit::textEdited, this, [this] {
+        if (m_errorLabel->isVisible()) {
+            m_errorLabel->hide();
+            fitDialogHeight(*this);
+        }
+    });
 
     m_field->selectAll();
     m_field->setFocus(Qt::OtherFocusReason);
+}
+
+void NameDialog::setMaxLength(int maxLength) {
+    if (m_field->validator() == nullptr) {
+        m_field->setValidator(new WholeCharactersValidator(m_field));
+    }
+    m_field->setMaxLength(maxLength);
 }
 
 QString NameDialog::trimmedName() const {
@@ -82,6 +124,10 @@ void NameDialog::confirm() {
         if (m_blankName == BlankName::Closes) {
             reject();
         }
+        return;
+    }
+    if (m_handler && !runDialogOperation(*this, *m_errorLabel, [&] { m_handler(name); })) {
+        m_field->setFocus(Qt::OtherFocusReason);
         return;
     }
     emit nameConfirmed(name);

@@ -1,6 +1,5 @@
 #include "widgets/sidebar.h"
 
-#include "app/unhandled_error_handler.h"
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "domain/repositories/request_repository.h"
@@ -101,9 +100,12 @@ void Sidebar::buildEmptyPage() {
     const AppLocalizations& texts = AppLocalizations::current();
     m_emptyPage = new QWidget(m_pages);
     auto* layout = new QVBoxLayout(m_emptyPage);
-    layout->setContentsMargins(16, 16, 16, 16);
+    // Centred in the space below where the list's header stands, which lines it up with the work
+    // area's empty state, centred below the tab strip of the same height.
+    layout->setContentsMargins(16, kHeaderHeight + 16, 16, 16);
     layout->addStretch(1);
     m_emptyIcon = new QLabel(m_emptyPage);
+    m_emptyIcon->setObjectName(QStringLiteral("emptyStateIconLabel"));
     m_emptyIcon->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_emptyIcon);
     layout->addSpacing(10);
@@ -118,7 +120,7 @@ void Sidebar::buildEmptyPage() {
     button->setProperty("kind", QStringLiteral("filled"));
     button->setCursor(Qt::PointingHandCursor);
     layout->addWidget(button, 0, Qt::AlignHCenter);
-    layout->addStretch(2);
+    layout->addStretch(1);
     connect(button, &QPushButton::clicked, this, &Sidebar::createCollectionRequested);
     m_pages->addWidget(m_emptyPage);
 }
@@ -220,7 +222,7 @@ void Sidebar::applyTheme() {
     if (auto* button = m_emptyPage->findChild<QPushButton*>(QStringLiteral("newCollectionButton"))) {
         button->setIcon(ThemedIcon::icon(QStringLiteral("plus"), colors.onPrimary, 16));
     }
-    m_delegate->setColors({colors.onSurface, colors.onSurfaceVariant, colors.primary, colors.primaryContainer,
+    m_delegate->setColors({colors.onSurface, colors.onSurfaceVariant, colors.primary, colors.selectedRow,
                            AppTheme::withOpacity(colors.onSurface, 0.06), colors.onSurfaceVariant});
     m_tree->viewport()->update();
 }
@@ -578,15 +580,11 @@ void Sidebar::openNewRequestDialog(const QString& collectionId) {
                                   QString(), NameDialog::EnterKey::Confirms, NameDialog::BlankName::KeepsOpen, this);
     dialog->setObjectName(QStringLiteral("newRequestDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &NameDialog::nameConfirmed, this, [this, collectionId](const QString& name) {
-        try {
-            const HttpRequest request = HttpRequest::create(collectionId.toStdString(), name.toStdString());
-            requestRepositoryProvider().save(request);
-            m_scope.invalidate(requestListProvider(collectionId));
-            emit requestSelected(toQString(request.id), toQString(request.name));
-        } catch (...) {
-            UnhandledErrorHandler::report(std::current_exception());
-        }
+    dialog->setConfirmHandler([this, collectionId](const QString& name) {
+        const HttpRequest request = HttpRequest::create(collectionId.toStdString(), name.toStdString());
+        requestRepositoryProvider().save(request);
+        m_scope.invalidate(requestListProvider(collectionId));
+        emit requestSelected(toQString(request.id), toQString(request.name));
     });
     dialog->open();
 }
@@ -602,15 +600,11 @@ void Sidebar::openRenameCollectionDialog(const QString& collectionId) {
         toQString(collection->name), NameDialog::EnterKey::Confirms, NameDialog::BlankName::KeepsOpen, this);
     dialog->setObjectName(QStringLiteral("renameCollectionDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &NameDialog::nameConfirmed, this, [this, collection](const QString& name) {
+    dialog->setConfirmHandler([this, collection](const QString& name) {
         Collection renamed = *collection;
         renamed.name = name.toStdString();
-        try {
-            if (m_collections) {
-                m_collections->updateCollection(renamed);
-            }
-        } catch (...) {
-            UnhandledErrorHandler::report(std::current_exception());
+        if (m_collections) {
+            m_collections->updateCollection(renamed);
         }
     });
     dialog->open();
@@ -627,13 +621,9 @@ void Sidebar::openDeleteCollectionDialog(const QString& collectionId) {
                                      this);
     dialog->setObjectName(QStringLiteral("deleteCollectionDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, collectionId] {
-        try {
-            if (m_collections) {
-                m_collections->deleteCollection(collectionId);
-            }
-        } catch (...) {
-            UnhandledErrorHandler::report(std::current_exception());
+    dialog->setConfirmHandler([this, collectionId] {
+        if (m_collections) {
+            m_collections->deleteCollection(collectionId);
         }
     });
     dialog->open();
@@ -650,15 +640,11 @@ void Sidebar::openRenameRequestDialog(const QString& collectionId, const QString
         toQString(request->name), NameDialog::EnterKey::Confirms, NameDialog::BlankName::KeepsOpen, this);
     dialog->setObjectName(QStringLiteral("renameRequestDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &NameDialog::nameConfirmed, this, [this, collectionId, request](const QString& name) {
+    dialog->setConfirmHandler([this, collectionId, request](const QString& name) {
         HttpRequest renamed = *request;
         renamed.name = name.toStdString();
-        try {
-            requestRepositoryProvider().update(renamed);
-            m_scope.invalidate(requestListProvider(collectionId));
-        } catch (...) {
-            UnhandledErrorHandler::report(std::current_exception());
-        }
+        requestRepositoryProvider().update(renamed);
+        m_scope.invalidate(requestListProvider(collectionId));
     });
     dialog->open();
 }
@@ -674,19 +660,15 @@ void Sidebar::openDeleteRequestDialog(const QString& collectionId, const QString
                                      this);
     dialog->setObjectName(QStringLiteral("deleteRequestDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, collectionId, requestId] {
-        try {
-            const auto found = m_requestLists.find(collectionId);
-            if (found != m_requestLists.end() && found->second) {
-                found->second->deleteRequest(requestId);
-            } else {
-                // The collection was collapsed while the dialog was open: delete through a
-                // short-lived watch of its list.
-                auto list = m_scope.watch(requestListProvider(collectionId));
-                list->deleteRequest(requestId);
-            }
-        } catch (...) {
-            UnhandledErrorHandler::report(std::current_exception());
+    dialog->setConfirmHandler([this, collectionId, requestId] {
+        const auto found = m_requestLists.find(collectionId);
+        if (found != m_requestLists.end() && found->second) {
+            found->second->deleteRequest(requestId);
+        } else {
+            // The collection was collapsed while the dialog was open: delete through a
+            // short-lived watch of its list.
+            auto list = m_scope.watch(requestListProvider(collectionId));
+            list->deleteRequest(requestId);
         }
     });
     dialog->open();

@@ -16,7 +16,6 @@ constexpr int kOuterPadding = 8;
 constexpr int kIconSize = 16;
 constexpr int kGap = 6;
 constexpr int kSelectedBorder = 2;
-constexpr qreal kSelectedOpacity = 0.30;
 constexpr int kCollectionFontSize = 13;
 
 bool isHovered(const QStyleOptionViewItem& option) {
@@ -126,9 +125,7 @@ void SidebarDelegate::paintRequest(QPainter* painter, const QStyleOptionViewItem
     const bool hovered = isHovered(option);
     const bool selected = index.data(SidebarModel::SelectedRole).toBool();
     if (selected) {
-        QColor fill = m_colors.primaryContainer;
-        fill.setAlphaF(kSelectedOpacity);
-        painter->fillRect(row, fill);
+        painter->fillRect(row, m_colors.selectedFill);
         painter->fillRect(QRect(row.left(), row.top(), kSelectedBorder, row.height()), m_colors.primary);
     } else if (hovered) {
         painter->fillRect(row, m_colors.hover);
@@ -146,8 +143,8 @@ void SidebarDelegate::paintRequest(QPainter* painter, const QStyleOptionViewItem
     painter->restore();
 }
 
-void SidebarDelegate::paintNameAndMenu(QPainter* painter, const QStyleOptionViewItem& option,
-                                       const QModelIndex& index, int x, int pixelSize, QFont::Weight weight) const {
+void SidebarDelegate::paintNameAndMenu(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                                       int x, int pixelSize, QFont::Weight weight) const {
     const QRect row = option.rect;
     const bool hovered = isHovered(option);
     const int right = hovered ? menuButtonRect(row).left() - 2 : row.right() - kOuterPadding;

@@ -17,7 +17,7 @@ public:
         QColor text;
         QColor mutedText;
         QColor primary;
-        QColor primaryContainer;
+        QColor selectedFill; // the background of the selected request's row
         QColor hover;
         QColor folder;
     };

@@ -57,11 +57,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RestoreWindowStateTest,
     ::testing::Values(RestoreCase{"NothingStored_DefaultKept", {}, {}, {}, {}, {}, false, kDefault},
                       RestoreCase{"AllFour_Applied", false, 100.0, 50.0, 900.0, 700.0, false, QRect(100, 50, 900, 700)},
-                      RestoreCase{"MaximizedWinsOverGeometry", true, 100.0, 50.0, 900.0, 700.0, true, kDefault},
+                      RestoreCase{"Maximized_KeepsStoredNormalGeometry", true, 100.0, 50.0, 900.0, 700.0, true,
+                                  QRect(100, 50, 900, 700)},
+                      RestoreCase{"MaximizedWithoutGeometry_DefaultKept", true, {}, {}, {}, {}, true, kDefault},
                       RestoreCase{"ThreeOfFour_NothingApplied", {}, 100.0, 50.0, 900.0, {}, false, kDefault},
                       RestoreCase{
                           "NotANumber_CountsAsMissing", {}, 100.0, std::nan(""), 900.0, 700.0, false, kDefault}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RestoreWindowStateShownTest, StartedMaximized_UnmaximizingReturnsToTheStoredSize) {
+    InMemoryPreferences preferences;
+    preferences.setBool(kMaximized, true);
+    preferences.setDouble(kX, 70.0);
+    preferences.setDouble(kY, 60.0);
+    preferences.setDouble(kWidth, 720.0);
+    preferences.setDouble(kHeight, 510.0);
+    QWidget window;
+    window.resize(kDefault.size());
+    AppStartup::restoreWindowState(preferences, window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(window.isMaximized());
+
+    window.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized() && window.size() == QSize(720, 510); }))
+        << "size after un-maximising: " << window.width() << "x" << window.height();
+    EXPECT_EQ(window.pos(), QPoint(70, 60));
+}
 
 // Drives a real window on the offscreen platform and checks what the listener writes, in order.
 class WindowStateListenerTest : public ::testing::Test {

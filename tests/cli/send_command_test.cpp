@@ -1,5 +1,7 @@
 #include "cli_process.h"
 
+#include "support/param_name.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -195,7 +197,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadSendArgumentsTest,
                                            std::vector<std::string>{"send", "-H", "NoColon", "http://127.0.0.1:1/"},
                                            std::vector<std::string>{"send", "--var", "novalue", "http://127.0.0.1:1/"},
                                            std::vector<std::string>{"send", "--body-type", "xml",
-                                                                    "http://127.0.0.1:1/"}));
+                                                                    "http://127.0.0.1:1/"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
+                             // The options after "send", without the address: "H_NoColon", "var_novalue".
+                             std::string options;
+                             for (const std::string& argument : info.param) {
+                                 if (argument != "send" && argument.rfind("http", 0) != 0) {
+                                     options += argument + ' ';
+                                 }
+                             }
+                             return options.empty() ? std::string("MissingUrl") : test_support::paramName(options);
+                         });
 
 } // namespace
 } // namespace vantiro

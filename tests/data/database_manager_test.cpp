@@ -209,7 +209,8 @@ TEST_P(NoMigrationTest, OpensWithoutRunningScriptsAndEndsAtVersionTwo) {
     EXPECT_EQ(manager.database().execAndGet("SELECT count(*) FROM workspaces").getInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(CurrentVersion, NoMigrationTest, ::testing::Values(2));
+INSTANTIATE_TEST_SUITE_P(CurrentVersion, NoMigrationTest, ::testing::Values(2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Version" + std::to_string(info.param); });
 
 // A file from a newer release is refused, not relabelled: relabelling would make that release
 // run its migrations over its own schema again.
@@ -248,7 +249,8 @@ TEST_P(NewerSchemaTest, IsRefusedWithBothVersionsAndLeftByteIdentical) {
     EXPECT_EQ(userVersionOf(dbFileIn(dir)), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(NewerVersions, NewerSchemaTest, ::testing::Values(3, 40));
+INSTANTIATE_TEST_SUITE_P(NewerVersions, NewerSchemaTest, ::testing::Values(3, 40),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Version" + std::to_string(info.param); });
 
 TEST(DatabaseManager, FailingMigration_LeavesFileUnchangedAndManagerUnusable) {
     TempDirectory dir;

@@ -2,6 +2,8 @@
 #include "domain/entities/http_method.h"
 #include "domain/entities/script_type.h"
 
+#include "support/param_name.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -34,7 +36,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, HttpMethodParseTest,
                          ::testing::Values(MethodCase{"GET", HttpMethod::get}, MethodCase{"get", HttpMethod::get},
                                            MethodCase{"Get", HttpMethod::get}, MethodCase{"patch", HttpMethod::patch},
                                            MethodCase{"delete", HttpMethod::delete_},
-                                           MethodCase{"TRACE", HttpMethod::trace}));
+                                           MethodCase{"TRACE", HttpMethod::trace}),
+                         [](const ::testing::TestParamInfo<MethodCase>& info) {
+                             return test_support::paramName(info.param.text);
+                         });
 
 TEST(HttpMethod, EveryMember_RoundTripsThroughValueAndName) {
     for (HttpMethod method : kAllHttpMethods) {
@@ -75,7 +80,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScriptTypeParseTest,
                          ::testing::Values(ScriptCase{"pre-request", ScriptType::preRequest},
                                            ScriptCase{"Pre-Request", ScriptType::preRequest},
                                            ScriptCase{"POST-RESPONSE", ScriptType::postResponse},
-                                           ScriptCase{"test", ScriptType::test}));
+                                           ScriptCase{"test", ScriptType::test}),
+                         [](const ::testing::TestParamInfo<ScriptCase>& info) {
+                             return test_support::paramName(info.param.text);
+                         });
 
 TEST(ScriptType, MemberNameIsNotAValue) {
     EXPECT_EQ(messageOf([] { scriptTypeFromString("preRequest"); }), "Invalid script type: \"preRequest\"");

@@ -1,6 +1,8 @@
 #include "domain/entities/date_time.h"
 #include "domain/entities/uuid.h"
 
+#include "support/param_name.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -120,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, DateTimeRejectTest,
                          ::testing::Values("", "yesterday", "2024-13-01T00:00:00", "2023-02-29T00:00:00",
                                            "2024-01-01T24:00:00", "2024-01-01T10:60:00", "2024-01-01T10:00:00Z",
                                            "2024-01-01T10:00:00+02:00", "2024-01-01T10:00:00.", "2024-1-01",
-                                           "2024-01-01X10:00"));
+                                           "2024-01-01X10:00"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return test_support::paramName(info.param);
+                         });
 
 TEST(DateTime, Now_RoundTripsThroughText) {
     const DateTime now = currentDateTime();

@@ -1,6 +1,8 @@
 #include "imports/core/import_type_error.h"
 #include "imports/sources/bruno/bru_file_parser.h"
 
+#include "support/param_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,20 +61,30 @@ TEST_P(BruSeqTest, ParseRequest_SeqReadAsInteger) {
 
 INSTANTIATE_TEST_SUITE_P(Values, BruSeqTest,
                          ::testing::Values(SeqCase{"3", 3}, SeqCase{"-2", -2}, SeqCase{"+7", 7}, SeqCase{"0x1F", 31},
-                                           SeqCase{"x", 0}, SeqCase{"1.5", 0}, SeqCase{"99999999999", 0}));
+                                           SeqCase{"x", 0}, SeqCase{"1.5", 0}, SeqCase{"99999999999", 0}),
+                         [](const ::testing::TestParamInfo<SeqCase>& info) {
+                             // Signs are what some cases are about, so they are spelled out.
+                             std::string text = info.param.seq;
+                             if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+                                 text = (text[0] == '-' ? "Minus" : "Plus") + text.substr(1);
+                             }
+                             return test_support::paramName(text);
+                         });
 
 TEST(BruFileParserTest, ParseRequest_FirstMethodBlockInFixedOrderDecides) {
-    const ParsedRequest request =
-        BruFileParser::parseRequest("post {\n  url: /p\n}\nget {\n  url: /g\n}\n");
+    const ParsedRequest request = BruFileParser::parseRequest("post {\n  url: /p\n}\nget {\n  url: /g\n}\n");
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.url, "/g");
 }
 
 TEST(BruFileParserTest, ParseRequest_BodyBlocksGiveTheirTypes) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"body", "json"}, {"body:json", "json"}, {"body:text", "text"}, {"body:xml", "xml"},
-        {"body:form-urlencoded", "form-urlencoded"}, {"body:multipart-form", "multipart-form"},
-        {"body:graphql", "graphql"}};
+    const std::pair<const char*, const char*> cases[] = {{"body", "json"},
+                                                         {"body:json", "json"},
+                                                         {"body:text", "text"},
+                                                         {"body:xml", "xml"},
+                                                         {"body:form-urlencoded", "form-urlencoded"},
+                                                         {"body:multipart-form", "multipart-form"},
+                                                         {"body:graphql", "graphql"}};
     for (const auto& [block, type] : cases) {
         const ParsedRequest request = BruFileParser::parseRequest(std::string(block) + " {\n  payload\n}\n");
         EXPECT_EQ(request.bodyType, type) << block;
@@ -193,8 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AuthCase>& info) { return std::string(info.param.name); });
 
 TEST(BruFileParserTest, Parse_LaterBlockOfSameNameReplacesEarlier) {
-    const ParsedRequest request =
-        BruFileParser::parseRequest("meta {\n  name: first\n}\nmeta {\n  name: second\n}\n");
+    const ParsedRequest request = BruFileParser::parseRequest("meta {\n  name: first\n}\nmeta {\n  name: second\n}\n");
     EXPECT_EQ(request.name, "second");
 }
 
@@ -209,8 +220,7 @@ TEST(BruFileParserTest, Parse_ListBlocks) {
     EXPECT_EQ(std::get<std::vector<std::string>>(*blocks.find("vars:secret")),
               (std::vector<std::string>{"token", "apiKey"}));
     EXPECT_TRUE(std::get<std::vector<std::string>>(*blocks.find("empty")).empty());
-    EXPECT_EQ(std::get<std::vector<std::string>>(*blocks.find("inline")),
-              (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(std::get<std::vector<std::string>>(*blocks.find("inline")), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST(BruFileParserTest, ParseEnvironment_SecretsFromListOrBraceForm) {
@@ -244,7 +254,8 @@ TEST(BruFileParserTest, WrongBlockKinds_ThrowTypeError) {
 }
 
 TEST(BruFileParserTest, Parse_CarriageReturnsAndByteOrderFreeHeaders) {
-    const ParsedRequest request = BruFileParser::parseRequest("meta {\r\n  name: Win\r\n}\r\nget {\r\n  url: /x\r\n}\r\n");
+    const ParsedRequest request =
+        BruFileParser::parseRequest("meta {\r\n  name: Win\r\n}\r\nget {\r\n  url: /x\r\n}\r\n");
     EXPECT_EQ(request.name, "Win");
     EXPECT_EQ(request.url, "/x");
 }

@@ -1,7 +1,9 @@
+#include "import_test_support.h"
 #include "imports/core/import_parse_exception.h"
 #include "imports/core/import_type_error.h"
 #include "imports/sources/postman/postman_parser.h"
-#include "import_test_support.h"
+
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -151,17 +153,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "https://a.b/x/y", std::nullopt, std::nullopt},
         RequestCase{"RawWithoutLanguageOrContentType_Text", collectionWith(R"({"body": {"mode": "raw", "raw": "hi"}})"),
                     "", "hi", "text"},
-        RequestCase{"RawLanguageKept", collectionWith(R"j({"body": {"mode": "raw", "raw": "x()", "options": {"raw": {"language": "javascript"}}}})j"),
+        RequestCase{"RawLanguageKept",
+                    collectionWith(
+                        R"j({"body": {"mode": "raw", "raw": "x()", "options": {"raw": {"language": "javascript"}}}})j"),
                     "", "x()", "javascript"},
-        RequestCase{"RawXmlFromHeader",
-                    collectionWith(R"({"header": [{"key": "content-TYPE", "value": "Text/XML"}], "body": {"mode": "raw", "raw": "<a/>"}})"),
-                    "", "<a/>", "xml"},
-        RequestCase{"UrlEncodedFieldsEncoded",
-                    collectionWith(R"({"body": {"mode": "urlencoded", "urlencoded": [{"key": "a b", "value": "c&d"}, {"key": "e"}]}})"),
-                    "", "a%20b=c%26d&e=", "form-urlencoded"},
-        RequestCase{"FormDataWithFiles",
-                    collectionWith(R"({"body": {"mode": "formdata", "formdata": [{"key": "n", "value": "v"}, {"key": "f", "type": "file", "src": "/tmp/a.png"}, {"key": "g", "type": "file", "value": "fallback"}]}})"),
-                    "", "n: v\nf: [File] /tmp/a.png\ng: [File] fallback", "multipart-form"},
+        RequestCase{
+            "RawXmlFromHeader",
+            collectionWith(
+                R"({"header": [{"key": "content-TYPE", "value": "Text/XML"}], "body": {"mode": "raw", "raw": "<a/>"}})"),
+            "", "<a/>", "xml"},
+        RequestCase{
+            "UrlEncodedFieldsEncoded",
+            collectionWith(
+                R"({"body": {"mode": "urlencoded", "urlencoded": [{"key": "a b", "value": "c&d"}, {"key": "e"}]}})"),
+            "", "a%20b=c%26d&e=", "form-urlencoded"},
+        RequestCase{
+            "FormDataWithFiles",
+            collectionWith(
+                R"({"body": {"mode": "formdata", "formdata": [{"key": "n", "value": "v"}, {"key": "f", "type": "file", "src": "/tmp/a.png"}, {"key": "g", "type": "file", "value": "fallback"}]}})"),
+            "", "n: v\nf: [File] /tmp/a.png\ng: [File] fallback", "multipart-form"},
         RequestCase{"GraphqlInvalidVariables_KeptAsString",
                     collectionWith(R"({"body": {"mode": "graphql", "graphql": {"query": "q", "variables": "{oops"}}})"),
                     "", R"({"query": "q", "variables": "{oops"})", "graphql"},
@@ -286,16 +296,16 @@ TEST_P(PostmanParseFailureTest, Parse_ThrowsImportParseExceptionWithPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, PostmanParseFailureTest,
-    ::testing::Values(
-        FailureCase{"SyntaxError", "{\"info\": ", "Invalid JSON: "},
-        FailureCase{"TopLevelArray", "[1, 2]", "Failed to parse file: "},
-        FailureCase{"NotUtf8", std::string("{\"name\": \"\xC3\x28\", \"values\": []}"),
-                    "Failed to parse file: File is not valid UTF-8 text"},
-        FailureCase{"NestedAMillionLevels", std::string(1000000, '[') + std::string(1000000, ']'),
-                    "Failed to parse file: JSON is nested deeper than 512 levels"},
-        FailureCase{"Unrecognized", R"({"info": {}, "values": []})",
-                    "Unrecognized Postman file format. Expected a collection (with \"info\" and \"item\") or "
-                    "environment (with \"name\" and \"values\")."}),
+    ::testing::Values(FailureCase{"SyntaxError", "{\"info\": ", "Invalid JSON: "},
+                      FailureCase{"TopLevelArray", "[1, 2]", "Failed to parse file: "},
+                      FailureCase{"NotUtf8", std::string("{\"name\": \"\xC3\x28\", \"values\": []}"),
+                                  "Failed to parse file: File is not valid UTF-8 text"},
+                      FailureCase{"NestedAMillionLevels", std::string(1000000, '[') + std::string(1000000, ']'),
+                                  "Failed to parse file: JSON is nested deeper than 512 levels"},
+                      FailureCase{
+                          "Unrecognized", R"({"info": {}, "values": []})",
+                          "Unrecognized Postman file format. Expected a collection (with \"info\" and \"item\") or "
+                          "environment (with \"name\" and \"values\")."}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(PostmanParserTest, MissingFile_ThrowsFileNotFound) {
@@ -315,14 +325,23 @@ TEST_P(PostmanTypeErrorTest, MemberOfWrongType_ThrowsTypeError) {
     EXPECT_THROW(PostmanParser().parse(dir.write("c.json", GetParam()).string()), ImportTypeError);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Members, PostmanTypeErrorTest,
-    ::testing::Values(R"({"info": {"name": 3}, "item": []})", R"({"info": {}, "item": [5]})",
-                      R"({"info": {}, "item": [{"name": "f", "item": {}}]})",
-                      R"({"info": {}, "item": [], "variable": [1]})", collectionWith(R"({"method": 1})"),
-                      collectionWith(R"({"header": [{"key": 1}]})"), collectionWith(R"({"header": ["x"]})"),
-                      R"({"name": "e", "values": [{"key": "a", "enabled": "yes"}]})",
-                      R"({"name": "e", "values": [{"key": "a", "value": 1}]})"));
+INSTANTIATE_TEST_SUITE_P(Members, PostmanTypeErrorTest,
+                         ::testing::Values(R"({"info": {"name": 3}, "item": []})", R"({"info": {}, "item": [5]})",
+                                           R"({"info": {}, "item": [{"name": "f", "item": {}}]})",
+                                           R"({"info": {}, "item": [], "variable": [1]})",
+                                           collectionWith(R"({"method": 1})"),
+                                           collectionWith(R"({"header": [{"key": 1}]})"),
+                                           collectionWith(R"({"header": ["x"]})"),
+                                           R"({"name": "e", "values": [{"key": "a", "enabled": "yes"}]})",
+                                           R"({"name": "e", "values": [{"key": "a", "value": 1}]})"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             // The wrapping of collectionWith() is the same in every case; the request inside it tells
+                             // them apart.
+                             const std::string wrapping = test_support::paramName(collectionWith("x"));
+                             const std::string prefix = wrapping.substr(0, wrapping.size() - 1);
+                             const std::string name = test_support::paramName(info.param);
+                             return name.rfind(prefix, 0) == 0 ? "Request_" + name.substr(prefix.size()) : name;
+                         });
 
 } // namespace
 } // namespace vantiro

@@ -1,5 +1,7 @@
 #include "services/http_service.h"
 
+#include "support/param_name.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -437,7 +439,10 @@ TEST_P(MethodTest, MethodIsUpperCasedAndUnknownBecomesGet) {
 INSTANTIATE_TEST_SUITE_P(Cases, MethodTest,
                          ::testing::Values(MethodCase{"get", "GET"}, MethodCase{"pAtCh", "PATCH"},
                                            MethodCase{"delete", "DELETE"}, MethodCase{"options", "OPTIONS"},
-                                           MethodCase{"FETCH", "GET"}, MethodCase{"", "GET"}));
+                                           MethodCase{"FETCH", "GET"}, MethodCase{"", "GET"}),
+                         [](const ::testing::TestParamInfo<MethodCase>& info) {
+                             return test_support::paramName(info.param.given);
+                         });
 
 TEST_F(HttpServiceTest, HeadRequest_ReturnsHeadersWithEmptyBody) {
     auto request = get("/json");
@@ -550,7 +555,10 @@ TEST_P(InvalidUrlTest, EndsAsFailure) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, InvalidUrlTest,
                          ::testing::Values("", "not a url", "127.0.0.1/echo", "{{host}}/echo", "file:///etc/hostname",
-                                           "http://host.invalid/"));
+                                           "http://host.invalid/"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return test_support::paramName(info.param);
+                         });
 
 TEST_F(HttpServiceTest, RefusedPort_EndsAsFailure) {
     int port = 0;

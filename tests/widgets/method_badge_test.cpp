@@ -1,5 +1,7 @@
 #include "widgets/method_badge.h"
 
+#include "support/param_name.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -29,7 +31,10 @@ INSTANTIATE_TEST_SUITE_P(Methods, MethodBadgeTest,
                          testing::Values(BadgeCase{"GET", "GET", "#22C55E"}, BadgeCase{"patch", "PATCH", "#EAB308"},
                                          BadgeCase{"Delete", "DELETE", "#EF4444"},
                                          BadgeCase{"options", "OPTIONS", "#14B8A6"},
-                                         BadgeCase{"fetch", "FETCH", "#6B7280"}, BadgeCase{"", "", "#6B7280"}));
+                                         BadgeCase{"fetch", "FETCH", "#6B7280"}, BadgeCase{"", "", "#6B7280"}),
+                         [](const testing::TestParamInfo<BadgeCase>& info) {
+                             return test_support::paramName(info.param.method);
+                         });
 
 TEST(MethodBadgeSize, IsAsHighAsAskedAndWidensWithTheLabel) {
     const QFont font;

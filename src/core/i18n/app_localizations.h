@@ -98,6 +98,24 @@ public:
     [[nodiscard]] virtual QString renameRequest() const = 0;
     /// "Delete Request"
     [[nodiscard]] virtual QString deleteRequest() const = 0;
+    /// "Vantiro could not start"
+    [[nodiscard]] virtual QString startupFailed() const = 0;
+    /// "The database could not be opened."
+    [[nodiscard]] virtual QString databaseCouldNotBeOpened() const = 0;
+    /// "Database file"
+    [[nodiscard]] virtual QString databaseFile() const = 0;
+    /// "The file was left unchanged."
+    [[nodiscard]] virtual QString fileLeftUnchanged() const = 0;
+    /// "Open Folder"
+    [[nodiscard]] virtual QString openFolder() const = 0;
+    /// "Quit"
+    [[nodiscard]] virtual QString quit() const = 0;
+    /// "Open tabs": Tooltip of the tab strip's list of every open tab
+    [[nodiscard]] virtual QString showOpenTabs() const = 0;
+    /// "Scroll tabs left"
+    [[nodiscard]] virtual QString scrollTabsLeft() const = 0;
+    /// "Scroll tabs right"
+    [[nodiscard]] virtual QString scrollTabsRight() const = 0;
     /// "Bottom": Docking target label; same in both languages
     [[nodiscard]] virtual QString dockBottom() const = 0;
     /// "Right": Docking target label; same in both languages

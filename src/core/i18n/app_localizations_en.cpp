@@ -138,6 +138,42 @@ QString AppLocalizationsEn::deleteRequest() const {
     return QStringLiteral("Delete Request");
 }
 
+QString AppLocalizationsEn::startupFailed() const {
+    return QStringLiteral("Vantiro could not start");
+}
+
+QString AppLocalizationsEn::databaseCouldNotBeOpened() const {
+    return QStringLiteral("The database could not be opened.");
+}
+
+QString AppLocalizationsEn::databaseFile() const {
+    return QStringLiteral("Database file");
+}
+
+QString AppLocalizationsEn::fileLeftUnchanged() const {
+    return QStringLiteral("The file was left unchanged.");
+}
+
+QString AppLocalizationsEn::openFolder() const {
+    return QStringLiteral("Open Folder");
+}
+
+QString AppLocalizationsEn::quit() const {
+    return QStringLiteral("Quit");
+}
+
+QString AppLocalizationsEn::showOpenTabs() const {
+    return QStringLiteral("Open tabs");
+}
+
+QString AppLocalizationsEn::scrollTabsLeft() const {
+    return QStringLiteral("Scroll tabs left");
+}
+
+QString AppLocalizationsEn::scrollTabsRight() const {
+    return QStringLiteral("Scroll tabs right");
+}
+
 QString AppLocalizationsEn::dockBottom() const {
     return QStringLiteral("Bottom");
 }

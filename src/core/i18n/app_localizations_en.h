@@ -41,6 +41,15 @@ public:
     [[nodiscard]] QString confirmThisAction() const override;
     [[nodiscard]] QString renameRequest() const override;
     [[nodiscard]] QString deleteRequest() const override;
+    [[nodiscard]] QString startupFailed() const override;
+    [[nodiscard]] QString databaseCouldNotBeOpened() const override;
+    [[nodiscard]] QString databaseFile() const override;
+    [[nodiscard]] QString fileLeftUnchanged() const override;
+    [[nodiscard]] QString openFolder() const override;
+    [[nodiscard]] QString quit() const override;
+    [[nodiscard]] QString showOpenTabs() const override;
+    [[nodiscard]] QString scrollTabsLeft() const override;
+    [[nodiscard]] QString scrollTabsRight() const override;
     [[nodiscard]] QString dockBottom() const override;
     [[nodiscard]] QString dockRight() const override;
     [[nodiscard]] QString urlHint() const override;

@@ -138,6 +138,42 @@ QString AppLocalizationsEs::deleteRequest() const {
     return QStringLiteral("Eliminar petición");
 }
 
+QString AppLocalizationsEs::startupFailed() const {
+    return QStringLiteral("Vantiro no pudo iniciarse");
+}
+
+QString AppLocalizationsEs::databaseCouldNotBeOpened() const {
+    return QStringLiteral("No se pudo abrir la base de datos.");
+}
+
+QString AppLocalizationsEs::databaseFile() const {
+    return QStringLiteral("Archivo de la base de datos");
+}
+
+QString AppLocalizationsEs::fileLeftUnchanged() const {
+    return QStringLiteral("El archivo no se ha modificado.");
+}
+
+QString AppLocalizationsEs::openFolder() const {
+    return QStringLiteral("Abrir carpeta");
+}
+
+QString AppLocalizationsEs::quit() const {
+    return QStringLiteral("Salir");
+}
+
+QString AppLocalizationsEs::showOpenTabs() const {
+    return QStringLiteral("Pestañas abiertas");
+}
+
+QString AppLocalizationsEs::scrollTabsLeft() const {
+    return QStringLiteral("Desplazar pestañas a la izquierda");
+}
+
+QString AppLocalizationsEs::scrollTabsRight() const {
+    return QStringLiteral("Desplazar pestañas a la derecha");
+}
+
 QString AppLocalizationsEs::dockBottom() const {
     return QStringLiteral("Bottom");
 }

@@ -58,6 +58,9 @@ ColorScheme lightScheme() {
     s.outline = rgb(0x74796D);
     s.outlineVariant = rgb(0xC4C8BB);
     s.divider = s.outlineVariant;
+    s.tabStrip = s.surfaceContainerLow;
+    s.activeTab = s.surface;
+    s.selectedRow = AppTheme::withOpacity(s.primaryContainer, 0.30);
     s.appBar = rgb(0xFFFFFF);
     s.onAppBar = s.onSurface;
     s.inverseSurface = rgb(0x2F312D);
@@ -96,6 +99,13 @@ ColorScheme darkScheme() {
     s.outline = rgb(0x8E9286);
     s.outlineVariant = rgb(0x44483E);
     s.divider = s.outlineVariant;
+    // On a dark surface the light theme's roles nearly vanish: the surface is barely darker than the
+    // strip and the primary container at 30 % is barely lighter than the list. The active tab is
+    // raised instead, and the selected row tinted with the (light) primary colour, so both stand
+    // out as clearly as they do in the light theme.
+    s.tabStrip = s.surfaceContainerLow;
+    s.activeTab = container(s, 0.10, 0.08);
+    s.selectedRow = AppTheme::withOpacity(s.primary, 0.14);
     s.appBar = rgb(0x1A1C1E);
     s.onAppBar = s.onSurface;
     s.inverseSurface = rgb(0xE2E3DC);
@@ -159,7 +169,8 @@ QMenu {
     padding: 4px;
 }
 QMenu::item {
-    padding: 6px 20px 6px 12px;
+    min-height: 18px;
+    padding: 7px 20px 7px 12px;
     border-radius: 4px;
 }
 QMenu::item:selected {
@@ -175,6 +186,31 @@ QMenu::separator {
 }
 QMenu::icon {
     padding-left: 8px;
+}
+vantiro--SelectorMenu {
+    background-color: {surfaceContainer};
+    border: 1px solid {outlineVariant};
+    border-radius: 8px;
+}
+vantiro--SelectorMenu QListWidget {
+    background: transparent;
+    border: none;
+    padding: 0;
+}
+vantiro--SelectorMenu QListWidget::item {
+    color: {onSurface};
+    padding: 0 8px;
+    border-radius: 4px;
+}
+vantiro--SelectorMenu QListWidget::item:hover, vantiro--SelectorMenu QListWidget::item:selected {
+    background-color: {hover};
+    color: {onSurface};
+}
+vantiro--SelectorMenu QFrame#menuDivider {
+    background: transparent;
+    border: none;
+    border-top: 1px solid {outlineVariant};
+    margin-top: 4px;
 }
 QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox {
     background-color: {surface};

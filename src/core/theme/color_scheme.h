@@ -46,6 +46,11 @@ struct ColorScheme {
     QColor outlineVariant;
     /// Divider lines and the sidebar's resize grip.
     QColor divider;
+    /// The tab strip's background, and the active tab chip raised on it.
+    QColor tabStrip;
+    QColor activeTab;
+    /// The background of the selected row of a list (the request of the active tab in the sidebar).
+    QColor selectedRow;
     /// The top bar.
     QColor appBar;
     QColor onAppBar;

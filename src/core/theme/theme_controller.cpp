@@ -4,12 +4,49 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 namespace vantiro {
+
+namespace {
+
+// A picture of a window in the old theme, laid over the window while it fades out.
+class CrossFadeOverlay final : public QWidget {
+public:
+    CrossFadeOverlay(QWidget& window, QPixmap picture) : QWidget(&window), m_picture(std::move(picture)) {
+        setObjectName(QStringLiteral("themeCrossFade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(window.rect());
+        raise();
+        show();
+    }
+
+    void setOpacity(qreal opacity) {
+        m_opacity = opacity;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QPainter painter(this);
+        painter.setOpacity(m_opacity);
+        painter.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    qreal m_opacity = 1.0;
+};
+
+} // namespace
 
 ThemeController::ThemeController(QApplication& application, AppearanceProbe probe, QObject* parent)
     : QObject(parent), m_application(application), m_probe(std::move(probe)) {
@@ -43,8 +80,16 @@ void ThemeController::refresh() {
     const bool dark = systemPrefersDark();
     const bool changed = dark != m_dark;
     m_dark = dark;
+    QList<QWidget*> overlays;
+    if (changed) {
+        // Reading the system's palette replaced ours for a moment (nothing was repainted yet); the pictures are
+        // taken with the old theme back in place, before the new one is applied.
+        QApplication::setPalette(AppTheme::current().palette());
+        overlays = coverWindowsWithTheirPicture();
+    }
     // Re-applied even when unchanged: reading the system palette may have replaced ours.
     apply(m_dark ? AppTheme::dark() : AppTheme::light());
+    fadeOut(overlays);
     if (changed) {
         emit themeChanged(m_dark);
     }
@@ -73,6 +118,34 @@ void ThemeController::apply(const AppTheme& theme) {
             QEvent styleChange(QEvent::StyleChange);
             QCoreApplication::sendEvent(widget.data(), &styleChange);
         }
+    }
+}
+
+QList<QWidget*> ThemeController::coverWindowsWithTheirPicture() {
+    QList<QWidget*> overlays;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        // Pop-ups and tooltips come and go on their own; only real windows fade.
+        if (!window->isVisible() || window->isMinimized() || window->windowType() == Qt::Popup ||
+            window->windowType() == Qt::ToolTip || window->size().isEmpty()) {
+            continue;
+        }
+        overlays.append(new CrossFadeOverlay(*window, window->grab()));
+    }
+    return overlays;
+}
+
+void ThemeController::fadeOut(const QList<QWidget*>& overlays) {
+    for (QWidget* overlay : overlays) {
+        auto* animation = new QVariantAnimation(overlay);
+        animation->setDuration(kCrossFadeMs);
+        animation->setStartValue(1.0);
+        animation->setEndValue(0.0);
+        animation->setEasingCurve(QEasingCurve::InOutQuad);
+        connect(animation, &QVariantAnimation::valueChanged, overlay, [overlay](const QVariant& value) {
+            static_cast<CrossFadeOverlay*>(overlay)->setOpacity(value.toReal());
+        });
+        connect(animation, &QVariantAnimation::finished, overlay, &QObject::deleteLater);
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
     }
 }
 

@@ -12,14 +12,12 @@ using namespace record_fields;
 
 namespace {
 
-constexpr std::size_t kMaxNameLength = 100;
-
 std::string validatedName(std::string_view name) {
     std::string trimmed = trimWhitespace(name);
     if (trimmed.empty()) {
         throw std::invalid_argument("Workspace name cannot be empty");
     }
-    if (utf16Length(trimmed) > kMaxNameLength) {
+    if (utf16Length(trimmed) > Workspace::kMaxNameLength) {
         throw std::invalid_argument("Workspace name must not exceed 100 characters");
     }
     return trimmed;

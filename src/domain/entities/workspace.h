@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,9 @@ namespace vantiro {
 
 // The top-level container: collections, environments and variables belong to one workspace.
 struct Workspace {
+    // The longest name create() accepts, in UTF-16 code units after trimming.
+    static constexpr std::size_t kMaxNameLength = 100;
+
     std::string id;
     std::string name;
     DateTime createdAt{};

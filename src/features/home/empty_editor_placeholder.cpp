@@ -20,6 +20,8 @@ constexpr int kTextPixelSize = 14;
 
 EmptyEditorPlaceholder::EmptyEditorPlaceholder(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
+    // The same margins as the sidebar's empty state, so the two line up side by side.
+    layout->setContentsMargins(16, 16, 16, 16);
     layout->addStretch(1);
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("placeholderIconLabel"));

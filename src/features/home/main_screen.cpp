@@ -439,15 +439,12 @@ void MainScreen::createWorkspace() {
         QString(), NameDialog::EnterKey::Confirms, NameDialog::BlankName::Closes, this);
     dialog->setObjectName(QStringLiteral("createWorkspaceDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &NameDialog::nameConfirmed, this, [this](const QString& name) {
-        try {
-            // The holder hands back the stored workspace, so the new one is selected even when an
-            // older workspace has the same name.
-            const Workspace created = m_workspaces->createWorkspace(name);
-            m_activeId->select(toQString(created.id));
-        } catch (...) {
-            UnhandledErrorHandler::report(std::current_exception());
-        }
+    dialog->setMaxLength(int(Workspace::kMaxNameLength));
+    dialog->setConfirmHandler([this](const QString& name) {
+        // The holder hands back the stored workspace, so the new one is selected even when an
+        // older workspace has the same name.
+        const Workspace created = m_workspaces->createWorkspace(name);
+        m_activeId->select(toQString(created.id));
     });
     dialog->open();
 }
@@ -463,14 +460,9 @@ void MainScreen::renameActiveWorkspace() {
                        toQString(workspace->name), NameDialog::EnterKey::Confirms, NameDialog::BlankName::Closes, this);
     dialog->setObjectName(QStringLiteral("renameWorkspaceDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setMaxLength(int(Workspace::kMaxNameLength));
     const QString id = toQString(workspace->id);
-    connect(dialog, &NameDialog::nameConfirmed, this, [this, id](const QString& name) {
-        try {
-            m_workspaces->renameWorkspace(id, name);
-        } catch (...) {
-            UnhandledErrorHandler::report(std::current_exception());
-        }
-    });
+    dialog->setConfirmHandler([this, id](const QString& name) { m_workspaces->renameWorkspace(id, name); });
     dialog->open();
 }
 
@@ -486,13 +478,9 @@ void MainScreen::deleteActiveWorkspace() {
     dialog->setObjectName(QStringLiteral("deleteWorkspaceDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QString id = toQString(workspace->id);
-    connect(dialog, &QDialog::accepted, this, [this, id] {
-        try {
-            m_workspaces->deleteWorkspace(id);
-            afterWorkspaceDeleted(id);
-        } catch (...) {
-            UnhandledErrorHandler::report(std::current_exception());
-        }
+    dialog->setConfirmHandler([this, id] {
+        m_workspaces->deleteWorkspace(id);
+        afterWorkspaceDeleted(id);
     });
     dialog->open();
 }
@@ -526,14 +514,10 @@ void MainScreen::createCollection() {
     dialog->setObjectName(QStringLiteral("newCollectionDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QString id = *workspaceId;
-    connect(dialog, &NameDialog::nameConfirmed, this, [this, id](const QString& name) {
-        try {
-            // The sidebar watches this list, so the watch below shares its holder and its reload.
-            Subscription<CollectionList> collections = m_scope.watch(collectionListProvider(id));
-            collections->createCollection(name, id);
-        } catch (...) {
-            UnhandledErrorHandler::report(std::current_exception());
-        }
+    dialog->setConfirmHandler([this, id](const QString& name) {
+        // The sidebar watches this list, so the watch below shares its holder and its reload.
+        Subscription<CollectionList> collections = m_scope.watch(collectionListProvider(id));
+        collections->createCollection(name, id);
     });
     dialog->open();
 }

@@ -28,7 +28,9 @@ constexpr qreal kChipRadius = 8.0;
 SelectorButton::SelectorButton(Look look, int maxTextWidth, QWidget* parent)
     : QAbstractButton(parent), m_look(look), m_maxTextWidth(maxTextWidth) {
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Up to the width its text needs, and narrower (eliding the text) when the window is: a long name
+    // never makes the window's minimum width grow.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
 }
 
@@ -46,9 +48,29 @@ void SelectorButton::setShowsArrow(bool showsArrow) {
 
 void SelectorButton::setText(const QString& text) {
     QAbstractButton::setText(text);
-    setToolTip(textWidth() < QFontMetrics(textFont(), this).horizontalAdvance(text) ? text : QString());
+    updateToolTip();
     updateGeometry();
     update();
+}
+
+void SelectorButton::updateToolTip() {
+    // The whole text on hover, only when it is cut.
+    setToolTip(availableTextWidth() < QFontMetrics(textFont(), this).horizontalAdvance(text()) ? text() : QString());
+}
+
+int SelectorButton::chromeWidth() const {
+    int width = 2 * kPadding;
+    if (!m_iconName.isEmpty()) {
+        width += kIconSize + kGap;
+    }
+    if (m_showsArrow) {
+        width += kGap + kArrowSize - 4;
+    }
+    return width;
+}
+
+int SelectorButton::availableTextWidth() const {
+    return qBound(0, width() - chromeWidth(), textWidth());
 }
 
 QFont SelectorButton::textFont() const {
@@ -71,14 +93,13 @@ int SelectorButton::textWidth() const {
 }
 
 QSize SelectorButton::sizeHint() const {
-    int width = kPadding + textWidth() + kPadding;
-    if (!m_iconName.isEmpty()) {
-        width += kIconSize + kGap;
-    }
-    if (m_showsArrow) {
-        width += kGap + kArrowSize - 4;
-    }
-    return {width, m_look == Look::Title ? kTitleHeight : kChipHeight};
+    return {chromeWidth() + textWidth(), m_look == Look::Title ? kTitleHeight : kChipHeight};
+}
+
+QSize SelectorButton::minimumSizeHint() const {
+    // Room for a few characters and the ellipsis, whatever the text.
+    const int text = qMin(textWidth(), QFontMetrics(textFont(), this).horizontalAdvance(QStringLiteral("Wwww…")));
+    return {chromeWidth() + text, sizeHint().height()};
 }
 
 void SelectorButton::paintEvent(QPaintEvent* /*event*/) {
@@ -113,7 +134,7 @@ void SelectorButton::paintEvent(QPaintEvent* /*event*/) {
     const QFont font = textFont();
     painter.setFont(font);
     painter.setPen(m_look == Look::Title ? colors.onAppBar : colors.onSurface);
-    const int available = textWidth();
+    const int available = availableTextWidth();
     painter.drawText(QRect(x, 0, available, height()), Qt::AlignVCenter | Qt::AlignLeft,
                      QFontMetrics(font, this).elidedText(text(), Qt::ElideRight, available));
     x += available + kGap - 2;
@@ -122,6 +143,11 @@ void SelectorButton::paintEvent(QPaintEvent* /*event*/) {
             x, (height() - kArrowSize) / 2,
             ThemedIcon::pixmap(QStringLiteral("chevron_down"), colors.onSurfaceVariant, kArrowSize, dpr));
     }
+}
+
+void SelectorButton::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    updateToolTip();
 }
 
 void SelectorButton::changeEvent(QEvent* event) {

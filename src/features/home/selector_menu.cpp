@@ -1,10 +1,10 @@
 #include "features/home/selector_menu.h"
 
-#include "core/theme/app_theme.h"
-
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPainterPath>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -17,22 +17,17 @@ constexpr int kEntryHeight = 32;
 constexpr int kDividerHeight = 9;
 constexpr int kIconSize = 18;
 constexpr int kMinWidth = 160;
+constexpr qreal kCornerRadius = 8.0;
 
 } // namespace
 
 SelectorMenu::SelectorMenu(const QVector<Entry>& entries, int maxWidth, int maxHeight, QWidget* parent)
     : QFrame(parent, Qt::Popup), m_maxWidth(maxWidth), m_maxHeight(maxHeight) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setFrameShape(QFrame::NoFrame);
-    const ColorScheme& colors = AppTheme::current().colors();
-    setStyleSheet(QStringLiteral("vantiro--SelectorMenu { background-color: %1; border: 1px solid %2; }"
-                                 "QListWidget { background: transparent; border: none; padding: 0; }"
-                                 "QListWidget::item { color: %3; padding: 0 8px; border-radius: 4px; }"
-                                 "QListWidget::item:hover, QListWidget::item:selected { background-color: %4; "
-                                 "color: %3; }")
-                      .arg(AppTheme::css(colors.surfaceContainer), AppTheme::css(colors.outlineVariant),
-                           AppTheme::css(colors.onSurface),
-                           AppTheme::css(AppTheme::withOpacity(colors.onSurface, 0.08))));
+    // Its look (background, border, corners, entries) comes from the application style sheet, next
+    // to the look of QMenu, so every menu of the application looks the same.
+    setObjectName(QStringLiteral("selectorMenu"));
+    setAttribute(Qt::WA_StyledBackground);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -44,6 +39,8 @@ SelectorMenu::SelectorMenu(const QVector<Entry>& entries, int maxWidth, int maxH
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setMouseTracking(true);
     m_list->setFrameShape(QFrame::NoFrame);
+    // A list asks for room for several rows by default; the menu is sized to its entries instead.
+    m_list->setMinimumSize(1, 1);
     layout->addWidget(m_list);
 
     int contentHeight = 0;
@@ -56,10 +53,8 @@ SelectorMenu::SelectorMenu(const QVector<Entry>& entries, int maxWidth, int maxH
             item->setData(kDividerRole, true);
             item->setSizeHint(QSize(0, kDividerHeight));
             auto* line = new QFrame(m_list);
+            line->setObjectName(QStringLiteral("menuDivider"));
             line->setFixedHeight(kDividerHeight);
-            line->setStyleSheet(QStringLiteral("QFrame { background: transparent; border: none; "
-                                               "border-top: 1px solid %1; margin-top: 4px; }")
-                                    .arg(AppTheme::css(colors.outlineVariant)));
             m_list->setItemWidget(item, line);
             contentHeight += kDividerHeight;
             continue;
@@ -75,18 +70,30 @@ SelectorMenu::SelectorMenu(const QVector<Entry>& entries, int maxWidth, int maxH
         contentWidth = qMax(contentWidth, metrics.horizontalAdvance(entry.text) + kIconSize + 56);
     }
 
-    // The layout's margins plus a little slack, so content that fits never shows a scroll bar.
-    const int margins = 8 + 4;
+    // Exactly the entries, the padding and the border: a menu of one entry is one entry tall. Beyond
+    // the bounds the list scrolls.
+    ensurePolished();
+    const int margins = layout->contentsMargins().top() + layout->contentsMargins().bottom() + 2 * frameWidth();
     const bool scrolls = contentHeight + margins > m_maxHeight;
     const int scrollBar = scrolls ? m_list->verticalScrollBar()->sizeHint().width() : 0;
-    resize(qMin(m_maxWidth, contentWidth + scrollBar + margins), qMin(m_maxHeight, contentHeight + margins));
+    setFixedSize(qMin(m_maxWidth, contentWidth + scrollBar + margins), qMin(m_maxHeight, contentHeight + margins));
 
     connect(m_list, &QListWidget::itemClicked, this, &SelectorMenu::activate);
     connect(m_list, &QListWidget::itemActivated, this, &SelectorMenu::activate);
 }
 
-void SelectorMenu::popUpBelow(QWidget* anchor) {
-    QPoint position = anchor->mapToGlobal(QPoint(0, anchor->height() + 4));
+void SelectorMenu::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    // Rounded corners without a translucent window (which needs a compositor on X11): the corners
+    // are cut away, as Qt does for a QMenu with rounded corners.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void SelectorMenu::popUpBelow(QWidget* anchor, Qt::Alignment alignment) {
+    const int x = alignment.testFlag(Qt::AlignRight) ? anchor->width() - width() : 0;
+    QPoint position = anchor->mapToGlobal(QPoint(x, anchor->height() + 4));
     if (const QScreen* screen = anchor->screen()) {
         const QRect available = screen->availableGeometry();
         position.setX(qMin(position.x(), available.right() - width()));

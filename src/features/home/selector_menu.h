@@ -31,8 +31,9 @@ public:
 
     SelectorMenu(const QVector<Entry>& entries, int maxWidth, int maxHeight, QWidget* parent);
 
-    // Shows the menu under `anchor`, left-aligned with it.
-    void popUpBelow(QWidget* anchor);
+    // Shows the menu under `anchor`, aligned with its left edge (or, with Qt::AlignRight, its right
+    // edge), kept on the screen.
+    void popUpBelow(QWidget* anchor, Qt::Alignment alignment = Qt::AlignLeft);
     [[nodiscard]] QListWidget* list() const { return m_list; }
     // Picks the entry with this value as a click would.
     void choose(const QString& value);
@@ -42,6 +43,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void activate(QListWidgetItem* item);

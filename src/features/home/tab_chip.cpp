@@ -40,9 +40,13 @@ QFont TabChip::titleFont() const {
 }
 
 QSize TabChip::sizeHint() const {
-    // Rounded up with a pixel to spare, so eliding (which measures fractional advances) keeps a
-    // title that fits whole.
-    const qreal advance = QFontMetricsF(titleFont(), this).horizontalAdvance(m_title);
+    // Measured in the semi-bold of the active chip whether or not this one is active: a chip keeps
+    // its width when it becomes active, so no chip to its right moves (nor the close cross under
+    // the pointer). Rounded up with a pixel to spare, so eliding (which measures fractional
+    // advances) keeps a title that fits whole.
+    QFont widest = titleFont();
+    widest.setWeight(QFont::DemiBold);
+    const qreal advance = QFontMetricsF(widest, this).horizontalAdvance(m_title);
     const int titleWidth = qMin(kMaxTitleWidth, qCeil(advance) + 1);
     return {kPaddingLeft + kIconSize + kGap + titleWidth + kGap + 4 + kCloseSize + kPaddingRight, kHeight};
 }
@@ -59,7 +63,7 @@ void TabChip::paintEvent(QPaintEvent* /*event*/) {
     const ColorScheme& colors = AppTheme::current().colors();
 
     if (m_active) {
-        painter.fillRect(rect(), colors.surface);
+        painter.fillRect(rect(), colors.activeTab);
         painter.fillRect(QRect(0, height() - kUnderline, width(), kUnderline), colors.primary);
     } else if (m_hovered) {
         painter.fillRect(rect(), AppTheme::withOpacity(colors.onSurface, 0.05));

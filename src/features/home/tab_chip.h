@@ -6,7 +6,8 @@
 namespace vantiro {
 
 // One chip of the tab strip: a type icon, the title and a close cross; the active chip is raised
-// with the surface colour and underlined in the primary colour.
+// on its own background (the surface colour in the light theme) and underlined in the primary
+// colour.
 class TabChip final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TabChip)

@@ -1,5 +1,7 @@
 #include "core/i18n/app_localizations.h"
 
+#include "support/param_name.h"
+
 #include <gtest/gtest.h>
 
 namespace vantiro {
@@ -23,7 +25,10 @@ TEST_P(ForLanguageTest, PicksSpanishOnlyForEs) {
 INSTANTIATE_TEST_SUITE_P(Codes, ForLanguageTest,
                          ::testing::Values(LanguageCase{"es", "es", true}, LanguageCase{"ES", "es", true},
                                            LanguageCase{"en", "en", true}, LanguageCase{"fr", "en", false},
-                                           LanguageCase{"", "en", false}, LanguageCase{"es_ES", "en", false}));
+                                           LanguageCase{"", "en", false}, LanguageCase{"es_ES", "en", false}),
+                         [](const ::testing::TestParamInfo<LanguageCase>& info) {
+                             return test_support::paramName(info.param.code);
+                         });
 
 TEST(AppLocalizationsTest, SetCurrentLanguage_SwitchesTheCurrentTexts) {
     AppLocalizations::setCurrentLanguage(QStringLiteral("es"));

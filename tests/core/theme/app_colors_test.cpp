@@ -1,5 +1,7 @@
 #include "core/theme/app_colors.h"
 
+#include "support/param_name.h"
+
 #include <gtest/gtest.h>
 
 namespace vantiro {
@@ -24,7 +26,11 @@ INSTANTIATE_TEST_SUITE_P(Methods, MethodColorTest,
                                            MethodColorCase{"HEAD", 0xA855F7}, MethodColorCase{"Options", 0x14B8A6},
                                            MethodColorCase{"CONNECT", 0x6B7280}, MethodColorCase{"TRACE", 0x78716C},
                                            MethodColorCase{"PURGE", 0x6B7280}, MethodColorCase{"", 0x6B7280},
-                                           MethodColorCase{" GET", 0x6B7280}));
+                                           MethodColorCase{" GET", 0x6B7280}),
+                         [](const ::testing::TestParamInfo<MethodColorCase>& info) {
+                             const bool padded = info.param.method[0] == ' ';
+                             return test_support::paramName(info.param.method) + (padded ? "_LeadingSpace" : "");
+                         });
 
 } // namespace
 } // namespace vantiro

@@ -1,6 +1,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
 
+#include "support/param_name.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QRegularExpression>
@@ -40,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SchemeRoleCase{"appBar", &ColorScheme::appBar, 0xFFFFFF, 0x1A1C1E},
                       SchemeRoleCase{"error", &ColorScheme::error, 0xBA1A1A, 0xFFB4AB},
                       SchemeRoleCase{"background", &ColorScheme::background, 0xF5F5F5, 0x121212},
-                      SchemeRoleCase{"surface", &ColorScheme::surface, 0xFFFFFF, 0x1A1C1E}));
+                      SchemeRoleCase{"surface", &ColorScheme::surface, 0xFFFFFF, 0x1A1C1E}),
+    [](const ::testing::TestParamInfo<SchemeRoleCase>& info) { return test_support::paramName(info.param.role); });
 
 TEST(AppThemeTest, Palettes_MatchTheirBrightness) {
     EXPECT_FALSE(ThemeController::isDarkPalette(AppTheme::light().palette()));
@@ -129,6 +132,42 @@ TEST(ThemeControllerTest, UnchangedAppearance_EmitsNothing) {
     controller.refresh();
     EXPECT_EQ(spy.count(), 0);
     EXPECT_FALSE(AppTheme::current().isDark());
+}
+
+// A change of the system's appearance fades the window from its old look to its new one: right after the
+// switch a picture of the old look lies over the window, and it is gone once the fade has run.
+TEST(ThemeControllerTest, AppearanceChange_CrossFadesEveryWindowAndCleansUp) {
+    bool systemDark = false;
+    // Reading the real system appearance swaps in the platform's own palette for a moment; so does this probe.
+    ThemeController controller(*qApp, [&systemDark] {
+        QApplication::setPalette(QPalette(QColor(Qt::magenta)));
+        return systemDark;
+    });
+    QWidget window;
+    window.resize(320, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QColor oldBackground = window.grab().toImage().pixelColor(10, 10);
+
+    systemDark = true;
+    controller.refresh();
+    auto* overlay = window.findChild<QWidget*>(QStringLiteral("themeCrossFade"));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), window.rect());
+    EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents)) << "clicks go through during the fade";
+    EXPECT_EQ(overlay->grab().toImage().pixelColor(10, 10), oldBackground) << "it starts as the old look";
+    EXPECT_EQ(ThemeController::kCrossFadeMs, 200);
+
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.findChild<QWidget*>(QStringLiteral("themeCrossFade")) == nullptr; }, 5000));
+    EXPECT_EQ(window.grab().toImage().pixelColor(10, 10), AppTheme::dark().colors().background);
+
+    // Nothing fades when the appearance did not change.
+    controller.refresh();
+    EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("themeCrossFade")), nullptr);
+    systemDark = false;
+    controller.refresh();
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "core/utils/json_pretty_printer.h"
 #include "core/utils/markup_formatter.h"
 
+#include "support/param_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -142,7 +144,10 @@ TEST_P(ExtractTagNameTest, StripsMarkersAndAttributes) {
 INSTANTIATE_TEST_SUITE_P(Cases, ExtractTagNameTest,
                          ::testing::Values(TagNameCase{"<br/>", "br"}, TagNameCase{"<BR />", "br"},
                                            TagNameCase{"<img src=\"a/b\">", "img"}, TagNameCase{"</Div>", "div"},
-                                           TagNameCase{"< link >", "link"}, TagNameCase{"<a\nb>", "a\nb"}));
+                                           TagNameCase{"< link >", "link"}, TagNameCase{"<a\nb>", "a\nb"}),
+                         [](const ::testing::TestParamInfo<TagNameCase>& info) {
+                             return test_support::paramName(info.param.tag);
+                         });
 
 // A body given up by its owner is handed back itself when it is shown unchanged: a 200 MB plain
 // body is never duplicated on its way to the screen.
