@@ -75,6 +75,7 @@ private:
     void afterWorkspaceDeleted(const QString& deletedId);
     void createCollection();
     void openSettingsTab();
+    void openImportDialog();
     void openRequestTab(const QString& requestId, const QString& name);
 
     [[nodiscard]] QWidget* createTabContent(const TabData& tab);
