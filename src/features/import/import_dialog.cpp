@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -157,7 +158,13 @@ ImportDialog::ImportDialog(ImportService& service, DatabaseManager& databaseMana
     m_fileButton->setFocus(Qt::OtherFocusReason);
 }
 
-ImportDialog::~ImportDialog() = default;
+ImportDialog::~ImportDialog() {
+    // A large result (thousands of requests) takes tens of milliseconds to free; a worker does that so the
+    // window never stalls as the dialog goes.
+    if (m_result) {
+        QThreadPool::globalInstance()->start([result = std::move(m_result)]() mutable { result.reset(); });
+    }
+}
 
 ImportDialog* ImportDialog::showForWorkspace(const QString& workspaceId, QWidget* parent) {
     AppContext& context = AppContext::instance();
