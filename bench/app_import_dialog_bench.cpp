@@ -5,6 +5,7 @@
 //   go_to_preview_ms       from "Go" to the preview on screen (parsing and converting)
 //   import_to_sidebar_ms   from "Import" to the sidebar showing the new collection (writing, reload)
 //   longest_stall_ms       the longest gap between two heartbeats (the target is at most 50)
+//   longest_ui_busy_ms     the UI thread's own processor time within its longest gap
 // Runs offscreen.
 #include "app/in_memory_preferences.h"
 #include "core/di/app_context.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -127,33 +129,49 @@ void setUp() {
     f.screen->show();
 }
 
-// Counts the event loop's heartbeats and keeps the longest gap between two of them.
+qint64 threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Keeps the longest gap between two heartbeats of the event loop, both as wall time (what the user
+// sees) and as the UI thread's own processor time over that gap (the work the thread did, apart from
+// time the machine gave to other processes; on a busy machine the two differ).
 class Heartbeat {
 public:
     Heartbeat() {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(kHeartbeatMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longestNs = std::max(m_longestNs, m_sinceLast.nsecsElapsed());
-            m_sinceLast.restart();
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { beat(); });
         m_sinceLast.start();
+        m_lastCpuNs = threadCpuNs();
         m_timer.start();
     }
-    [[nodiscard]] double longestMs() const {
-        return static_cast<double>(std::max(m_longestNs, m_sinceLast.nsecsElapsed())) / 1e6;
-    }
-    // The longest gap so far, starting afresh for the next phase.
-    double takeLongestMs() {
-        const double longest = longestMs();
+    // The longest gaps so far (wall, cpu) in milliseconds, starting afresh for the next phase.
+    std::pair<double, double> takeLongestMs() {
+        beat();
+        const std::pair<double, double> longest{static_cast<double>(m_longestNs) / 1e6,
+                                                static_cast<double>(m_longestCpuNs) / 1e6};
         m_longestNs = 0;
+        m_longestCpuNs = 0;
         return longest;
     }
 
 private:
+    void beat() {
+        const qint64 cpu = threadCpuNs();
+        m_longestNs = std::max(m_longestNs, m_sinceLast.nsecsElapsed());
+        m_longestCpuNs = std::max(m_longestCpuNs, cpu - m_lastCpuNs);
+        m_sinceLast.restart();
+        m_lastCpuNs = cpu;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_sinceLast;
+    qint64 m_lastCpuNs = 0;
     qint64 m_longestNs = 0;
+    qint64 m_longestCpuNs = 0;
 };
 
 template <typename Condition> bool processUntil(Condition condition) {
@@ -172,6 +190,7 @@ void BM_Import10000RequestsThroughTheDialog(benchmark::State& state) {
     Fixture& f = fixture();
     SidebarModel* sidebar = f.screen->findChild<Sidebar*>(QStringLiteral("sidebar"))->model();
     double longestStall = 0;
+    double longestBusy = 0;
     double previewPhaseStall = 0;
     double importPhaseStall = 0;
     double goToPreview = 0;
@@ -200,13 +219,13 @@ void BM_Import10000RequestsThroughTheDialog(benchmark::State& state) {
                    dialog->findChild<QWidget*>(QStringLiteral("previewView"))->isVisible();
         });
         const double previewMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        const double previewStall = heartbeat.takeLongestMs();
+        const auto previewStall = heartbeat.takeLongestMs();
 
         clock.restart();
         dialog->findChild<QPushButton*>(QStringLiteral("importButton"))->click();
         const bool listed = processUntil([&] { return sidebar->rowCount() == collectionsBefore + 1; });
         const double sidebarMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        const double importStall = heartbeat.takeLongestMs();
+        const auto importStall = heartbeat.takeLongestMs();
         // A few more beats, so a stall right after the sidebar shows (releasing the result) is counted too.
         QElapsedTimer settle;
         settle.start();
@@ -217,13 +236,16 @@ void BM_Import10000RequestsThroughTheDialog(benchmark::State& state) {
             return;
         }
         state.SetIterationTime((previewMs + sidebarMs) / 1000.0);
-        longestStall = std::max(longestStall, std::max({previewStall, importStall, heartbeat.longestMs()}));
-        previewPhaseStall = std::max(previewPhaseStall, previewStall);
-        importPhaseStall = std::max(importPhaseStall, importStall);
+        const auto settleStall = heartbeat.takeLongestMs();
+        longestStall = std::max({longestStall, previewStall.first, importStall.first, settleStall.first});
+        longestBusy = std::max({longestBusy, previewStall.second, importStall.second, settleStall.second});
+        previewPhaseStall = std::max(previewPhaseStall, previewStall.first);
+        importPhaseStall = std::max(importPhaseStall, importStall.first);
         goToPreview = std::max(goToPreview, previewMs);
         importToSidebar = std::max(importToSidebar, sidebarMs);
     }
     state.counters["longest_stall_ms"] = longestStall;
+    state.counters["longest_ui_busy_ms"] = longestBusy;
     state.counters["stall_until_preview_ms"] = previewPhaseStall;
     state.counters["stall_until_sidebar_ms"] = importPhaseStall;
     state.counters["go_to_preview_ms"] = goToPreview;

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -155,7 +156,7 @@ ImportDialog::ImportDialog(ImportService& service, DatabaseManager& databaseMana
     m_frame->addSpacing(20);
     buildActions();
     render();
-    m_fileButton->setFocus(Qt::OtherFocusReason);
+    m_pathField->setFocus(Qt::OtherFocusReason);
 }
 
 ImportDialog::~ImportDialog() {
@@ -246,6 +247,7 @@ void ImportDialog::buildOptionsView() {
     // The arrow reads as "go on" after the word, not before it.
     m_goButton->setLayoutDirection(Qt::RightToLeft);
     m_goButton->setCursor(Qt::PointingHandCursor);
+    m_goButton->setMinimumHeight(m_pathField->minimumHeight());
     m_goButton->setAutoDefault(false);
     connect(m_goButton, &QPushButton::clicked, this, &ImportDialog::goToTypedPath);
     pathRow->addWidget(m_goButton);
@@ -322,8 +324,15 @@ void ImportDialog::buildActions() {
     m_importButton = new QPushButton(texts.importAction(), this);
     m_importButton->setObjectName(QStringLiteral("importButton"));
     m_importButton->setProperty("kind", QStringLiteral("filled"));
-    m_importButton->setIcon(
-        ThemedIcon::icon(QStringLiteral("publish"), AppTheme::current().colors().onPrimary, kButtonIconSize));
+    const ColorScheme& colors = AppTheme::current().colors();
+    QIcon publish = ThemedIcon::icon(QStringLiteral("publish"), colors.onPrimary, kButtonIconSize);
+    // While a write runs the button is disabled; its icon fades with its text.
+    for (const qreal ratio : {1.0, 2.0}) {
+        publish.addPixmap(ThemedIcon::pixmap(QStringLiteral("publish"), AppTheme::withOpacity(colors.onSurface, 0.38),
+                                             kButtonIconSize, ratio),
+                          QIcon::Disabled);
+    }
+    m_importButton->setIcon(publish);
     m_importButton->setIconSize(QSize(kButtonIconSize, kButtonIconSize));
     for (QPushButton* button : {m_cancelButton, m_importButton}) {
         // Enter in the path field means "Go"; it must never press a default button behind the user's back.
@@ -386,8 +395,9 @@ void ImportDialog::renderPreview() {
         rows.push_back({texts.requests(), requests});
         rows.push_back({texts.folders(), folders});
     }
+    const QLocale locale(texts.languageCode());
     for (const auto& [label, count] : rows) {
-        auto* row = new StatRow(label, QString::number(count), m_statRows);
+        auto* row = new StatRow(label, locale.toString(static_cast<qulonglong>(count)), m_statRows);
         row->setObjectName(QStringLiteral("statRow"));
         m_statRows->layout()->addWidget(row);
     }
@@ -404,10 +414,20 @@ void ImportDialog::renderPreview() {
 }
 
 void ImportDialog::fitToContent() {
-    // The dialog is as tall as the content it shows now: hidden views take no room.
-    m_frame->activate();
-    const int height =
-        m_frame->hasHeightForWidth() ? m_frame->totalHeightForWidth(width()) : m_frame->totalSizeHint().height();
+    // The dialog is as tall as the content it shows now; hidden views take no room. The views are asked
+    // directly: the layout's own cached height-for-width answers lag behind a view that was just filled.
+    const QMargins margins = m_frame->contentsMargins();
+    const int innerWidth = width() - margins.left() - margins.right();
+    int height = margins.top() + margins.bottom();
+    for (int i = 0; i < m_frame->count(); ++i) {
+        QLayoutItem* item = m_frame->itemAt(i);
+        if (item->spacerItem() == nullptr && item->isEmpty()) {
+            continue;
+        }
+        QWidget* widget = item->widget();
+        height += widget != nullptr && widget->hasHeightForWidth() ? widget->heightForWidth(innerWidth)
+                                                                   : item->sizeHint().height();
+    }
     setFixedHeight(height);
 }
 

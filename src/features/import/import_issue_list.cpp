@@ -131,8 +131,9 @@ ImportIssueList::ImportIssueList(QWidget* parent) : QListView(parent) {
     setLayoutMode(QListView::Batched);
     setBatchSize(200);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    // The rows sit on the dialog's own background, not on the surface colour item views get elsewhere.
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
 }
 
 ImportIssueList::~ImportIssueList() = default;
