@@ -607,14 +607,18 @@ void MainScreen::openImportDialog() {
     if (!workspaceId) {
         return;
     }
-    ImportDialog* dialog = ImportDialog::showForWorkspace(*workspaceId, this);
     const QString id = *workspaceId;
-    // Connected to this screen, so an answer that arrives after the screen is gone changes nothing.
-    connect(dialog, &ImportDialog::importFinished, this, [this, id](bool imported) {
-        if (imported) {
-            ImportDialog::markWorkspaceListsStale(m_scope, id);
-        }
-    });
+    try {
+        ImportDialog* dialog = ImportDialog::showForWorkspace(id, this);
+        // Connected to this screen, so an answer that arrives after the screen is gone changes nothing.
+        connect(dialog, &ImportDialog::importFinished, this, [this, id](bool imported) {
+            if (imported) {
+                ImportDialog::markWorkspaceListsStale(m_scope, id);
+            }
+        });
+    } catch (...) {
+        UnhandledErrorHandler::report(std::current_exception());
+    }
 }
 
 void MainScreen::openRequestTab(const QString& requestId, const QString& name) {
