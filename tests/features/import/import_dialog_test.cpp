@@ -21,7 +21,9 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace vantiro {
@@ -478,6 +480,44 @@ TEST_F(ImportDialogTest, CancelWhileWriting_ClosesWithFalseAndTheWriteStillCompl
     QCoreApplication::processEvents();
     EXPECT_EQ(finished->size(), 1);
     EXPECT_EQ(storedCollections().size(), 1U);
+}
+
+// ---- Real collections -----------------------------------------------------------------------------------------
+
+// Every real export reaches a resting dialog: a preview that lists each of the result's issues, or the options
+// view with the failure's text. What each file yields is the pipeline's business; here nothing may hang, crash
+// or lose an issue on the way to the screen.
+TEST_F(ImportDialogTest, RealCollections_EachEndsInAPreviewOrAnErrorText) {
+    const std::filesystem::path corpus(VANTIRO_CORPUS_DIR);
+    if (!std::filesystem::is_directory(corpus)) {
+        GTEST_SKIP() << "no corpus at " << corpus;
+    }
+    std::vector<std::filesystem::path> paths;
+    for (const char* kind : {"postman", "postman-env", "bruno"}) {
+        if (std::filesystem::is_directory(corpus / kind)) {
+            for (const auto& entry : std::filesystem::directory_iterator(corpus / kind)) {
+                paths.push_back(entry.path());
+            }
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    ASSERT_FALSE(paths.empty());
+    for (const std::filesystem::path& path : paths) {
+        SCOPED_TRACE(path.string());
+        open();
+        typeAndGo(QString::fromStdString(path.string()));
+        ASSERT_TRUE(waitUntilIdle());
+        if (const ImportResult* result = dialog->result()) {
+            EXPECT_TRUE(visible("previewView"));
+            EXPECT_EQ(find<ImportIssueList>("issueList")->issues(), result->issues);
+            EXPECT_EQ(visible("importButton"), !result->hasErrors());
+        } else {
+            EXPECT_TRUE(visible("optionsView"));
+            EXPECT_TRUE(visible("errorLabel"));
+            EXPECT_FALSE(find<QLabel>("errorLabel")->text().isEmpty());
+        }
+        dialog.reset();
+    }
 }
 
 } // namespace
