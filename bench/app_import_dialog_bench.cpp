@@ -222,7 +222,7 @@ void BM_Import10000RequestsThroughTheDialog(benchmark::State& state) {
         const auto previewStall = heartbeat.takeLongestMs();
 
         clock.restart();
-        dialog->findChild<QPushButton*>(QStringLiteral("importButton"))->click();
+        dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
         const bool listed = processUntil([&] { return sidebar->rowCount() == collectionsBefore + 1; });
         const double sidebarMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         const auto importStall = heartbeat.takeLongestMs();

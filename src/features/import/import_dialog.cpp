@@ -322,7 +322,7 @@ void ImportDialog::buildActions() {
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_cancelButton->setProperty("kind", QStringLiteral("text"));
     m_importButton = new QPushButton(texts.importAction(), this);
-    m_importButton->setObjectName(QStringLiteral("importButton"));
+    m_importButton->setObjectName(QStringLiteral("confirmButton"));
     m_importButton->setProperty("kind", QStringLiteral("filled"));
     const ColorScheme& colors = AppTheme::current().colors();
     QIcon publish = ThemedIcon::icon(QStringLiteral("publish"), colors.onPrimary, kButtonIconSize);

@@ -73,7 +73,7 @@ TEST_F(ImportButtonTest, CompletedImport_ShowsTheCollectionInTheSidebarAndTheEnv
     EXPECT_TRUE(dialog->isModal());
     importPath(dialog, testDataPath("postman/staging.postman_environment.json"));
 
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("importButton")), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
     SidebarModel* model = find<Sidebar>("sidebar")->model();
     ASSERT_TRUE(QTest::qWaitFor([model] { return model->rowCount() == 1; }, 10000));
     EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("Staging"));

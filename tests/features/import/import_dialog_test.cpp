@@ -85,7 +85,7 @@ protected:
         return QTest::qWaitFor([this] { return !dialog->isLoading(); }, 10000);
     }
 
-    void clickImport() { QTest::mouseClick(find<QPushButton>("importButton"), Qt::LeftButton); }
+    void clickImport() { QTest::mouseClick(find<QPushButton>("confirmButton"), Qt::LeftButton); }
 
     std::vector<Row> statRows() const {
         std::vector<Row> rows;
@@ -172,7 +172,7 @@ TEST_P(ImportDialogPreviewTest, ShowsHeaderCountsIssuesAndActions) {
     }
     EXPECT_EQ(issueMessages(), expected);
     EXPECT_TRUE(visible("cancelButton"));
-    EXPECT_EQ(visible("importButton"), c.importOffered);
+    EXPECT_EQ(visible("confirmButton"), c.importOffered);
     EXPECT_FALSE(visible("previewErrorLabel"));
     EXPECT_TRUE(finished->isEmpty());
 }
@@ -254,7 +254,7 @@ TEST_F(ImportDialogTest, UnreadableFile_ReturnsToTheOptionsWithItsErrorInTheErro
     EXPECT_TRUE(error->text().startsWith(QStringLiteral("ImportParseException: Invalid JSON")));
     EXPECT_TRUE(error->text().endsWith(QStringLiteral(" (path: ") + path + QStringLiteral(")")));
     EXPECT_EQ(error->palette().color(QPalette::WindowText), AppTheme::current().colors().error);
-    EXPECT_FALSE(visible("importButton"));
+    EXPECT_FALSE(visible("confirmButton"));
 
     // The options are live again: a good path now leads to the preview, and the old error goes.
     typeAndGo(testDataPath("postman/staging.postman_environment.json"));
@@ -324,7 +324,7 @@ TEST_P(ImportDialogLanguageTest, TextsFollowTheLanguageAndSomeStayEnglish) {
     const std::vector<std::string> expected(c.rowLabels.begin(), c.rowLabels.end());
     EXPECT_EQ(labels, expected);
     EXPECT_EQ(find<QLabel>("warningsHeadingLabel")->text(), QString::fromUtf8(c.warnings));
-    EXPECT_EQ(find<QPushButton>("importButton")->text(), QString::fromUtf8(c.import));
+    EXPECT_EQ(find<QPushButton>("confirmButton")->text(), QString::fromUtf8(c.import));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ImportDialogLanguageTest,
@@ -356,7 +356,7 @@ TEST_F(ImportDialogTest, Confirming_WritesOnceEvenWhenPressedAgainAndReportsTrue
     open();
     typeAndGo(testDataPath("dialog/unsupported-auth.postman_collection.json"));
     ASSERT_TRUE(waitUntilIdle());
-    auto* importButton = find<QPushButton>("importButton");
+    auto* importButton = find<QPushButton>("confirmButton");
     clickImport();
     // While the write runs the actions stay, but pressing Import again (even bypassing the disabled look)
     // must not write the same result a second time.
@@ -397,7 +397,7 @@ TEST_F(ImportDialogTest, PersistFailure_LeavesTheDatabaseAsBeforeAndTheConfirmat
     ASSERT_TRUE(visible("previewErrorLabel"));
     EXPECT_EQ(find<QLabel>("previewErrorLabel")->text(), QStringLiteral("disk I/O error"));
     EXPECT_EQ(statRows().size(), 3U);
-    auto* importButton = find<QPushButton>("importButton");
+    auto* importButton = find<QPushButton>("confirmButton");
     EXPECT_TRUE(importButton->isVisible());
     EXPECT_TRUE(importButton->isEnabled());
 
@@ -446,7 +446,7 @@ TEST_F(ImportDialogTest, CancelWhileImporting_ClosesWithFalseAndDropsTheResult) 
     EXPECT_TRUE(visible("progressView"));
     EXPECT_FALSE(visible("optionsView"));
     EXPECT_TRUE(visible("cancelButton"));
-    EXPECT_FALSE(visible("importButton"));
+    EXPECT_FALSE(visible("confirmButton"));
 
     QTest::mouseClick(find<QPushButton>("cancelButton"), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
@@ -510,7 +510,7 @@ TEST_F(ImportDialogTest, RealCollections_EachEndsInAPreviewOrAnErrorText) {
         if (const ImportResult* result = dialog->result()) {
             EXPECT_TRUE(visible("previewView"));
             EXPECT_EQ(find<ImportIssueList>("issueList")->issues(), result->issues);
-            EXPECT_EQ(visible("importButton"), !result->hasErrors());
+            EXPECT_EQ(visible("confirmButton"), !result->hasErrors());
         } else {
             EXPECT_TRUE(visible("optionsView"));
             EXPECT_TRUE(visible("errorLabel"));
