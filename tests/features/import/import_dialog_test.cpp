@@ -368,7 +368,7 @@ TEST_F(ImportDialogTest, Confirming_WritesOnceEvenWhenPressedAgainAndReportsTrue
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return !finished->isEmpty(); }, 10000));
     QThreadPool::globalInstance()->waitForDone();
-    QTest::qWait(50); // any stray second write would have finished by now
+    QCoreApplication::processEvents(); // a second write, had one started, has ended and reported by now
     ASSERT_EQ(finished->size(), 1);
     EXPECT_TRUE(finished->at(0).at(0).toBool());
     EXPECT_FALSE(dialog->isVisible());
