@@ -200,6 +200,7 @@ DatabaseManager::CachedStatement DatabaseManager::statement(const std::string& s
 }
 
 SQLite::Database& DatabaseManager::database() {
+    waitWhileLent();
     if (!m_initialized || !m_database) {
         throw StateError("DatabaseManager not initialized. Call initialize() first.");
     }
@@ -291,6 +292,41 @@ DatabaseManager::TransactionScope::~TransactionScope() {
         db.tryExec("ROLLBACK TO " + name);
         db.tryExec("RELEASE " + name);
     }
+}
+
+DatabaseManager::ConnectionLease DatabaseManager::lendConnection() {
+    waitWhileLent();
+    if (!m_initialized || !m_database) {
+        throw StateError("DatabaseManager not initialized. Call initialize() first.");
+    }
+    if (m_transactionDepth > 0) {
+        throw StateError("DatabaseManager: the connection cannot be lent inside a transaction.");
+    }
+    const std::lock_guard<std::mutex> lock(m_leaseMutex);
+    m_lent = true;
+    m_lender = std::this_thread::get_id();
+    return ConnectionLease(this);
+}
+
+void DatabaseManager::waitWhileLent() {
+    std::unique_lock<std::mutex> lock(m_leaseMutex);
+    if (m_lent && std::this_thread::get_id() == m_lender) {
+        m_leaseEnded.wait(lock, [this] { return !m_lent; });
+    }
+}
+
+DatabaseManager::ConnectionLease::ConnectionLease(ConnectionLease&& other) noexcept
+    : m_manager(std::exchange(other.m_manager, nullptr)) {}
+
+DatabaseManager::ConnectionLease::~ConnectionLease() {
+    if (m_manager == nullptr) {
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_manager->m_leaseMutex);
+        m_manager->m_lent = false;
+    }
+    m_manager->m_leaseEnded.notify_all();
 }
 
 } // namespace vantiro

@@ -3,12 +3,15 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -19,7 +22,8 @@ namespace vantiro {
 // current version. The repositories are the only other code that touches the database; they get
 // it through database() for every operation and group multi-statement writes with transaction().
 //
-// Everything runs on one thread; the manager is not thread-safe.
+// Everything runs on one thread; the manager is not thread-safe. The one exception is a lent
+// connection (lendConnection), which a worker thread uses while the lending thread waits.
 class DatabaseManager final {
 public:
     // Returns the text of a migration script by file name; throws std::invalid_argument
@@ -104,6 +108,7 @@ public:
     // is rethrown unchanged; if the commit fails, the work is rolled back and that error
     // propagates.
     template <class Work> decltype(auto) transaction(Work&& work) {
+        waitWhileLent();
         TransactionScope scope(*this);
         if constexpr (std::is_void_v<std::invoke_result_t<Work&&>>) {
             std::forward<Work>(work)();
@@ -117,6 +122,29 @@ public:
 
     // True while a transaction() is running.
     bool inTransaction() const noexcept { return m_transactionDepth > 0; }
+
+    // While a lease lives, the connection belongs to other threads: a long write (an import) runs
+    // on a worker, and any use of the manager from the thread that lent it waits until the lease
+    // ends, so nothing of that thread can slip into the worker's transaction. Ending the lease
+    // (destroying it, on any thread) hands the connection back.
+    class ConnectionLease {
+    public:
+        ConnectionLease(ConnectionLease&& other) noexcept;
+        ConnectionLease& operator=(ConnectionLease&&) = delete;
+        ConnectionLease(const ConnectionLease&) = delete;
+        ConnectionLease& operator=(const ConnectionLease&) = delete;
+        ~ConnectionLease();
+
+    private:
+        friend class DatabaseManager;
+        explicit ConnectionLease(DatabaseManager* manager) noexcept : m_manager(manager) {}
+        DatabaseManager* m_manager;
+    };
+
+    // Lends the connection out until the returned lease ends; call it between operations (not
+    // inside a transaction, with no statement borrowed). A second lend waits for the first lease to
+    // end. Throws StateError before initialize() or inside a transaction.
+    [[nodiscard]] ConnectionLease lendConnection();
 
 private:
     // One level of transaction(): begins on construction, rolls back on destruction unless
@@ -154,6 +182,13 @@ private:
     std::unordered_map<std::string, std::unique_ptr<CacheEntry>> m_statementCache;
     int m_transactionDepth = 0;
     bool m_initialized = false;
+
+    // Blocks the lending thread while a lease lives; returns at once for every other thread.
+    void waitWhileLent();
+    std::mutex m_leaseMutex;
+    std::condition_variable m_leaseEnded;
+    bool m_lent = false; // guarded by m_leaseMutex
+    std::thread::id m_lender;
 };
 
 } // namespace vantiro

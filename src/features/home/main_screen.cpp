@@ -9,6 +9,7 @@
 #include "features/home/sidebar_divider.h"
 #include "features/home/tab_contents.h"
 #include "features/home/tab_strip.h"
+#include "features/import/import_dialog.h"
 #include "providers/collection_list.h"
 #include "providers/provider_scope.h"
 #include "providers/repository_providers.h"
@@ -129,9 +130,10 @@ void MainScreen::buildTopBar() {
     layout->addWidget(m_environmentButton);
     layout->addSpacing(4);
 
-    // The import dialog is not part of the application yet; the button stays hidden until it is.
+    // Shown only while a workspace is active (onActiveWorkspaceChanged).
     m_importButton = makeToolButton(QStringLiteral("importButton"), texts.importAction(), m_topBar);
     m_importButton->hide();
+    connect(m_importButton, &QToolButton::clicked, this, &MainScreen::openImportDialog);
     layout->addWidget(m_importButton);
 
     m_settingsButton = makeToolButton(QStringLiteral("settingsButton"), texts.settings(), m_topBar);
@@ -255,6 +257,7 @@ void MainScreen::onActiveWorkspaceChanged() {
         }
         m_body->setCurrentWidget(m_workspacePage);
     }
+    m_importButton->setVisible(id.has_value());
     refreshWorkspaceSelector();
     refreshEnvironmentSelector();
     refreshTabs();
@@ -525,6 +528,25 @@ void MainScreen::createCollection() {
 void MainScreen::openSettingsTab() {
     if (const std::optional<QString> workspaceId = activeWorkspaceId()) {
         m_tabs->openSettingsTab(*workspaceId, AppLocalizations::current().settings());
+    }
+}
+
+void MainScreen::openImportDialog() {
+    const std::optional<QString> workspaceId = activeWorkspaceId();
+    if (!workspaceId) {
+        return;
+    }
+    const QString id = *workspaceId;
+    try {
+        ImportDialog* dialog = ImportDialog::showForWorkspace(id, this);
+        // Connected to this screen, so an answer that arrives after the screen is gone changes nothing.
+        connect(dialog, &ImportDialog::importFinished, this, [this, id](bool imported) {
+            if (imported) {
+                ImportDialog::markWorkspaceListsStale(m_scope, id);
+            }
+        });
+    } catch (...) {
+        UnhandledErrorHandler::report(std::current_exception());
     }
 }
 

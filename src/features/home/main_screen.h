@@ -76,6 +76,7 @@ private:
     void afterWorkspaceDeleted(const QString& deletedId);
     void createCollection();
     void openSettingsTab();
+    void openImportDialog();
     void openRequestTab(const QString& requestId, const QString& name);
 
     ProviderScope& m_scope;
