@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "domain/repositories/workspace_repository.h"
 #include "features/home/empty_editor_placeholder.h"
+#include "features/home/response_panel_dock.h"
 #include "features/home/selector_button.h"
 #include "features/home/selector_menu.h"
 #include "features/home/sidebar_divider.h"
@@ -197,6 +198,7 @@ void MainScreen::buildBody() {
     m_tabContents->addWidget(m_noActiveTabPage);
     column->addWidget(m_tabContents, 1);
     row->addWidget(workArea, 1);
+    m_responseDock = new ResponsePanelDock(m_scope, m_workspacePage, row, m_divider);
 
     m_body->addWidget(m_workspacePage);
 }

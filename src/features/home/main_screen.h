@@ -22,6 +22,7 @@ namespace vantiro {
 class AppTheme;
 
 class ProviderScope;
+class ResponsePanelDock;
 class SelectorButton;
 class SelectorMenu;
 class Sidebar;
@@ -45,6 +46,7 @@ public:
     ~MainScreen() override;
 
     [[nodiscard]] int sidebarWidth() const { return m_sidebarWidth; }
+    [[nodiscard]] ResponsePanelDock* responsePanelDock() const { return m_responseDock; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -111,6 +113,7 @@ private:
     QString m_tabContentsKey;
     QVector<QWidget*> m_tabPages;
     const AppTheme* m_appliedTheme = nullptr;
+    ResponsePanelDock* m_responseDock = nullptr;
 };
 
 } // namespace vantiro
