@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -294,7 +295,14 @@ void measure(App& app, const char* label, const std::string& path, const QString
         bodyBytes = app.execution->state().value()->get()->body->size();
     });
     if (!processUntil([&] { return arrivedAt >= 0 && bodyPaint.paintedAt() >= 0; })) {
-        std::printf("%s: timed out\n", label);
+        std::printf("%s: timed out (arrived %d, body ready %d, status painted %d)\n", label, arrivedAt >= 0 ? 1 : 0,
+                    app.viewer() != nullptr && app.viewer()->isBodyReady() ? 1 : 0, statusPaint.paintedAt() >= 0 ? 1 : 0);
+        auto* code = app.viewer()->findChild<ResponseCodeView*>();
+        const SharedHttpResponse& r = app.viewer()->shownResponse();
+        std::printf("status %d body %zu current %s\n", r ? r->statusCode : -1, r && r->body ? r->body->size() : 0,
+                    qPrintable(app.viewer()->findChild<QStackedWidget*>(QStringLiteral("bodyStackedWidget"))->currentWidget()->objectName()));
+        std::printf("code visible %d size %dx%d panel %dx%d\n", code->isVisible() ? 1 : 0, code->width(), code->height(),
+                    app.screen->responsePanelDock()->panel()->width(), app.screen->responsePanelDock()->panel()->height());
         return;
     }
     const double stallShow = heartbeat.longestMs();

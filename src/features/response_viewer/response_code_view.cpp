@@ -30,9 +30,28 @@ double pointsForPixels(double pixels) {
     return pixels * 72.0 / (dpi > 0 ? dpi : 96.0);
 }
 
+// Scintilla takes a single family name, so pick one that is installed and really fixed-pitch: the platform's
+// fixed font is not always one (offscreen, some desktops).
+QString monospaceFamily() {
+    static const QString family = [] {
+        const QString system = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        for (const QString& candidate :
+             {system, QStringLiteral("SF Mono"), QStringLiteral("Menlo"), QStringLiteral("DejaVu Sans Mono"),
+              QStringLiteral("Noto Sans Mono"), QStringLiteral("Liberation Mono"), QStringLiteral("Consolas"),
+              QStringLiteral("Courier New")}) {
+            if (QFontDatabase::hasFamily(candidate) && QFontDatabase::isFixedPitch(candidate)) {
+                return candidate;
+            }
+        }
+        return system;
+    }();
+    return family;
+}
+
 QFont monospaceFont(double pixels, bool bold = false, bool italic = false) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font(monospaceFamily());
     font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
     font.setPointSizeF(pointsForPixels(pixels));
     font.setBold(bold);
     font.setItalic(italic);
