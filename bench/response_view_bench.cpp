@@ -160,6 +160,9 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = m_clock.nsecsElapsed();
             if (m_last > 0) {
+                if (now - m_last > 60'000'000 && qEnvironmentVariableIsSet("VIEWER_TRACE")) {
+                    std::fprintf(stderr, "TRACE gap %.1f ms\n", static_cast<double>(now - m_last) / 1e6);
+                }
                 m_longest = std::max(m_longest, now - m_last - 5'000'000);
             }
             m_last = now;
@@ -240,6 +243,8 @@ struct App {
         HttpService::Request request;
         request.method = "GET";
         request.url = "http://127.0.0.1:" + std::to_string(port) + path;
+        // The test server would otherwise spend seconds compressing the payload; that is not what is measured.
+        request.headers.emplace_back("Accept-Encoding", "identity");
         execution->execute(std::move(request), [this, requestId, arrived](const SharedHttpResponse& response) {
             tabs->updateTabResponse(workspaceId, QStringLiteral("request_") + requestId, response);
             if (arrived) {
@@ -296,13 +301,19 @@ void measure(App& app, const char* label, const std::string& path, const QString
     });
     if (!processUntil([&] { return arrivedAt >= 0 && bodyPaint.paintedAt() >= 0; })) {
         std::printf("%s: timed out (arrived %d, body ready %d, status painted %d)\n", label, arrivedAt >= 0 ? 1 : 0,
-                    app.viewer() != nullptr && app.viewer()->isBodyReady() ? 1 : 0, statusPaint.paintedAt() >= 0 ? 1 : 0);
+                    app.viewer() != nullptr && app.viewer()->isBodyReady() ? 1 : 0,
+                    statusPaint.paintedAt() >= 0 ? 1 : 0);
         auto* code = app.viewer()->findChild<ResponseCodeView*>();
         const SharedHttpResponse& r = app.viewer()->shownResponse();
-        std::printf("status %d body %zu current %s\n", r ? r->statusCode : -1, r && r->body ? r->body->size() : 0,
-                    qPrintable(app.viewer()->findChild<QStackedWidget*>(QStringLiteral("bodyStackedWidget"))->currentWidget()->objectName()));
-        std::printf("code visible %d size %dx%d panel %dx%d\n", code->isVisible() ? 1 : 0, code->width(), code->height(),
-                    app.screen->responsePanelDock()->panel()->width(), app.screen->responsePanelDock()->panel()->height());
+        std::printf("status %d (%s) body %zu current %s\n", r ? r->statusCode : -1,
+                    r && r->failure ? r->failure->detail.c_str() : "", r && r->body ? r->body->size() : 0,
+                    qPrintable(app.viewer()
+                                   ->findChild<QStackedWidget*>(QStringLiteral("bodyStackedWidget"))
+                                   ->currentWidget()
+                                   ->objectName()));
+        std::printf("code visible %d size %dx%d panel %dx%d\n", code->isVisible() ? 1 : 0, code->width(),
+                    code->height(), app.screen->responsePanelDock()->panel()->width(),
+                    app.screen->responsePanelDock()->panel()->height());
         return;
     }
     const double stallShow = heartbeat.longestMs();

@@ -158,6 +158,12 @@ void ResponseCodeView::showDocument(const ScintillaDocument& document, CodeLangu
     }
     m_language = language;
     if (!m_stylesApplied || m_styledLanguage != language) {
+        // Leave the old document first: re-styling swaps the shown document out and back in, which for a
+        // large one is not free.
+        if (m_shownDocument != nullptr && m_shownDocument != document.pointer()) {
+            SendScintilla(SCI_SETDOCPOINTER, 0UL, m_blankDocument);
+            m_shownDocument = nullptr;
+        }
         applyViewStyles();
     }
     if (m_shownDocument != document.pointer()) {
