@@ -291,9 +291,12 @@ void measure(App& app, const char* label, const std::string& path, const QString
 
     qint64 arrivedAt = -1;
     std::size_t bodyBytes = 0;
+    long arrivalPeakKb = 0;
     app.send(requestId, path, [&] {
         arrivedAt = clock.nsecsElapsed();
         heartbeat.reset();
+        // What receiving alone cost (the network thread's buffers); the viewer's share comes after this.
+        arrivalPeakKb = statusField("VmHWM");
         ResponseBodyView* viewer = app.viewer();
         statusPaint.arm(viewer->findChild<QWidget*>(QStringLiteral("responseStatusBar")));
         bodyPaint.arm(viewer->findChild<ResponseCodeView*>()->viewport());
@@ -334,12 +337,13 @@ void measure(App& app, const char* label, const std::string& path, const QString
 
     const double mb = static_cast<double>(bodyBytes) / 1e6;
     std::printf("%-5s body %7.1f MB | status bar %6.1f ms | body visible %7.1f ms | stall while showing %6.1f ms | "
-                "jump to end %6.1f ms, back %5.1f ms, idle after %5.1f ms | peak over idle %6.0f MB = %.2f x body | "
-                "lines %ld\n",
+                "jump to end %6.1f ms, back %5.1f ms, idle after %5.1f ms | peak over idle %6.0f MB = %.2f x body "
+                "(%.2f x by the arrival) | lines %ld\n",
                 label, mb, static_cast<double>(statusPaint.paintedAt() - arrivedAt) / 1e6,
                 static_cast<double>(bodyPaint.paintedAt() - arrivedAt) / 1e6, stallShow, stallEnd, stallStart,
                 stallIdle, static_cast<double>(peakKb - idleKb) / 1024.0,
                 static_cast<double>(peakKb - idleKb) * 1024.0 / static_cast<double>(bodyBytes),
+                static_cast<double>(arrivalPeakKb - idleKb) * 1024.0 / static_cast<double>(bodyBytes),
                 static_cast<long>(code->lines()));
     std::fflush(stdout);
 }

@@ -2,14 +2,16 @@
 
 #include "core/utils/body_formatter.h"
 #include "core/utils/content_type.h"
+#include "core/utils/json_pretty_printer.h"
 
 #include <QThread>
 #include <Qsci/qsciscintillabase.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vantiro {
 
@@ -17,6 +19,54 @@ namespace {
 
 // Large enough that the per-call cost vanishes, small enough that a cancellation is noticed quickly.
 constexpr std::size_t kLoadChunk = std::size_t{4} << 20;
+
+// Fills one document, chunk by chunk, counting lines and fingerprinting the text on the way.
+class DocumentFiller {
+public:
+    DocumentFiller(QsciScintillaBase& factory, std::size_t size) {
+        // Allocated at its final size up front, so loading never reallocates.
+        const int options = size > std::size_t{0x7FFFFFFF} ? QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE
+                                                           : QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT;
+        m_loader = reinterpret_cast<ScintillaLoader*>(factory.SendScintilla(
+            QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(size), static_cast<long>(options)));
+    }
+    DocumentFiller(const DocumentFiller&) = delete;
+    DocumentFiller& operator=(const DocumentFiller&) = delete;
+    ~DocumentFiller() {
+        if (m_loader != nullptr) {
+            m_loader->Release();
+        }
+    }
+
+    [[nodiscard]] bool isValid() const { return m_loader != nullptr; }
+
+    void add(std::string_view text) {
+        for (std::size_t offset = 0; offset < text.size(); offset += kLoadChunk) {
+            const std::string_view chunk = text.substr(offset, kLoadChunk);
+            m_loader->AddData(chunk.data(), static_cast<std::ptrdiff_t>(chunk.size()));
+            // FNV-1a: streams, unlike std::hash.
+            for (const char c : chunk) {
+                m_hash = (m_hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+                m_lineBreaks += c == '\n' ? 1 : 0;
+            }
+            m_size += chunk.size();
+        }
+    }
+
+    // Hands the document and what was learnt about its text to `prepared`.
+    void finish(PreparedBody& prepared) {
+        prepared.lineCount = static_cast<qsizetype>(m_lineBreaks) + 1;
+        prepared.textSize = m_size;
+        prepared.textHash = m_hash;
+        prepared.document = ScintillaDocument(std::exchange(m_loader, nullptr));
+    }
+
+private:
+    ScintillaLoader* m_loader = nullptr;
+    std::uint64_t m_hash = 0xCBF29CE484222325ULL;
+    std::size_t m_lineBreaks = 0;
+    std::size_t m_size = 0;
+};
 
 } // namespace
 
@@ -30,33 +80,52 @@ PreparedBody BodyDocumentBuilder::build(const HttpResponse& response, QsciScinti
     if (cancelled()) {
         return prepared;
     }
-    const std::string formatted = formatBody(body, type);
-    const std::string_view text(formatted);
-    prepared.lineCount = static_cast<qsizetype>(std::count(text.begin(), text.end(), '\n')) + 1;
-    prepared.textSize = text.size();
-    prepared.textHash = std::hash<std::string_view>{}(text);
+
+    // Valid JSON is streamed from the pretty-printer straight into the document: the formatted text never
+    // exists as a whole beside the document. The output is what formatBody gives, chunk by chunk.
+    if (type == ContentType::json && !body.empty()) {
+        std::size_t formattedSize = 0;
+        if (JsonPrettyPrinter::measure(body, formattedSizeLimit(body.size()), formattedSize) ==
+            JsonPrettyPrinter::Outcome::formatted) {
+            DocumentFiller filler(factory, formattedSize);
+            if (!filler.isValid()) {
+                return prepared;
+            }
+            bool stopped = false;
+            const bool complete = JsonPrettyPrinter::write(body, [&](std::string_view chunk) {
+                stopped = stopped || cancelled();
+                if (!stopped) {
+                    filler.add(chunk);
+                }
+            });
+            if (complete && !stopped) {
+                filler.finish(prepared);
+            }
+            return prepared;
+        }
+    }
+
+    // Bodies shown as received are loaded from the response itself, without a copy.
+    std::string formatted;
+    std::string_view text = body;
+    if (type == ContentType::html || type == ContentType::xml) {
+        formatted = formatBody(body, type);
+        text = formatted;
+    }
     if (cancelled()) {
         return prepared;
     }
-
-    // The document is allocated at its final size up front, so loading never reallocates (and never holds two
-    // copies of the text at once).
-    const int options = text.size() > std::size_t{0x7FFFFFFF} ? QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE
-                                                              : QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT;
-    auto* loader = reinterpret_cast<ScintillaLoader*>(factory.SendScintilla(
-        QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(text.size()), static_cast<long>(options)));
-    if (loader == nullptr) {
+    DocumentFiller filler(factory, text.size());
+    if (!filler.isValid()) {
         return prepared;
     }
     for (std::size_t offset = 0; offset < text.size(); offset += kLoadChunk) {
         if (cancelled()) {
-            loader->Release();
             return prepared;
         }
-        const std::size_t length = std::min(kLoadChunk, text.size() - offset);
-        loader->AddData(text.data() + offset, static_cast<std::ptrdiff_t>(length));
+        filler.add(text.substr(offset, kLoadChunk));
     }
-    prepared.document = ScintillaDocument(loader);
+    filler.finish(prepared);
     return prepared;
 }
 

@@ -2,6 +2,7 @@
 #include "core/di/app_context.h"
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/body_formatter.h"
 #include "features/response_viewer/response_body_view.h"
 #include "features/response_viewer/response_code_view.h"
 #include "features/response_viewer/response_status.h"
@@ -296,6 +297,36 @@ TEST_F(ResponseBodyViewTest, XmlAndHtmlBodies_AreHighlightedAsXml) {
     showAndWait(makeResponse(200, std::string("# Title\n"), {{"content-type", "text/markdown"}}));
     EXPECT_EQ(codeView().language(), CodeLanguage::PlainText);
 }
+
+struct BodyTextCase {
+    const char* name;
+    const char* contentType;
+    const char* body;
+};
+
+class BodyTextTest : public ResponseBodyViewTest, public testing::WithParamInterface<BodyTextCase> {};
+
+// The code view shows exactly what the body formatter gives, whichever way the document was filled.
+TEST_P(BodyTextTest, CodeViewHoldsTheFormattedText) {
+    const BodyTextCase& param = GetParam();
+    const HeaderList headers = {{"content-type", param.contentType}};
+    showAndWait(makeResponse(200, std::string(param.body), headers));
+    const std::string expected = formatBody(param.body, detectContentType(headers, param.body));
+    EXPECT_EQ(codeView().text().toStdString(), expected);
+    EXPECT_EQ(codeView().lines(), std::count(expected.begin(), expected.end(), '\n') + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, BodyTextTest,
+    testing::Values(
+        BodyTextCase{"NestedJson", "application/json",
+                     R"({"a":{"b":[1,2,{"c":null}],"e":{}},"s":"quote \" and \\ and \u00e9 and é","n":-1.5e3})"},
+        BodyTextCase{"EmptyArrayJson", "application/json", "[]"},
+        BodyTextCase{"MalformedJsonUnchanged", "application/json", R"({"a":1,)"},
+        BodyTextCase{"JsonAsTextByHeader", "text/plain", R"({"a":1})"},
+        BodyTextCase{"Xml", "application/xml", "<?xml version=\"1.0\"?><r><a x=\"1\">t</a><br/></r>"},
+        BodyTextCase{"Utf8Text", "text/plain", "caf\xC3\xA9 \xE2\x82\xAC\nline two"}),
+    [](const testing::TestParamInfo<BodyTextCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ResponseBodyViewTest, Headers_ListedInOrderWithSelectableValues) {
     showAndWait(makeResponse(200, std::string("x"),
