@@ -40,6 +40,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +134,18 @@ std::pair<pid_t, int> startServer(std::size_t jsonBytes, std::size_t xmlBytes) {
     (void)!read(fds[0], &port, sizeof port);
     close(fds[0]);
     return {pid, port};
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double loadAverage() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : 0.0;
 }
 
 long statusField(const char* field) {
@@ -292,11 +305,13 @@ void measure(App& app, const char* label, const std::string& path, const QString
     qint64 arrivedAt = -1;
     std::size_t bodyBytes = 0;
     long arrivalPeakKb = 0;
+    double arrivalCpu = 0;
     app.send(requestId, path, [&] {
         arrivedAt = clock.nsecsElapsed();
         heartbeat.reset();
         // What receiving alone cost (the network thread's buffers); the viewer's share comes after this.
         arrivalPeakKb = statusField("VmHWM");
+        arrivalCpu = cpuSeconds();
         ResponseBodyView* viewer = app.viewer();
         statusPaint.arm(viewer->findChild<QWidget*>(QStringLiteral("responseStatusBar")));
         bodyPaint.arm(viewer->findChild<ResponseCodeView*>()->viewport());
@@ -320,6 +335,8 @@ void measure(App& app, const char* label, const std::string& path, const QString
         return;
     }
     const double stallShow = heartbeat.longestMs();
+    // On a busy machine the wall clock says little; the processor time the app spent says what it would be idle.
+    const double showCpu = cpuSeconds() - arrivalCpu;
     settle(200);
 
     auto* code = app.viewer()->findChild<ResponseCodeView*>();
@@ -338,13 +355,13 @@ void measure(App& app, const char* label, const std::string& path, const QString
     const double mb = static_cast<double>(bodyBytes) / 1e6;
     std::printf("%-5s body %7.1f MB | status bar %6.1f ms | body visible %7.1f ms | stall while showing %6.1f ms | "
                 "jump to end %6.1f ms, back %5.1f ms, idle after %5.1f ms | peak over idle %6.0f MB = %.2f x body "
-                "(%.2f x by the arrival) | lines %ld\n",
+                "(%.2f x by the arrival) | lines %ld | cpu to show %.2f s, load %.1f\n",
                 label, mb, static_cast<double>(statusPaint.paintedAt() - arrivedAt) / 1e6,
                 static_cast<double>(bodyPaint.paintedAt() - arrivedAt) / 1e6, stallShow, stallEnd, stallStart,
                 stallIdle, static_cast<double>(peakKb - idleKb) / 1024.0,
                 static_cast<double>(peakKb - idleKb) * 1024.0 / static_cast<double>(bodyBytes),
                 static_cast<double>(arrivalPeakKb - idleKb) * 1024.0 / static_cast<double>(bodyBytes),
-                static_cast<long>(code->lines()));
+                static_cast<long>(code->lines()), showCpu, loadAverage());
     std::fflush(stdout);
 }
 

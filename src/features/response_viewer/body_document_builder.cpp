@@ -7,6 +7,7 @@
 #include <QThread>
 #include <Qsci/qsciscintillabase.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -44,11 +45,10 @@ public:
         for (std::size_t offset = 0; offset < text.size(); offset += kLoadChunk) {
             const std::string_view chunk = text.substr(offset, kLoadChunk);
             m_loader->AddData(chunk.data(), static_cast<std::ptrdiff_t>(chunk.size()));
-            // FNV-1a: streams, unlike std::hash.
-            for (const char c : chunk) {
-                m_hash = (m_hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
-                m_lineBreaks += c == '\n' ? 1 : 0;
-            }
+            // Pieces of one text are cut at the same places every time, so combining their hashes fingerprints
+            // the whole text.
+            m_hash = (m_hash * 0x100000001B3ULL) ^ std::hash<std::string_view>{}(chunk);
+            m_lineBreaks += static_cast<std::size_t>(std::count(chunk.begin(), chunk.end(), '\n'));
             m_size += chunk.size();
         }
     }
