@@ -258,6 +258,8 @@ public:
     [[nodiscard]] virtual QString failureCancelled() const = 0;
     /// "Request failed"
     [[nodiscard]] virtual QString failureOther() const = 0;
+    /// "Very long lines are shown broken into pieces": above a response body whose long lines were broken to be shown
+    [[nodiscard]] virtual QString bodyLinesBroken() const = 0;
 
     // Texts built from the ones above and a value.
 

@@ -454,4 +454,8 @@ QString AppLocalizationsEn::failureOther() const {
     return QStringLiteral("Request failed");
 }
 
+QString AppLocalizationsEn::bodyLinesBroken() const {
+    return QStringLiteral("Very long lines are shown broken into pieces");
+}
+
 } // namespace vantiro

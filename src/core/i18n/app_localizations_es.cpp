@@ -454,4 +454,8 @@ QString AppLocalizationsEs::failureOther() const {
     return QStringLiteral("La petición falló");
 }
 
+QString AppLocalizationsEs::bodyLinesBroken() const {
+    return QStringLiteral("Las líneas muy largas se muestran partidas en trozos");
+}
+
 } // namespace vantiro

@@ -120,6 +120,7 @@ public:
     [[nodiscard]] QString failureBodyTooLarge() const override;
     [[nodiscard]] QString failureCancelled() const override;
     [[nodiscard]] QString failureOther() const override;
+    [[nodiscard]] QString bodyLinesBroken() const override;
 };
 
 } // namespace vantiro

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,52 @@ public:
 
     [[nodiscard]] bool isValid() const { return m_loader != nullptr; }
 
+    // Adds text, breaking lines longer than kMaxLineBytes: the code view lays out a whole line to draw any of
+    // it, so one line of megabytes (minified or unformattable bodies) would freeze the window for minutes.
     void add(std::string_view text) {
+        std::size_t segment = 0;
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            const std::size_t room = BodyDocumentBuilder::kMaxLineBytes - m_lineLength;
+            const std::size_t limit = std::min(text.size(), pos + room + 1);
+            const void* hit = std::memchr(text.data() + pos, '\n', limit - pos);
+            if (hit != nullptr) {
+                pos = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) + 1;
+                m_lineLength = 0;
+                continue;
+            }
+            if (text.size() - pos <= room) {
+                m_lineLength += text.size() - pos;
+                break;
+            }
+            // Break before a character, never inside one.
+            std::size_t cut = pos + room;
+            while (cut > pos && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U) {
+                --cut;
+            }
+            if (cut == pos) {
+                cut = pos + room;
+            }
+            append(text.substr(segment, cut - segment));
+            append("\n");
+            m_brokeLines = true;
+            m_lineLength = 0;
+            segment = pos = cut;
+        }
+        append(text.substr(segment));
+    }
+
+    // Hands the document and what was learnt about its text to `prepared`.
+    void finish(PreparedBody& prepared) {
+        prepared.lineCount = static_cast<qsizetype>(m_lineBreaks) + 1;
+        prepared.textSize = m_size;
+        prepared.textHash = m_hash;
+        prepared.linesBroken = m_brokeLines;
+        prepared.document = ScintillaDocument(std::exchange(m_loader, nullptr));
+    }
+
+private:
+    void append(std::string_view text) {
         for (std::size_t offset = 0; offset < text.size(); offset += kLoadChunk) {
             const std::string_view chunk = text.substr(offset, kLoadChunk);
             m_loader->AddData(chunk.data(), static_cast<std::ptrdiff_t>(chunk.size()));
@@ -53,16 +99,9 @@ public:
         }
     }
 
-    // Hands the document and what was learnt about its text to `prepared`.
-    void finish(PreparedBody& prepared) {
-        prepared.lineCount = static_cast<qsizetype>(m_lineBreaks) + 1;
-        prepared.textSize = m_size;
-        prepared.textHash = m_hash;
-        prepared.document = ScintillaDocument(std::exchange(m_loader, nullptr));
-    }
-
-private:
     ScintillaLoader* m_loader = nullptr;
+    std::size_t m_lineLength = 0;
+    bool m_brokeLines = false;
     std::uint64_t m_hash = 0xCBF29CE484222325ULL;
     std::size_t m_lineBreaks = 0;
     std::size_t m_size = 0;

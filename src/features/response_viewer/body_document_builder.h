@@ -24,6 +24,8 @@ struct PreparedBody {
     /// Identity of the formatted text, so that an equal text is not shown again.
     std::size_t textSize = 0;
     std::size_t textHash = 0;
+    /// Lines longer than BodyDocumentBuilder::kMaxLineBytes were broken to be shown.
+    bool linesBroken = false;
     /// The thread that detected and formatted the body.
     QThread* formattedOn = nullptr;
 };
@@ -33,6 +35,9 @@ struct PreparedBody {
 /// created. The response is read in place, never copied; the formatted text lives only until it is loaded.
 class BodyDocumentBuilder final {
 public:
+    /// Longer lines are shown broken into pieces of at most this many bytes.
+    static constexpr std::size_t kMaxLineBytes = 4000;
+
     BodyDocumentBuilder() = delete;
 
     /// `factory` must outlive the call (it creates the loader; nothing else of it is touched). `cancelled` is

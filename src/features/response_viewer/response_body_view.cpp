@@ -131,6 +131,11 @@ void ResponseBodyView::buildUi() {
     m_failureLabel->setWordWrap(true);
     m_failureLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     responseColumn->addWidget(m_failureLabel);
+    m_brokenLinesLabel = new QLabel(texts.bodyLinesBroken(), m_responseArea);
+    m_brokenLinesLabel->setObjectName(QStringLiteral("brokenLinesLabel"));
+    m_brokenLinesLabel->setContentsMargins(12, 4, 12, 4);
+    m_brokenLinesLabel->hide();
+    responseColumn->addWidget(m_brokenLinesLabel);
     layout->addWidget(m_responseArea);
 
     m_tabs = new QTabWidget(this);
@@ -183,6 +188,7 @@ void ResponseBodyView::applyTheme() {
     const QString muted = QStringLiteral("QLabel { color: %1; }").arg(colors.onSurfaceVariant.name());
     m_emptyText->setStyleSheet(muted);
     m_emptyBodyLabel->setStyleSheet(muted);
+    m_brokenLinesLabel->setStyleSheet(muted);
     m_noHeadersLabel->setStyleSheet(muted);
     m_failureLabel->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; }")
@@ -291,6 +297,7 @@ void ResponseBodyView::showHeaders(const HttpResponse& response) {
 
 void ResponseBodyView::showBody(const SharedHttpResponse& response) {
     forgetExpired();
+    m_brokenLinesLabel->hide();
     if (!response->body || response->body->empty()) {
         m_bodyReady = true;
         m_bodyStack->setCurrentWidget(m_emptyBodyLabel);
@@ -359,6 +366,7 @@ void ResponseBodyView::onPrepared(const SharedHttpResponse& response, PreparedBo
     body.lineCount = prepared.lineCount;
     body.textSize = prepared.textSize;
     body.textHash = prepared.textHash;
+    body.linesBroken = prepared.linesBroken;
     // An equal text in the same language reuses the document already made for it (and its highlighting).
     const auto same = std::find_if(m_cache.begin(), m_cache.end(), [&body](const CachedBody& other) {
         return other.document && other.language == body.language && other.textSize == body.textSize &&
@@ -388,6 +396,7 @@ void ResponseBodyView::onPrepared(const SharedHttpResponse& response, PreparedBo
 void ResponseBodyView::display(const CachedBody& body) {
     m_codeView->showDocument(*body.document, body.language, body.lineCount);
     m_bodyStack->setCurrentWidget(m_codeView);
+    m_brokenLinesLabel->setVisible(body.linesBroken);
     m_bodyReady = true;
     emit bodyShown();
 }

@@ -71,6 +71,7 @@ private:
         qsizetype lineCount = 1;
         std::size_t textSize = 0;
         std::size_t textHash = 0;
+        bool linesBroken = false;
     };
     struct PendingBody {
         std::weak_ptr<const HttpResponse> response;
@@ -113,6 +114,7 @@ private:
     QWidget* m_responseArea = nullptr;
     ResponseStatusBar* m_statusBar = nullptr;
     QLabel* m_failureLabel = nullptr;
+    QLabel* m_brokenLinesLabel = nullptr;
     QTabWidget* m_tabs = nullptr;
     QStackedWidget* m_bodyStack = nullptr;
     QWidget* m_bodyBlank = nullptr;

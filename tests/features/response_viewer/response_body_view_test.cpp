@@ -3,6 +3,7 @@
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/body_formatter.h"
+#include "features/response_viewer/body_document_builder.h"
 #include "features/response_viewer/response_body_view.h"
 #include "features/response_viewer/response_code_view.h"
 #include "features/response_viewer/response_status.h"
@@ -327,6 +328,30 @@ INSTANTIATE_TEST_SUITE_P(
         BodyTextCase{"Xml", "application/xml", "<?xml version=\"1.0\"?><r><a x=\"1\">t</a><br/></r>"},
         BodyTextCase{"Utf8Text", "text/plain", "caf\xC3\xA9 \xE2\x82\xAC\nline two"}),
     [](const testing::TestParamInfo<BodyTextCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ResponseBodyViewTest, VeryLongLine_IsShownInPiecesAtCharacterBoundariesWithANote) {
+    std::string body = "a";
+    for (int i = 0; i < 3000; ++i) {
+        body += "\xC3\xA9"; // é, two bytes
+    }
+    body += "\nshort";
+    showAndWait(makeResponse(200, body, {{"content-type", "text/plain"}}));
+    EXPECT_TRUE(isShown(*view, "brokenLinesLabel"));
+    EXPECT_EQ(labelText(*view, "brokenLinesLabel"), QStringLiteral("Very long lines are shown broken into pieces"));
+    ASSERT_EQ(codeView().lines(), 3);
+    QString joined;
+    for (int line = 0; line < 2; ++line) {
+        const QString piece = codeView().text(line);
+        EXPECT_LE(piece.toUtf8().size(), static_cast<qsizetype>(BodyDocumentBuilder::kMaxLineBytes + 1));
+        EXPECT_FALSE(piece.contains(QChar::ReplacementCharacter));
+        joined += piece.chopped(1);
+    }
+    EXPECT_EQ(joined.toStdString(), body.substr(0, body.find('\n')));
+    EXPECT_EQ(codeView().text(2), QStringLiteral("short"));
+
+    showAndWait(makeResponse(200, std::string("fine\n"), {{"content-type", "text/plain"}}));
+    EXPECT_FALSE(isShown(*view, "brokenLinesLabel"));
+}
 
 TEST_F(ResponseBodyViewTest, Headers_ListedInOrderWithSelectableValues) {
     showAndWait(makeResponse(200, std::string("x"),
