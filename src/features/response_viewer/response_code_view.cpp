@@ -134,6 +134,9 @@ ResponseCodeView::ResponseCodeView(QWidget* parent) : QsciScintilla(parent) {
     // Style only what is on screen while painting, and the rest of the document in idle time.
     SendScintilla(SCI_SETIDLESTYLING, static_cast<long>(SC_IDLESTYLING_ALL));
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    // QsciScintilla shows annotations by default, and then every document handed over is walked line by line to
+    // size them: over 100 ms for a few million lines. The viewer has no annotations.
+    SendScintilla(SCI_ANNOTATIONSETVISIBLE, static_cast<unsigned long>(ANNOTATION_HIDDEN));
 
     m_blankDocument = reinterpret_cast<void*>(SendScintilla(SCI_GETDOCPOINTER));
     SendScintilla(SCI_ADDREFDOCUMENT, 0UL, m_blankDocument);
