@@ -23,7 +23,7 @@ QColor rgb(unsigned value) {
     return QColor::fromRgb(static_cast<QRgb>(value));
 }
 
-// Scintilla sizes fonts in points; the view is specified in logical pixels.
+// Scintilla sizes fonts in points; the rest of the interface is laid out in logical pixels.
 double pointsForPixels(double pixels) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double dpi = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
