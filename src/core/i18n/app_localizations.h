@@ -257,6 +257,28 @@ public:
     /// "Language changed. Restart the app to apply changes."
     [[nodiscard]] virtual QString languageChanged() const = 0;
 
+    // Why a send got no response, shown under the response's status bar.
+    /// "The request could not be sent"
+    [[nodiscard]] virtual QString failureInvalidRequest() const = 0;
+    /// "Host not found"
+    [[nodiscard]] virtual QString failureHostNotFound() const = 0;
+    /// "Could not connect"
+    [[nodiscard]] virtual QString failureCouldNotConnect() const = 0;
+    /// "Timed out"
+    [[nodiscard]] virtual QString failureTimedOut() const = 0;
+    /// "Secure connection failed (TLS)"
+    [[nodiscard]] virtual QString failureTlsError() const = 0;
+    /// "Too many redirects"
+    [[nodiscard]] virtual QString failureTooManyRedirects() const = 0;
+    /// "Response too large"
+    [[nodiscard]] virtual QString failureBodyTooLarge() const = 0;
+    /// "Request cancelled"
+    [[nodiscard]] virtual QString failureCancelled() const = 0;
+    /// "Request failed"
+    [[nodiscard]] virtual QString failureOther() const = 0;
+    /// "Very long lines are shown broken into pieces": above a response body whose long lines were broken to be shown
+    [[nodiscard]] virtual QString bodyLinesBroken() const = 0;
+
     // Texts built from the ones above and a value.
 
     /// "Are you sure you want to delete this workspace?", two line breaks, then the name in double quotes.

@@ -454,4 +454,44 @@ QString AppLocalizationsEn::languageChanged() const {
     return QStringLiteral("Language changed. Restart the app to apply changes.");
 }
 
+QString AppLocalizationsEn::failureInvalidRequest() const {
+    return QStringLiteral("The request could not be sent");
+}
+
+QString AppLocalizationsEn::failureHostNotFound() const {
+    return QStringLiteral("Host not found");
+}
+
+QString AppLocalizationsEn::failureCouldNotConnect() const {
+    return QStringLiteral("Could not connect");
+}
+
+QString AppLocalizationsEn::failureTimedOut() const {
+    return QStringLiteral("Timed out");
+}
+
+QString AppLocalizationsEn::failureTlsError() const {
+    return QStringLiteral("Secure connection failed (TLS)");
+}
+
+QString AppLocalizationsEn::failureTooManyRedirects() const {
+    return QStringLiteral("Too many redirects");
+}
+
+QString AppLocalizationsEn::failureBodyTooLarge() const {
+    return QStringLiteral("Response too large");
+}
+
+QString AppLocalizationsEn::failureCancelled() const {
+    return QStringLiteral("Request cancelled");
+}
+
+QString AppLocalizationsEn::failureOther() const {
+    return QStringLiteral("Request failed");
+}
+
+QString AppLocalizationsEn::bodyLinesBroken() const {
+    return QStringLiteral("Very long lines are shown broken into pieces");
+}
+
 } // namespace vantiro

@@ -454,4 +454,44 @@ QString AppLocalizationsEs::languageChanged() const {
     return QStringLiteral("Idioma cambiado. Reinicia la app para aplicar los cambios.");
 }
 
+QString AppLocalizationsEs::failureInvalidRequest() const {
+    return QStringLiteral("No se pudo enviar la petición");
+}
+
+QString AppLocalizationsEs::failureHostNotFound() const {
+    return QStringLiteral("No se encontró el servidor");
+}
+
+QString AppLocalizationsEs::failureCouldNotConnect() const {
+    return QStringLiteral("No se pudo conectar");
+}
+
+QString AppLocalizationsEs::failureTimedOut() const {
+    return QStringLiteral("Tiempo de espera agotado");
+}
+
+QString AppLocalizationsEs::failureTlsError() const {
+    return QStringLiteral("Falló la conexión segura (TLS)");
+}
+
+QString AppLocalizationsEs::failureTooManyRedirects() const {
+    return QStringLiteral("Demasiadas redirecciones");
+}
+
+QString AppLocalizationsEs::failureBodyTooLarge() const {
+    return QStringLiteral("Respuesta demasiado grande");
+}
+
+QString AppLocalizationsEs::failureCancelled() const {
+    return QStringLiteral("Petición cancelada");
+}
+
+QString AppLocalizationsEs::failureOther() const {
+    return QStringLiteral("La petición falló");
+}
+
+QString AppLocalizationsEs::bodyLinesBroken() const {
+    return QStringLiteral("Las líneas muy largas se muestran partidas en trozos");
+}
+
 } // namespace vantiro

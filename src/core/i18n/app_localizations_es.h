@@ -120,6 +120,16 @@ public:
     [[nodiscard]] QString about() const override;
     [[nodiscard]] QString version() const override;
     [[nodiscard]] QString languageChanged() const override;
+    [[nodiscard]] QString failureInvalidRequest() const override;
+    [[nodiscard]] QString failureHostNotFound() const override;
+    [[nodiscard]] QString failureCouldNotConnect() const override;
+    [[nodiscard]] QString failureTimedOut() const override;
+    [[nodiscard]] QString failureTlsError() const override;
+    [[nodiscard]] QString failureTooManyRedirects() const override;
+    [[nodiscard]] QString failureBodyTooLarge() const override;
+    [[nodiscard]] QString failureCancelled() const override;
+    [[nodiscard]] QString failureOther() const override;
+    [[nodiscard]] QString bodyLinesBroken() const override;
 };
 
 } // namespace vantiro

@@ -4,6 +4,7 @@
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "domain/repositories/workspace_repository.h"
+#include "features/home/response_panel_dock.h"
 #include "features/home/selector_button.h"
 #include "features/home/selector_menu.h"
 #include "features/home/sidebar_divider.h"
@@ -193,6 +194,7 @@ void MainScreen::buildBody() {
     m_tabContents = new TabContents(m_scope, workArea);
     column->addWidget(m_tabContents, 1);
     row->addWidget(workArea, 1);
+    m_responseDock = new ResponsePanelDock(m_scope, m_workspacePage, row, m_divider);
 
     m_body->addWidget(m_workspacePage);
 }

@@ -22,6 +22,7 @@ namespace vantiro {
 class AppTheme;
 
 class ProviderScope;
+class ResponsePanelDock;
 class SelectorButton;
 class SelectorMenu;
 class Sidebar;
@@ -46,6 +47,7 @@ public:
     ~MainScreen() override;
 
     [[nodiscard]] int sidebarWidth() const { return m_sidebarWidth; }
+    [[nodiscard]] ResponsePanelDock* responsePanelDock() const { return m_responseDock; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -106,6 +108,7 @@ private:
     TabStrip* m_tabStrip = nullptr;
     TabContents* m_tabContents = nullptr;
     const AppTheme* m_appliedTheme = nullptr;
+    ResponsePanelDock* m_responseDock = nullptr;
 };
 
 } // namespace vantiro

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "features/response_viewer/body_document_builder.h"
+#include "providers/http_execution.h"
+#include "providers/subscription.h"
+#include "services/http_response.h"
+
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QStackedWidget;
+class QTabWidget;
+class QTextBrowser;
+class QThread;
+class QsciScintillaBase;
+
+namespace vantiro {
+
+class ProviderScope;
+class ProgressSpinner;
+class ResponseCodeView;
+class ResponseStatusBar;
+
+/// Shows one response: a status bar with the code, its meaning and the elapsed time (and, for a failed
+/// exchange, why it failed), then a Body tab with the formatted, highlighted body and a Headers tab.
+///
+/// Given a response, it shows that one; given none, it follows the shared send state: "Sending request..."
+/// while a send runs, otherwise the latest response of any tab, or an invitation to send one.
+///
+/// The status bar and headers appear at once. The body is detected, formatted and loaded into the code view's
+/// document on a worker thread, with a progress indicator until it is ready; a newer response drops an older
+/// result, and a response already prepared (switching back to its tab) is shown again without formatting it
+/// twice. The response is shared, never copied.
+class ResponseBodyView final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ResponseBodyView)
+
+public:
+    enum class State { Loading, NoResponse, Response };
+
+    explicit ResponseBodyView(ProviderScope& scope, QWidget* parent = nullptr);
+    ~ResponseBodyView() override;
+
+    /// The response to show; null follows the shared send state.
+    void setResponse(SharedHttpResponse response);
+
+    [[nodiscard]] State state() const { return m_state; }
+    /// The response shown, or null.
+    [[nodiscard]] const SharedHttpResponse& shownResponse() const { return m_shown; }
+    /// True once the shown response's body is in the code view (or known to be empty).
+    [[nodiscard]] bool isBodyReady() const { return m_bodyReady; }
+    /// The thread that formatted the body shown last (diagnostics and tests).
+    [[nodiscard]] QThread* lastFormattingThread() const { return m_lastFormattingThread; }
+
+signals:
+    /// The shown response's body has reached the code view.
+    void bodyShown();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct CachedBody {
+        std::weak_ptr<const HttpResponse> response;
+        std::shared_ptr<ScintillaDocument> document;
+        CodeLanguage language = CodeLanguage::PlainText;
+        qsizetype lineCount = 1;
+        std::size_t textSize = 0;
+        std::size_t textHash = 0;
+        bool linesBroken = false;
+    };
+    struct PendingBody {
+        std::weak_ptr<const HttpResponse> response;
+        std::shared_ptr<std::atomic<bool>> cancelled;
+    };
+
+    void buildUi();
+    void applyTheme();
+    void refresh();
+    void showLoading();
+    void showNoResponse();
+    void showResponse(const SharedHttpResponse& response);
+    void showHeaders(const HttpResponse& response);
+    void showBody(const SharedHttpResponse& response);
+    void startPreparing(const SharedHttpResponse& response);
+    void onPrepared(const SharedHttpResponse& response, PreparedBody prepared);
+    void display(const CachedBody& body);
+    void forgetExpired();
+    [[nodiscard]] const CachedBody* cached(const HttpResponse* response) const;
+    [[nodiscard]] bool isPending(const HttpResponse* response) const;
+
+    ProviderScope& m_scope;
+    Subscription<HttpExecution> m_execution;
+    SharedHttpResponse m_given;
+    SharedHttpResponse m_shown;
+    const HttpResponse* m_headersShownFor = nullptr;
+    State m_state = State::NoResponse;
+    bool m_bodyReady = false;
+    QThread* m_lastFormattingThread = nullptr;
+
+    // Creates the document loaders on worker threads; shared with running work, deleted on the UI thread.
+    std::shared_ptr<QsciScintillaBase> m_loaderFactory;
+    std::vector<CachedBody> m_cache;
+    std::vector<PendingBody> m_pending;
+
+    QWidget* m_loadingArea = nullptr;
+    QWidget* m_emptyArea = nullptr;
+    QLabel* m_emptyIcon = nullptr;
+    QLabel* m_emptyText = nullptr;
+    QWidget* m_responseArea = nullptr;
+    ResponseStatusBar* m_statusBar = nullptr;
+    QLabel* m_failureLabel = nullptr;
+    QLabel* m_brokenLinesLabel = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QStackedWidget* m_bodyStack = nullptr;
+    QWidget* m_bodyBlank = nullptr;
+    QWidget* m_bodyProgress = nullptr;
+    QLabel* m_emptyBodyLabel = nullptr;
+    ResponseCodeView* m_codeView = nullptr;
+    QStackedWidget* m_headersStack = nullptr;
+    QWidget* m_headersBlank = nullptr;
+    QLabel* m_noHeadersLabel = nullptr;
+    QTextBrowser* m_headersList = nullptr;
+    bool m_appliedDark = false;
+};
+
+} // namespace vantiro

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+
+namespace vantiro {
+
+/// The strip above a response: its background the status colour at 10 % with a divider under it, the status
+/// code in a filled box, the status text, and the elapsed time with a timer icon at the right.
+class ResponseStatusBar final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ResponseStatusBar)
+
+public:
+    explicit ResponseStatusBar(QWidget* parent = nullptr);
+
+    void setStatus(int statusCode, const QString& statusText, const QString& duration);
+    [[nodiscard]] QColor statusColor() const { return m_color; }
+    void applyTheme();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* m_codeLabel = nullptr;
+    QLabel* m_textLabel = nullptr;
+    QLabel* m_timerIcon = nullptr;
+    QLabel* m_durationLabel = nullptr;
+    QColor m_color;
+};
+
+} // namespace vantiro
