@@ -4,11 +4,13 @@
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "domain/repositories/workspace_repository.h"
+#include "features/environments/environment_editor_screen.h"
 #include "features/home/empty_editor_placeholder.h"
 #include "features/home/selector_button.h"
 #include "features/home/selector_menu.h"
 #include "features/home/sidebar_divider.h"
 #include "features/home/tab_strip.h"
+#include "features/settings/settings_screen.h"
 #include "providers/collection_list.h"
 #include "providers/provider_scope.h"
 #include "providers/repository_providers.h"
@@ -358,11 +360,11 @@ QWidget* MainScreen::createTabContent(const TabData& tab) {
         }
         break;
     case TabType::Environments:
-        page = new QWidget(m_tabContents);
+        page = new EnvironmentEditorScreen(m_scope, tab.workspaceId, m_tabContents);
         page->setObjectName(QStringLiteral("environmentsTabContent"));
         break;
     case TabType::Settings:
-        page = new QWidget(m_tabContents);
+        page = new SettingsScreen(m_scope, m_tabContents);
         page->setObjectName(QStringLiteral("settingsTabContent"));
         break;
     }
