@@ -4,17 +4,48 @@
 #include "widgets/themed_icon.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QPointer>
+#include <QProxyStyle>
 
 namespace vantiro {
 
+namespace {
+
+// The mask character is a style hint, read when the field is built; this style pins it to the bullet the
+// values are drawn with where no field is open, whatever the platform's style prefers.
+class MaskStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_LineEdit_PasswordCharacter) {
+            return int(PersistentTextField::kMaskCharacter);
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* maskStyle() {
+    // One for the application, owned by it.
+    static QPointer<MaskStyle> style;
+    if (style.isNull()) {
+        style = new MaskStyle();
+        style->setParent(QCoreApplication::instance());
+    }
+    return style.data();
+}
+
+} // namespace
+
 PersistentTextField::PersistentTextField(QWidget* parent) : QLineEdit(parent) {
     setObjectName(QStringLiteral("valueLineEdit"));
-    setFont(valueFont());
-    setFrame(true);
     m_lockAction = new QAction(this);
     m_lockAction->setObjectName(QStringLiteral("lockAction"));
+    setStyle(maskStyle());
+    setFont(valueFont());
+    setFrame(true);
     applyTheme();
 }
 
@@ -65,11 +96,10 @@ void PersistentTextField::changeEvent(QEvent* event) {
 
 void PersistentTextField::applyTheme() {
     const ColorScheme& colors = AppTheme::current().colors();
-    // The password character is a style hint; the sheet pins it to the bullet every masked value uses.
     // QLineEdit adds a margin of 2 of its own beside the text, so the sheet's padding is 2 less than the look's.
     setStyleSheet(
         QStringLiteral("QLineEdit { padding: 0px %1px; border-radius: %2px; border: 1px solid %3; "
-                       "background-color: %4; color: %5; lineedit-password-character: %6; }")
+                       "background-color: %4; color: %5; }")
             .arg(kPadding - 2)
             .arg(kRadius)
             .arg(AppTheme::css(colors.primary), AppTheme::css(colors.surface), AppTheme::css(colors.onSurface))

@@ -51,6 +51,7 @@ EnvironmentListPanel::EnvironmentListPanel(ProviderScope& scope, QString workspa
     layout->addWidget(m_stack);
 
     m_progressPage = new QWidget(m_stack);
+    m_progressPage->setObjectName(QStringLiteral("environmentsProgressPage"));
     auto* progressLayout = new QVBoxLayout(m_progressPage);
     auto* spinner = new ProgressSpinner(28, m_progressPage);
     spinner->setObjectName(QStringLiteral("environmentsProgressSpinner"));
@@ -66,6 +67,7 @@ EnvironmentListPanel::EnvironmentListPanel(ProviderScope& scope, QString workspa
     m_stack->addWidget(m_errorLabel);
 
     m_loadedPage = new QWidget(m_stack);
+    m_loadedPage->setObjectName(QStringLiteral("environmentsLoadedPage"));
     auto* loadedLayout = new QVBoxLayout(m_loadedPage);
     loadedLayout->setContentsMargins(0, 0, 0, 0);
     loadedLayout->setSpacing(0);
@@ -89,6 +91,7 @@ EnvironmentListPanel::EnvironmentListPanel(ProviderScope& scope, QString workspa
     m_contentStack->addWidget(m_emptyState);
 
     m_listPage = new QWidget(m_contentStack);
+    m_listPage->setObjectName(QStringLiteral("environmentCardsPage"));
     auto* listLayout = new QVBoxLayout(m_listPage);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);

@@ -60,6 +60,7 @@ VariablesPanel::VariablesPanel(ProviderScope& scope, QString workspaceId, QWidge
     layout->addWidget(m_stack, 1);
 
     m_progressPage = new QWidget(m_stack);
+    m_progressPage->setObjectName(QStringLiteral("variablesProgressPage"));
     auto* progressLayout = new QVBoxLayout(m_progressPage);
     auto* spinner = new ProgressSpinner(28, m_progressPage);
     spinner->setObjectName(QStringLiteral("variablesProgressSpinner"));
@@ -80,6 +81,7 @@ VariablesPanel::VariablesPanel(ProviderScope& scope, QString workspaceId, QWidge
     m_stack->addWidget(m_emptyState);
 
     m_listPage = new QWidget(m_stack);
+    m_listPage->setObjectName(QStringLiteral("variablesListPage"));
     auto* listLayout = new QVBoxLayout(m_listPage);
     listLayout->setContentsMargins(0, 8, 0, 0);
     listLayout->setSpacing(0);
