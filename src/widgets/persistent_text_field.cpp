@@ -102,8 +102,7 @@ void PersistentTextField::applyTheme() {
                        "background-color: %4; color: %5; }")
             .arg(kPadding - 2)
             .arg(kRadius)
-            .arg(AppTheme::css(colors.primary), AppTheme::css(colors.surface), AppTheme::css(colors.onSurface))
-            .arg(int(kMaskCharacter)));
+            .arg(AppTheme::css(colors.primary), AppTheme::css(colors.surface), AppTheme::css(colors.onSurface)));
     m_lockAction->setIcon(ThemedIcon::icon(QStringLiteral("lock"), colors.onSurfaceVariant, kLockIconSize));
 }
 
