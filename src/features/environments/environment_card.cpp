@@ -41,8 +41,7 @@ EnvironmentCard::EnvironmentCard(Environment environment, QWidget* parent)
     m_name = new QLabel(this);
     m_name->setObjectName(QStringLiteral("environmentNameLabel"));
     m_name->setTextFormat(Qt::PlainText);
-    m_name->setText(QString::fromStdString(m_environment.name));
-    m_name->setToolTip(m_name->text());
+    m_name->setToolTip(QString::fromStdString(m_environment.name));
     m_name->setMinimumWidth(0);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont font = m_name->font();
@@ -69,6 +68,17 @@ EnvironmentCard::EnvironmentCard(Environment environment, QWidget* parent)
         setGraphicsEffect(shadow);
     }
     applyTheme();
+}
+
+void EnvironmentCard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    elideName();
+}
+
+void EnvironmentCard::elideName() {
+    // A long name ends in an ellipsis instead of being cut off; the tooltip holds the whole name.
+    const QString name = QString::fromStdString(m_environment.name);
+    m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideRight, qMax(0, m_name->width())));
 }
 
 void EnvironmentCard::paintEvent(QPaintEvent*) {

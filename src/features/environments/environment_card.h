@@ -33,6 +33,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -41,6 +42,7 @@ protected:
 
 private:
     void applyTheme();
+    void elideName();
 
     Environment m_environment;
     QLabel* m_icon = nullptr;

@@ -42,11 +42,6 @@ void EnvironmentEditorScreen::applyTheme() {
     QPalette palette = m_divider->palette();
     palette.setColor(QPalette::Window, colors.divider);
     m_divider->setPalette(palette);
-    // Panels sit on the surface colour; the cards and fields on it carry their own.
-    QPalette own = this->palette();
-    own.setColor(QPalette::Window, colors.surface);
-    setPalette(own);
-    setAutoFillBackground(true);
 }
 
 } // namespace vantiro

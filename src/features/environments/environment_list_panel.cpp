@@ -100,7 +100,10 @@ EnvironmentListPanel::EnvironmentListPanel(ProviderScope& scope, QString workspa
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The panel's own colour shows through the scroll area.
+    m_scrollArea->viewport()->setAutoFillBackground(false);
     m_cardsContainer = new QWidget(m_scrollArea);
+    m_cardsContainer->setAutoFillBackground(false);
     m_cardsContainer->setObjectName(QStringLiteral("environmentCardsContainer"));
     m_cardsLayout = new QVBoxLayout(m_cardsContainer);
     // Room around the cards for the active card's shadow.
@@ -300,6 +303,17 @@ void EnvironmentListPanel::changeEvent(QEvent* event) {
 
 void EnvironmentListPanel::applyTheme() {
     const ColorScheme& colors = AppTheme::current().colors();
+    QPalette own = palette();
+    own.setColor(QPalette::Window, colors.surfaceContainerLow);
+    setPalette(own);
+    setAutoFillBackground(true);
+    // The scroll area would otherwise paint its viewport in the page colour.
+    QPalette scrollPalette = m_scrollArea->palette();
+    scrollPalette.setColor(QPalette::Window, colors.surfaceContainerLow);
+    scrollPalette.setColor(QPalette::Base, colors.surfaceContainerLow);
+    m_scrollArea->setPalette(scrollPalette);
+    m_scrollArea->viewport()->setPalette(scrollPalette);
+    m_cardsContainer->setPalette(scrollPalette);
     QPalette headerPalette = m_header->palette();
     headerPalette.setColor(QPalette::WindowText, colors.onSurfaceVariant);
     m_header->setPalette(headerPalette);

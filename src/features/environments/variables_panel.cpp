@@ -292,6 +292,10 @@ void VariablesPanel::changeEvent(QEvent* event) {
 
 void VariablesPanel::applyTheme() {
     const ColorScheme& colors = AppTheme::current().colors();
+    QPalette own = palette();
+    own.setColor(QPalette::Window, colors.surface);
+    setPalette(own);
+    setAutoFillBackground(true);
     QPalette headerPalette = m_header->palette();
     headerPalette.setColor(QPalette::WindowText, colors.onSurface);
     m_header->setPalette(headerPalette);

@@ -106,7 +106,7 @@ SettingsScreen::SettingsScreen(ProviderScope& scope, QWidget* parent, QString sy
     auto* languageCard = new Card(content);
     languageCard->setObjectName(QStringLiteral("languageCard"));
     auto* languageLayout = new QVBoxLayout(languageCard);
-    languageLayout->setContentsMargins(8, 4, 8, 4);
+    languageLayout->setContentsMargins(16, 4, 16, 4);
     languageLayout->setSpacing(0);
     m_englishRadio = new QRadioButton(texts.english(), languageCard);
     m_englishRadio->setObjectName(QStringLiteral("englishRadioButton"));
