@@ -24,11 +24,11 @@ VariableListModel::VariableListModel(QObject* parent) : QAbstractListModel(paren
 
 VariableListModel::~VariableListModel() = default;
 
-VariableListModel::Row VariableListModel::makeRow(const VariableEntry& entry, const Row* previous,
-                                                  const KeepsTypedText& keepsTypedText) const {
+VariableListModel::Row VariableListModel::makeRow(const VariableEntry& entry, QString variableId, const Row* previous,
+                                                  const KeepsTypedText& keepsTypedText) {
     Row row;
-    row.variableId = QString::fromStdString(entry.variable.id);
-    row.key = QString::fromStdString(entry.variable.key);
+    row.variableId = std::move(variableId);
+    row.key = QString::fromStdString(entry.key);
     row.value = entry.value;
     row.initialText = entry.value ? QString::fromStdString(entry.value->value) : QString();
     if (previous == nullptr) {
@@ -49,7 +49,7 @@ void VariableListModel::setEntries(const std::vector<VariableEntry>& entries, co
     newIds.reserve(entries.size());
     QSet<QString> newIdSet;
     for (const VariableEntry& entry : entries) {
-        newIds.push_back(QString::fromStdString(entry.variable.id));
+        newIds.push_back(QString::fromStdString(entry.variableId));
         newIdSet.insert(newIds.back());
     }
 
@@ -81,9 +81,9 @@ void VariableListModel::setEntries(const std::vector<VariableEntry>& entries, co
     if (!incremental) {
         std::vector<Row> rows;
         rows.reserve(entries.size());
-        for (const VariableEntry& entry : entries) {
-            const int old = m_indexById.value(QString::fromStdString(entry.variable.id), -1);
-            rows.push_back(makeRow(entry, old >= 0 ? &m_rows[size_t(old)] : nullptr, keepsTypedText));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const int old = m_indexById.value(newIds[i], -1);
+            rows.push_back(makeRow(entries[i], newIds[i], old >= 0 ? &m_rows[size_t(old)] : nullptr, keepsTypedText));
         }
         beginResetModel();
         m_rows = std::move(rows);
@@ -107,13 +107,13 @@ void VariableListModel::setEntries(const std::vector<VariableEntry>& entries, co
         const VariableEntry& entry = entries[i];
         const bool exists = i < m_rows.size() && m_rows[i].variableId == newIds[i];
         if (!exists) {
-            Row row = makeRow(entry, nullptr, keepsTypedText);
+            Row row = makeRow(entry, newIds[i], nullptr, keepsTypedText);
             beginInsertRows(QModelIndex(), int(i), int(i));
             m_rows.insert(m_rows.begin() + qsizetype(i), std::move(row));
             endInsertRows();
             continue;
         }
-        Row updated = makeRow(entry, &m_rows[i], keepsTypedText);
+        Row updated = makeRow(entry, newIds[i], &m_rows[i], keepsTypedText);
         const bool changed = !sameLook(updated, m_rows[i]);
         m_rows[i] = std::move(updated);
         if (changed) {

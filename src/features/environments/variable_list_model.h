@@ -1,6 +1,5 @@
 #pragma once
 
-#include "domain/entities/environment_variable.h"
 #include "domain/entities/environment_variable_value.h"
 
 #include <QAbstractListModel>
@@ -9,13 +8,15 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vantiro {
 
 /// What one variable row shows: the variable and its value record in the active environment, if it has one.
 struct VariableEntry {
-    EnvironmentVariable variable;
+    std::string variableId;
+    std::string key;
     std::optional<EnvironmentVariableValue> value;
 };
 
@@ -73,8 +74,8 @@ signals:
     void textEdited(const QString& variableId, const QString& text);
 
 private:
-    [[nodiscard]] Row makeRow(const VariableEntry& entry, const Row* previous,
-                              const KeepsTypedText& keepsTypedText) const;
+    [[nodiscard]] static Row makeRow(const VariableEntry& entry, QString variableId, const Row* previous,
+                                     const KeepsTypedText& keepsTypedText);
     void reindex();
 
     std::vector<Row> m_rows;

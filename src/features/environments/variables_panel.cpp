@@ -195,7 +195,7 @@ void VariablesPanel::rebuildRows(const std::vector<EnvironmentVariable>& variabl
     std::vector<VariableEntry> entries;
     entries.reserve(variables.size());
     for (const EnvironmentVariable& variable : variables) {
-        VariableEntry entry{variable, std::nullopt};
+        VariableEntry entry{variable.id, variable.key, std::nullopt};
         for (const EnvironmentVariableValue& value : variable.values) {
             if (value.environmentId == environmentId) {
                 entry.value = value;

@@ -9,8 +9,8 @@ namespace {
 VariableEntry entry(const std::string& id, const std::string& key, const std::optional<std::string>& text,
                     const std::string& valueId = "value-1") {
     VariableEntry result;
-    result.variable.id = id;
-    result.variable.key = key;
+    result.variableId = id;
+    result.key = key;
     if (text) {
         EnvironmentVariableValue value;
         value.id = valueId;
