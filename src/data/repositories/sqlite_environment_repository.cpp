@@ -5,6 +5,7 @@
 #include "domain/entities/uuid.h"
 
 #include <stdexcept>
+#include <unordered_map>
 
 namespace vantiro {
 
@@ -199,14 +200,23 @@ SqliteEnvironmentRepository::getVariablesByWorkspaceId(const std::string& worksp
             result.push_back(std::move(variable));
         }
     }
-    auto valuesStatement = db.statement("SELECT id, variable_id, environment_id, value, is_secret FROM "
-                                        "environment_variable_values WHERE variable_id = ?");
+    // One pass over the values of the whole workspace: a query per variable scans the value table once per
+    // variable (no index on variable_id), which for thousands of variables takes seconds. Values keep their
+    // stored order within each variable.
+    std::unordered_map<std::string, size_t> byId;
+    byId.reserve(result.size());
+    for (size_t i = 0; i < result.size(); ++i) {
+        byId.emplace(result[i].id, i);
+    }
+    auto valuesStatement = db.statement(
+        "SELECT id, variable_id, environment_id, value, is_secret FROM environment_variable_values WHERE variable_id "
+        "IN (SELECT id FROM environment_variables WHERE workspace_id = ?) ORDER BY rowid");
     SQLite::Statement& values = *valuesStatement;
-    for (EnvironmentVariable& variable : result) {
-        values.reset();
-        values.bind(1, variable.id);
-        while (values.executeStep()) {
-            variable.values.push_back(readValue(values));
+    values.bind(1, workspaceId);
+    while (values.executeStep()) {
+        EnvironmentVariableValue value = readValue(values);
+        if (const auto it = byId.find(value.variableId); it != byId.end()) {
+            result[it->second].values.push_back(std::move(value));
         }
     }
     return result;

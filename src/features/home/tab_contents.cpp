@@ -1,7 +1,9 @@
 #include "features/home/tab_contents.h"
 
+#include "features/environments/environment_editor_screen.h"
 #include "features/home/empty_editor_placeholder.h"
 #include "features/request_editor/request_editor_screen.h"
+#include "features/settings/settings_screen.h"
 
 #include <set>
 
@@ -83,11 +85,11 @@ QWidget* TabContents::createPage(const TabData& tab) {
         }
         break;
     case TabType::Environments:
-        page = new QWidget(this);
+        page = new EnvironmentEditorScreen(m_scope, tab.workspaceId, this);
         page->setObjectName(QStringLiteral("environmentsTabContent"));
         break;
     case TabType::Settings:
-        page = new QWidget(this);
+        page = new SettingsScreen(m_scope, this);
         page->setObjectName(QStringLiteral("settingsTabContent"));
         break;
     }

@@ -1,0 +1,312 @@
+#include "features/environments/variables_panel.h"
+
+#include "app/unhandled_error_handler.h"
+#include "core/i18n/app_localizations.h"
+#include "core/theme/app_theme.h"
+#include "domain/repositories/environment_repository.h"
+#include "features/environments/empty_state.h"
+#include "features/environments/environment_dialogs.h"
+#include "features/environments/variable_list_model.h"
+#include "features/environments/variable_list_view.h"
+#include "providers/active_environment_variables.h"
+#include "providers/provider_scope.h"
+#include "providers/repository_providers.h"
+#include "widgets/name_dialog.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/themed_icon.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace vantiro {
+
+namespace {
+
+constexpr int kHeaderPixelSize = 16;
+constexpr int kStateIconSize = 48;
+
+} // namespace
+
+VariablesPanel::VariablesPanel(ProviderScope& scope, QString workspaceId, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_workspaceId(std::move(workspaceId)) {
+    setObjectName(QStringLiteral("variablesPanel"));
+    const AppLocalizations& texts = AppLocalizations::current();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_header = new QLabel(this);
+    m_header->setObjectName(QStringLiteral("variablesHeaderLabel"));
+    m_header->setTextFormat(Qt::PlainText);
+    m_header->setContentsMargins(16, 12, 16, 12);
+    QFont headerFont = m_header->font();
+    headerFont.setPixelSize(kHeaderPixelSize);
+    headerFont.setWeight(QFont::DemiBold);
+    m_header->setFont(headerFont);
+    layout->addWidget(m_header);
+    m_headerDivider = new QWidget(this);
+    m_headerDivider->setFixedHeight(1);
+    m_headerDivider->setAutoFillBackground(true);
+    layout->addWidget(m_headerDivider);
+
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack, 1);
+
+    m_progressPage = new QWidget(m_stack);
+    m_progressPage->setObjectName(QStringLiteral("variablesProgressPage"));
+    auto* progressLayout = new QVBoxLayout(m_progressPage);
+    auto* spinner = new ProgressSpinner(28, m_progressPage);
+    spinner->setObjectName(QStringLiteral("variablesProgressSpinner"));
+    progressLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_stack->addWidget(m_progressPage);
+
+    m_errorLabel = new QLabel(m_stack);
+    m_errorLabel->setObjectName(QStringLiteral("variablesErrorLabel"));
+    m_errorLabel->setAlignment(Qt::AlignCenter);
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setTextFormat(Qt::PlainText);
+    m_errorLabel->setContentsMargins(16, 16, 16, 16);
+    m_stack->addWidget(m_errorLabel);
+
+    m_emptyState = new EmptyState(m_stack);
+    m_emptyState->setObjectName(QStringLiteral("variablesEmptyState"));
+    connect(m_emptyState, &EmptyState::buttonClicked, this, &VariablesPanel::openCreateVariableDialog);
+    m_stack->addWidget(m_emptyState);
+
+    m_listPage = new QWidget(m_stack);
+    m_listPage->setObjectName(QStringLiteral("variablesListPage"));
+    auto* listLayout = new QVBoxLayout(m_listPage);
+    listLayout->setContentsMargins(0, 8, 0, 0);
+    listLayout->setSpacing(0);
+    m_model = new VariableListModel(this);
+    connect(m_model, &VariableListModel::textEdited, this, &VariablesPanel::onTextEdited);
+    m_view = new VariableListView(m_model, m_listPage);
+    connect(m_view, &VariableListView::deleteRequested, this, &VariablesPanel::deleteVariable);
+    listLayout->addWidget(m_view, 1);
+    m_newButton = new QPushButton(texts.newVariable(), m_listPage);
+    m_newButton->setObjectName(QStringLiteral("newVariableButton"));
+    m_newButton->setProperty("kind", QStringLiteral("outlined"));
+    m_newButton->setCursor(Qt::PointingHandCursor);
+    m_newButton->setIconSize(QSize(18, 18));
+    connect(m_newButton, &QPushButton::clicked, this, &VariablesPanel::openCreateVariableDialog);
+    auto* buttonRow = new QVBoxLayout();
+    buttonRow->setContentsMargins(16, 8, 16, 16);
+    buttonRow->addWidget(m_newButton);
+    listLayout->addLayout(buttonRow);
+    m_stack->addWidget(m_listPage);
+
+    applyTheme();
+    m_environments = m_scope.watch(environmentListProvider(m_workspaceId), [this] { rebuild(); });
+    m_activeEnvironment = m_scope.watch(activeEnvironmentProvider(m_workspaceId), [this] {
+        onActiveEnvironmentChanged();
+        rebuild();
+    });
+    m_variables = m_scope.watch(variableListProvider(m_workspaceId), [this] { rebuild(); });
+    rebuild();
+}
+
+VariablesPanel::~VariablesPanel() {
+    // Nothing typed is lost when the tab closes or its contents are made afresh: every pending value is
+    // written now, before the timers go, and requests sent afterwards see the new values.
+    const QHash<QString, EnvironmentVariableValue> pending = std::exchange(m_pending, {});
+    for (const EnvironmentVariableValue& value : pending) {
+        writePending(value);
+    }
+    for (QTimer* timer : std::as_const(m_saveTimers)) {
+        timer->stop();
+    }
+    if (!pending.isEmpty()) {
+        m_scope.invalidate(activeEnvironmentVariablesProvider(m_workspaceId));
+    }
+}
+
+QString VariablesPanel::headerText() const {
+    return m_header->text();
+}
+
+void VariablesPanel::onActiveEnvironmentChanged() {
+    const auto& state = m_activeEnvironment->state();
+    if (!state.hasData() || !state.value()->has_value()) {
+        return;
+    }
+    const std::string id = (*state.value())->id;
+    // The variable list holds every environment's values, but edits saved while another environment was
+    // active are newer than it; reloading shows what is stored for the one now active.
+    if (m_lastActiveEnvironmentId && *m_lastActiveEnvironmentId != id) {
+        m_scope.invalidate(variableListProvider(m_workspaceId));
+    }
+    m_lastActiveEnvironmentId = id;
+}
+
+void VariablesPanel::rebuild() {
+    const AppLocalizations& texts = AppLocalizations::current();
+    const auto& environments = m_environments->state();
+    const auto& active = m_activeEnvironment->state();
+    const auto& variables = m_variables->state();
+
+    // The header keeps the last known active environment while it reloads.
+    std::optional<QString> activeName;
+    if (active.value() && active.value()->has_value()) {
+        activeName = QString::fromStdString((*active.value())->name);
+    }
+    m_header->setText(texts.variablesHeader(activeName));
+
+    if (environments.isLoading() || active.isLoading() || variables.isLoading()) {
+        m_stack->setCurrentWidget(m_progressPage);
+        return;
+    }
+    if (environments.hasError() || active.hasError() || variables.hasError()) {
+        // The first failure, in the order environments, active environment, variables.
+        const QString errorText = environments.hasError() ? environments.errorText()
+                                  : active.hasError()     ? active.errorText()
+                                                          : variables.errorText();
+        m_errorLabel->setText(texts.errorWithText(errorText));
+        m_stack->setCurrentWidget(m_errorLabel);
+        return;
+    }
+    if (environments.value()->empty()) {
+        m_emptyState->show(QStringLiteral("environment"), kStateIconSize, texts.createEnvironmentFirst());
+        m_stack->setCurrentWidget(m_emptyState);
+        return;
+    }
+    if (!active.value()->has_value()) {
+        m_emptyState->show(QStringLiteral("touch"), kStateIconSize, texts.selectEnvironmentToViewVariables());
+        m_stack->setCurrentWidget(m_emptyState);
+        return;
+    }
+    if (variables.value()->empty()) {
+        m_model->setEntries({});
+        m_emptyState->show(QStringLiteral("code"), kStateIconSize, texts.noVariablesYet(), texts.newVariable());
+        m_stack->setCurrentWidget(m_emptyState);
+        return;
+    }
+    rebuildRows(*variables.value(), (*active.value())->id);
+    m_stack->setCurrentWidget(m_listPage);
+}
+
+void VariablesPanel::rebuildRows(const std::vector<EnvironmentVariable>& variables, const std::string& environmentId) {
+    std::vector<VariableEntry> entries;
+    entries.reserve(variables.size());
+    for (const EnvironmentVariable& variable : variables) {
+        VariableEntry entry{variable.id, variable.key, std::nullopt};
+        for (const EnvironmentVariableValue& value : variable.values) {
+            if (value.environmentId == environmentId) {
+                entry.value = value;
+                break;
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    // A field whose edit is still waiting to be written keeps what was typed: the older stored text the list
+    // brings back would otherwise replace it on screen until the next keystroke.
+    m_model->setEntries(
+        entries, [this](const VariableListModel::Row& previous, const std::optional<EnvironmentVariableValue>& value) {
+            const auto it = m_pending.constFind(previous.variableId);
+            return it != m_pending.constEnd() && value && it->id == value->id;
+        });
+}
+
+void VariablesPanel::onTextEdited(const QString& variableId, const QString& text) {
+    const VariableListModel::Row* row = m_model->rowFor(variableId);
+    // A variable without a value in the active environment has nothing to update: its edits are not stored.
+    if (row == nullptr || !row->value) {
+        return;
+    }
+    EnvironmentVariableValue edited = *row->value;
+    edited.value = text.toStdString();
+    m_pending.insert(variableId, edited);
+
+    QTimer*& timer = m_saveTimers[variableId];
+    if (timer == nullptr) {
+        timer = new QTimer(this);
+        timer->setSingleShot(true);
+        timer->setInterval(kSaveDelayMs);
+        connect(timer, &QTimer::timeout, this, [this, variableId] { saveDue(variableId); });
+    }
+    timer->start();
+}
+
+void VariablesPanel::saveDue(const QString& variableId) {
+    const auto it = m_pending.find(variableId);
+    if (it == m_pending.end()) {
+        return;
+    }
+    const EnvironmentVariableValue value = it.value();
+    m_pending.erase(it);
+    writePending(value);
+    // Only the variable map is reloaded, so the next send uses the new text; the lists stay as they are and the
+    // field keeps showing what was typed.
+    m_scope.invalidate(activeEnvironmentVariablesProvider(m_workspaceId));
+}
+
+void VariablesPanel::writePending(const EnvironmentVariableValue& value) {
+    try {
+        environmentRepositoryProvider().updateVariableValue(value);
+    } catch (...) {
+        // Automatic saves are not retried; the field keeps the typed text. Leave a trace for the developer.
+        qWarning().noquote() << QStringLiteral("Saving a variable value failed:")
+                             << UnhandledErrorHandler::message(std::current_exception());
+    }
+}
+
+void VariablesPanel::deleteVariable(const QString& variableId) {
+    try {
+        m_variables->deleteVariable(variableId);
+    } catch (...) {
+        UnhandledErrorHandler::report(std::current_exception());
+    }
+}
+
+void VariablesPanel::openCreateVariableDialog() {
+    NameDialog* dialog = EnvironmentDialogs::createVariable(this);
+    connect(dialog, &NameDialog::nameConfirmed, this, [this](const QString& key) {
+        // Started once the dialog has closed; a key the variable rules reject fails then, reaching the
+        // application's error handler with nothing stored.
+        QMetaObject::invokeMethod(
+            this,
+            [this, key] {
+                try {
+                    m_variables->createVariable(m_workspaceId, key);
+                } catch (...) {
+                    UnhandledErrorHandler::report(std::current_exception());
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    dialog->open();
+}
+
+void VariablesPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange) {
+        applyTheme();
+    }
+}
+
+void VariablesPanel::applyTheme() {
+    const ColorScheme& colors = AppTheme::current().colors();
+    QPalette own = palette();
+    own.setColor(QPalette::Window, colors.surface);
+    setPalette(own);
+    setAutoFillBackground(true);
+    QPalette headerPalette = m_header->palette();
+    headerPalette.setColor(QPalette::WindowText, colors.onSurface);
+    m_header->setPalette(headerPalette);
+    QPalette dividerPalette = m_headerDivider->palette();
+    dividerPalette.setColor(QPalette::Window, colors.divider);
+    m_headerDivider->setPalette(dividerPalette);
+    m_newButton->setIcon(ThemedIcon::icon(QStringLiteral("plus"), colors.primary, 18));
+    QPalette errorPalette = m_errorLabel->palette();
+    errorPalette.setColor(QPalette::WindowText, colors.error);
+    m_errorLabel->setPalette(errorPalette);
+    m_view->viewport()->update();
+}
+
+} // namespace vantiro
