@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace vantiro {
@@ -59,7 +60,13 @@ TEST_P(BruSeqTest, ParseRequest_SeqReadAsInteger) {
 
 INSTANTIATE_TEST_SUITE_P(Values, BruSeqTest,
                          ::testing::Values(SeqCase{"3", 3}, SeqCase{"-2", -2}, SeqCase{"+7", 7}, SeqCase{"0x1F", 31},
-                                           SeqCase{"x", 0}, SeqCase{"1.5", 0}, SeqCase{"99999999999", 0}));
+                                           SeqCase{"x", 0}, SeqCase{"1.5", 0}, SeqCase{"99999999999", 0},
+                                           SeqCase{"-2147483648", INT_MIN}, SeqCase{"2147483648", 0},
+                                           SeqCase{"-0x10", -16},
+                                           // A second sign is no integer, and must not be undefined
+                                           // behaviour for the smallest long long either.
+                                           SeqCase{"--9223372036854775808", 0}, SeqCase{"--5", 0}, SeqCase{"-0x-5", 0},
+                                           SeqCase{"0x-10", 0}, SeqCase{"+-1", 0}, SeqCase{"0x+1", 0}));
 
 TEST(BruFileParserTest, ParseRequest_FirstMethodBlockInFixedOrderDecides) {
     const ParsedRequest request =
@@ -94,8 +101,7 @@ TEST(BruFileParserTest, Parse_DictionaryValueKeepsColonsAndEndsAtFirstClosingLin
 }
 
 TEST(BruFileParserTest, Parse_LaterBlockOfSameNameReplacesEarlier) {
-    const ParsedRequest request =
-        BruFileParser::parseRequest("meta {\n  name: first\n}\nmeta {\n  name: second\n}\n");
+    const ParsedRequest request = BruFileParser::parseRequest("meta {\n  name: first\n}\nmeta {\n  name: second\n}\n");
     EXPECT_EQ(request.name, "second");
 }
 
@@ -110,8 +116,7 @@ TEST(BruFileParserTest, Parse_ListBlocks) {
     EXPECT_EQ(std::get<std::vector<std::string>>(*blocks.find("vars:secret")),
               (std::vector<std::string>{"token", "apiKey"}));
     EXPECT_TRUE(std::get<std::vector<std::string>>(*blocks.find("empty")).empty());
-    EXPECT_EQ(std::get<std::vector<std::string>>(*blocks.find("inline")),
-              (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(std::get<std::vector<std::string>>(*blocks.find("inline")), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST(BruFileParserTest, ParseEnvironment_SecretsFromListOrBraceForm) {
@@ -138,7 +143,8 @@ TEST(BruFileParserTest, WrongBlockKinds_ThrowTypeError) {
 }
 
 TEST(BruFileParserTest, Parse_CarriageReturnsAndByteOrderFreeHeaders) {
-    const ParsedRequest request = BruFileParser::parseRequest("meta {\r\n  name: Win\r\n}\r\nget {\r\n  url: /x\r\n}\r\n");
+    const ParsedRequest request =
+        BruFileParser::parseRequest("meta {\r\n  name: Win\r\n}\r\nget {\r\n  url: /x\r\n}\r\n");
     EXPECT_EQ(request.name, "Win");
     EXPECT_EQ(request.url, "/x");
 }

@@ -71,6 +71,11 @@ std::string readText(const fs::path& path) {
     return ImportFileReader::readText(path);
 }
 
+// YAML files are refused by size before they are read whole.
+std::string readYamlText(const fs::path& path) {
+    return ImportFileReader::readText(path, BrunoYamlParser::kMaxContentBytes, "YAML files");
+}
+
 bool isSpecialFile(std::string_view name) {
     return name == "bruno.json" || name == "opencollection.yml" || name == "collection.bru" ||
            name == "folder.bru" || name == "folder.yml";
@@ -118,7 +123,7 @@ private:
             }
         } else if (fs::exists(directory / "opencollection.yml", error)) {
             try {
-                name = BrunoYamlParser::parseCollectionConfig(readText(directory / "opencollection.yml"))
+                name = BrunoYamlParser::parseCollectionConfig(readYamlText(directory / "opencollection.yml"))
                            .name.value_or("Untitled");
             } catch (const std::exception& e) {
                 warning("Failed to read opencollection.yml: " + std::string(e.what()));
@@ -196,7 +201,7 @@ private:
                     const std::string* name = meta != nullptr ? meta->find("name") : nullptr;
                     folderName = name != nullptr ? std::optional<std::string>(*name) : std::nullopt;
                 } else {
-                    folderName = BrunoYamlParser::parseCollectionConfig(readText(entry.path)).name;
+                    folderName = BrunoYamlParser::parseCollectionConfig(readYamlText(entry.path)).name;
                 }
             } catch (const std::exception& e) {
                 error("Failed to parse " + entry.name + ": " + e.what());
@@ -216,7 +221,7 @@ private:
                 continue;
             }
             try {
-                const std::string text = readText(entry.path);
+                const std::string text = bru ? readText(entry.path) : readYamlText(entry.path);
                 requests.push_back(bru ? BruFileParser::parseRequest(text) : BrunoYamlParser::parseRequest(text));
             } catch (const std::exception& e) {
                 error("Failed to parse " + entry.path.string() + ": " + e.what());
@@ -232,7 +237,7 @@ private:
                 continue;
             }
             try {
-                const std::string text = readText(entry.path);
+                const std::string text = bru ? readText(entry.path) : readYamlText(entry.path);
                 const std::string fallback = withoutExtension(entry.name);
                 m_data.environments.push_back(bru ? BruFileParser::parseEnvironment(text, fallback)
                                                   : BrunoYamlParser::parseEnvironment(text, fallback));
@@ -257,7 +262,7 @@ ParsedData parseSingleFile(const fs::path& path) {
         if (endsWith(name, ".bru")) {
             data.requests.push_back(BruFileParser::parseRequest(readText(path)));
         } else if (isYamlName(name)) {
-            data.requests.push_back(BrunoYamlParser::parseRequest(readText(path)));
+            data.requests.push_back(BrunoYamlParser::parseRequest(readYamlText(path)));
         }
     } catch (const std::exception& e) {
         data.issues.push_back(ImportIssue::error("Failed to parse file: " + std::string(e.what())));
