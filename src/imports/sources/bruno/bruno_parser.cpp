@@ -1,5 +1,6 @@
 #include "imports/sources/bruno/bruno_parser.h"
 
+#include "core/utils/utf8_text.h"
 #include "imports/core/import_file_reader.h"
 #include "imports/core/import_parse_exception.h"
 #include "imports/core/import_type_error.h"
@@ -21,10 +22,11 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Entry {
-    std::string name;
+    std::string name; // valid UTF-8: bytes of the file system that are not become U+FFFD
     fs::path path;
     bool isDirectory = false;
     bool isFile = false;
+    bool isLink = false;
 };
 
 bool endsWith(std::string_view text, std::string_view suffix) {
@@ -54,7 +56,9 @@ std::vector<Entry> listDirectory(const fs::path& directory) {
         // Both tests follow symbolic links; a broken link is neither and is ignored.
         const bool isDirectory = entry.is_directory(error);
         const bool isFile = !isDirectory && entry.is_regular_file(error);
-        entries.push_back({entry.path().filename().string(), entry.path(), isDirectory, isFile});
+        const bool isLink = entry.is_symlink(error);
+        entries.push_back(
+            {Utf8Text::sanitize(entry.path().filename().string()), entry.path(), isDirectory, isFile, isLink});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return entries;
@@ -65,6 +69,16 @@ std::string identity(const fs::path& directory) {
     std::error_code error;
     const fs::path canonical = fs::canonical(directory, error);
     return error ? fs::absolute(directory, error).lexically_normal().string() : canonical.string();
+}
+
+// A path as it appears in messages: file names need not be UTF-8, messages must be.
+std::string displayPath(const fs::path& path) {
+    return Utf8Text::sanitize(path.string());
+}
+
+// Whether `path` lies inside `directory` (both canonical), or is that directory.
+bool isInside(const fs::path& path, const fs::path& directory) {
+    return std::mismatch(directory.begin(), directory.end(), path.begin(), path.end()).first == directory.end();
 }
 
 std::string readText(const fs::path& path) {
@@ -89,6 +103,11 @@ void sortBySequence(std::vector<ParsedRequest>& requests) {
 class CollectionReader {
 public:
     ParsedData read(const fs::path& directory) {
+        std::error_code error;
+        m_root = fs::canonical(directory, error);
+        if (error) {
+            m_root = fs::absolute(directory, error).lexically_normal();
+        }
         m_data.name = collectionName(directory);
         walk(directory);
         sortBySequence(m_data.requests);
@@ -102,7 +121,7 @@ private:
     std::string collectionName(const fs::path& directory) {
         std::string name = "Untitled";
         std::error_code error;
-        if (fs::exists(directory / "bruno.json", error)) {
+        if (fs::exists(directory / "bruno.json", error) && staysInside(directory / "bruno.json")) {
             try {
                 const std::string text = readText(directory / "bruno.json");
                 NestingGuard::checkJson(text);
@@ -121,7 +140,8 @@ private:
                 warning("Failed to read bruno.json: " + std::string(e.what()));
                 name = "Untitled";
             }
-        } else if (fs::exists(directory / "opencollection.yml", error)) {
+        } else if (fs::exists(directory / "opencollection.yml", error) &&
+                   staysInside(directory / "opencollection.yml")) {
             try {
                 name = BrunoYamlParser::parseCollectionConfig(readYamlText(directory / "opencollection.yml"))
                            .name.value_or("Untitled");
@@ -130,7 +150,7 @@ private:
                 name = "Untitled";
             }
         }
-        if (fs::exists(directory / "collection.bru", error)) {
+        if (fs::exists(directory / "collection.bru", error) && staysInside(directory / "collection.bru")) {
             try {
                 const BruBlockMap blocks = BruFileParser::parse(readText(directory / "collection.bru"));
                 if (const BruDictionary* meta = BruFileParser::dictionaryBlock(blocks, "meta")) {
@@ -166,7 +186,7 @@ private:
             if (!m_walkedDirectories.insert(identity(task.directory)).second) {
                 continue; // reached again through a link: never walk a directory twice
             }
-            const std::vector<Entry> entries = listDirectory(task.directory);
+            const std::vector<Entry> entries = entriesInside(task.directory);
             const std::optional<std::string> folderName = readFolderName(entries);
             std::vector<ParsedRequest> requests = readRequests(entries);
             if (folderName) {
@@ -224,14 +244,14 @@ private:
                 const std::string text = bru ? readText(entry.path) : readYamlText(entry.path);
                 requests.push_back(bru ? BruFileParser::parseRequest(text) : BrunoYamlParser::parseRequest(text));
             } catch (const std::exception& e) {
-                error("Failed to parse " + entry.path.string() + ": " + e.what());
+                error("Failed to parse " + displayPath(entry.path) + ": " + e.what());
             }
         }
         return requests;
     }
 
     void readEnvironments(const fs::path& directory) {
-        for (const Entry& entry : listDirectory(directory)) {
+        for (const Entry& entry : entriesInside(directory)) {
             const bool bru = endsWith(entry.name, ".bru");
             if (!entry.isFile || (!bru && !isYamlName(entry.name))) {
                 continue;
@@ -242,16 +262,49 @@ private:
                 m_data.environments.push_back(bru ? BruFileParser::parseEnvironment(text, fallback)
                                                   : BrunoYamlParser::parseEnvironment(text, fallback));
             } catch (const std::exception& e) {
-                error("Failed to parse environment " + entry.path.string() + ": " + e.what());
+                error("Failed to parse environment " + displayPath(entry.path) + ": " + e.what());
             }
         }
+    }
+
+    // A symbolic link is followed only when its target lies inside the collection directory: a shared
+    // collection must not make the import read the rest of the disk. Others are skipped with a warning.
+    bool staysInside(const fs::path& path) {
+        std::error_code error;
+        if (!fs::is_symlink(path, error)) {
+            return true;
+        }
+        const fs::path target = fs::canonical(path, error);
+        if (error) {
+            return false; // a broken link leads nowhere
+        }
+        if (isInside(target, m_root)) {
+            return true;
+        }
+        if (m_skippedLinks.insert(path.string()).second) {
+            warning("Skipped " + displayPath(path) + ": it links to a place outside the collection directory");
+        }
+        return false;
+    }
+
+    std::vector<Entry> entriesInside(const fs::path& directory) {
+        std::vector<Entry> entries = listDirectory(directory);
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [this](const Entry& entry) {
+                                         return entry.isLink && (entry.isDirectory || entry.isFile) &&
+                                                !staysInside(entry.path);
+                                     }),
+                      entries.end());
+        return entries;
     }
 
     void warning(std::string message) { m_data.issues.push_back(ImportIssue::warning(std::move(message))); }
     void error(std::string message) { m_data.issues.push_back(ImportIssue::error(std::move(message))); }
 
+    fs::path m_root;
     ParsedData m_data;
     std::set<std::string> m_walkedDirectories;
+    std::set<std::string> m_skippedLinks;
     std::set<std::string> m_environmentDirectories;
 };
 
