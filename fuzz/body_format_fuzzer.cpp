@@ -6,6 +6,7 @@
 #include "core/utils/body_formatter.h"
 #include "core/utils/content_type.h"
 #include "core/utils/json_pretty_printer.h"
+#include "core/utils/utf8_text.h"
 
 using namespace vantiro;
 using vantiro::fuzz::require;
@@ -27,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ContentType detected = detectContentType(headers, body);
     require(contentTypeFromName(contentTypeName(detected)) == detected, "content type name round trip");
     if (header == nullptr && detected == ContentType::json) {
-        require(JsonPrettyPrinter::isValid(body), "a body detected as JSON without a header parses");
+        // Detection trims every Unicode space; JSON itself allows only four around a value.
+        require(JsonPrettyPrinter::isValid(Utf8Text::trim(body)), "a body detected as JSON without a header parses");
     }
 
     const std::string json = formatBody(body, ContentType::json);
