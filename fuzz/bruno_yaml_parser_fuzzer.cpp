@@ -70,13 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         passesGuard = false;
     }
     if (passesGuard) {
-        // The events stop at the first error, so a broken document counts as deep as it got.
+        // The first document, as the parser reads it; the events stop at the first error, so a broken
+        // document counts as deep as it got.
         DepthMeter meter;
         std::istringstream stream(content);
         try {
             YAML::Parser parser(stream);
-            while (parser.HandleNextDocument(meter)) {
-            }
+            parser.HandleNextDocument(meter);
         } catch (const YAML::Exception&) {
         }
         fuzz::require(meter.deepest <= NestingGuard::kMaxYamlDepth,

@@ -7,6 +7,7 @@
 // NUL characters.
 #include "fuzz_support.h"
 
+#include "core/utils/utf8_text.h"
 #include "data/database/database_manager.h"
 #include "data/repositories/sqlite_collection_repository.h"
 #include "data/repositories/sqlite_environment_repository.h"
@@ -145,7 +146,8 @@ void checkText(const std::string& text, const char* what) {
 
 void checkResult(const ImportResult& result) {
     for (const ImportIssue& issue : result.issues) {
-        fuzz::require(ImportFileReader::isValidUtf8(issue.message), "issue messages are valid UTF-8");
+        fuzz::require(ImportFileReader::isValidUtf8(issue.message),
+                      "issue messages are valid UTF-8: " + Utf8Text::sanitize(issue.message));
         fuzz::require(issue.message.find('\0') == std::string::npos, "issue messages hold no NUL");
     }
     for (const ImportedCollection& collection : result.collections) {

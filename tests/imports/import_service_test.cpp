@@ -4,12 +4,13 @@
 #include "data/repositories/sqlite_folder_repository.h"
 #include "data/repositories/sqlite_request_repository.h"
 #include "data/repositories/sqlite_script_repository.h"
+#include "import_test_support.h"
 #include "imports/core/default_import_converter.h"
+#include "imports/core/import_file_reader.h"
 #include "imports/core/import_parse_exception.h"
 #include "imports/core/import_service.h"
 #include "imports/sources/bruno/bruno_parser.h"
 #include "imports/sources/postman/postman_parser.h"
-#include "import_test_support.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
@@ -264,6 +265,26 @@ INSTANTIATE_TEST_SUITE_P(
         NulCase{"RawNulInYamlPlainScalar", "d/y.yml", std::string("info:\n  name: a\0b\n", 18),
                 "Failed to parse {dir}/d/y.yml: File contains a NUL character (line 2)"}),
     [](const ::testing::TestParamInfo<NulCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ImportServiceTest, ReaderErrorsQuotingHalfACharacter_StayValidUtf8) {
+    // The JSON reader quotes the bytes it last read, which end inside the two-byte character here.
+    m_dir.write("c/bruno.json", "{\"name\": \xD7\xBC\"}");
+    m_dir.write("c/r.bru", "meta {\n  name: R\n}\n");
+    const ImportResult bruno = makeService()->importFromPath((m_dir.path() / "c").string(), kWorkspace);
+    ASSERT_EQ(bruno.issues.size(), 1U);
+    EXPECT_EQ(bruno.issues[0].message.rfind("Failed to read bruno.json: ", 0), 0U);
+    EXPECT_TRUE(ImportFileReader::isValidUtf8(bruno.issues[0].message)) << bruno.issues[0].message;
+
+    const std::string postman =
+        m_dir.write("p.json", "{\"info\": {\"schema\": \"postman/collection/v2.1\", \"name\": \xD7\xBC}}").string();
+    try {
+        makeService()->importFromPath(postman, kWorkspace);
+        FAIL() << "no exception";
+    } catch (const ImportParseException& e) {
+        EXPECT_EQ(e.message().rfind("Invalid JSON: ", 0), 0U);
+        EXPECT_TRUE(ImportFileReader::isValidUtf8(e.what())) << e.what();
+    }
+}
 
 TEST_F(ImportServiceTest, UndetectablePathThatIsNotUtf8_IsNamedInValidUtf8) {
     const std::string path = (m_dir.path() / "missing\xFF").string();

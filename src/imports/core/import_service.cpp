@@ -94,6 +94,10 @@ ImportResult ImportService::importFromPath(const std::string& path, const std::s
     for (const std::unique_ptr<ImportParser>& parser : m_parsers) {
         if (parser->canParse(*source)) {
             ParsedData parsed = parser->parse(path);
+            // Messages quote the readers' errors, which may cut a character of the input in half.
+            for (ImportIssue& issue : parsed.issues) {
+                issue.message = Utf8Text::sanitize(std::move(issue.message));
+            }
             NulCharacterFilter::apply(parsed);
             return m_converter->convert(parsed, workspaceId);
         }

@@ -1,5 +1,6 @@
 #include "imports/sources/postman/postman_parser.h"
 
+#include "core/utils/utf8_text.h"
 #include "imports/core/import_file_reader.h"
 #include "imports/core/import_parse_exception.h"
 #include "imports/core/import_type_error.h"
@@ -707,7 +708,8 @@ ParsedData PostmanParser::parse(const std::string& path) const {
             throw ImportTypeError(std::string("the top level must be a JSON object, not ") + root.type_name());
         }
     } catch (const Json::parse_error& e) {
-        throw ImportParseException("Invalid JSON: " + std::string(e.what()), path);
+        // The reader quotes the input it last read, possibly cut within a character.
+        throw ImportParseException("Invalid JSON: " + Utf8Text::sanitize(e.what()), path);
     } catch (const std::exception& e) {
         throw ImportParseException("Failed to parse file: " + std::string(e.what()), path);
     }
