@@ -273,6 +273,8 @@ TEST(BrunoYamlParserTest, WrongKinds_Throw) {
     EXPECT_ANY_THROW(BrunoYamlParser::parseRequest("info:\n  seq: soon\n"));
     EXPECT_ANY_THROW(BrunoYamlParser::parseRequest(std::string(200, '-') + " x\n"));
     EXPECT_EQ(BrunoYamlParser::parseCollectionConfig("info: 5\n").name, std::nullopt);
+    // The YAML reader would take the raw NUL for an escape and change the text.
+    EXPECT_THROW(BrunoYamlParser::parseRequest(std::string("info:\n  name: a\0b\n", 18)), std::runtime_error);
 }
 
 } // namespace
