@@ -167,7 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                           }
                           return text + std::string(20, ' ') + "v\r";
                       }()},
-        YamlDepthCase{"DocumentMarker", "--- " + repeated("[", 20) + repeated("]", 20)}),
+        YamlDepthCase{"DocumentMarker", "--- " + repeated("[", 20) + repeated("]", 20)},
+        YamlDepthCase{"LineAfterBlockScalarIndentedLessThanItsFirstLine",
+                      "- a: |\n     text\n  b: " + repeated("[", 20) + repeated("]", 20)}),
     [](const ::testing::TestParamInfo<YamlDepthCase>& info) { return std::string(info.param.name); });
 
 TEST(NestingGuardTest, Yaml_QuotedAndPlainTextWithBracketsPasses) {

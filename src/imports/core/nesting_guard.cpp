@@ -100,7 +100,9 @@ void NestingGuard::checkYaml(std::string_view text, int maxDepth) {
     int flowDepth = 0;
     int carriedDepth = 0; // block depth at which an open flow collection or quote began
     char quote = 0;       // open quote carried over line ends, 0 when none
-    std::size_t blockScalarParent = std::string_view::npos; // indentation of the line that opened | or >
+    // A | or > scalar: the column of the node that holds it, and the indentation its first line set.
+    std::size_t blockScalarParent = std::string_view::npos;
+    std::size_t blockScalarIndent = 0;
     // Inside flow collections: whether the next character starts a token (only there does a quote open
     // a quoted scalar; inside a plain scalar it is an ordinary character), and whether the last token
     // was a quoted scalar or a closed collection (then a ":" right after it separates a value).
@@ -127,8 +129,16 @@ void NestingGuard::checkYaml(std::string_view text, int maxDepth) {
         }
         const bool blank = contentEnd == indent;
         if (blockScalarParent != std::string_view::npos) {
-            if (blank || indent > blockScalarParent) {
-                continue; // literal text of a | or > scalar: its characters mean nothing
+            // Literal text of a | or > scalar means nothing. Its first line sets its indentation; a line
+            // indented less ends it, even when still indented more than the node holding it.
+            if (blank) {
+                continue;
+            }
+            if (blockScalarIndent == 0 && indent > blockScalarParent) {
+                blockScalarIndent = indent;
+            }
+            if (blockScalarIndent != 0 && indent >= blockScalarIndent) {
+                continue;
             }
             blockScalarParent = std::string_view::npos;
         }
@@ -156,6 +166,7 @@ void NestingGuard::checkYaml(std::string_view text, int maxDepth) {
 
         bool valueStart = quote == 0 && flowDepth == 0;
         bool afterQuote = false; // a block-context ":" right after a quoted key may separate its value
+        std::size_t nodeColumn = indent; // where the innermost node of this line starts
         int lineFlowMax = flowDepth;
         for (; pos < contentEnd; ++pos) {
             const char c = line[pos];
@@ -225,6 +236,7 @@ void NestingGuard::checkYaml(std::string_view text, int maxDepth) {
                 }
                 const bool indicator = (c == '-' || c == '?' || c == ':') && isBlankOrEnd(line, pos + 1);
                 if (indicator) {
+                    nodeColumn = pos;
                     ++depth; // "- - - x" nests one sequence per dash
                     continue;
                 }
@@ -237,6 +249,12 @@ void NestingGuard::checkYaml(std::string_view text, int maxDepth) {
                     continue;
                 }
                 valueStart = false;
+                if (c == '|' || c == '>') {
+                    blockScalarParent = nodeColumn;
+                    blockScalarIndent = 0;
+                    break;
+                }
+                nodeColumn = pos;
                 if (c == '[' || c == '{') {
                     flowDepth = 1;
                     carriedDepth = depth;
@@ -246,9 +264,6 @@ void NestingGuard::checkYaml(std::string_view text, int maxDepth) {
                 } else if (c == '"' || c == '\'') {
                     quote = c;
                     carriedDepth = depth;
-                } else if (c == '|' || c == '>') {
-                    blockScalarParent = indent;
-                    break;
                 }
                 continue;
             }
