@@ -168,6 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
                           return text + std::string(20, ' ') + "v\r";
                       }()},
         YamlDepthCase{"DocumentMarker", "--- " + repeated("[", 20) + repeated("]", 20)},
+        YamlDepthCase{"KeyValuePairsInsideFlowSequences", repeated("[k: ", 12) + "v" + repeated("]", 12)},
+        // The YAML reader takes each of these sequences for the key of a pair and opens a mapping
+        // around it: 26 levels, although the brackets alone give 12.
+        YamlDepthCase{"FlowCollectionsTakenForKeys", "a:\n" + repeated("  [[k:\n", 6) + "  v"},
         YamlDepthCase{"LineAfterBlockScalarIndentedLessThanItsFirstLine",
                       "- a: |\n     text\n  b: " + repeated("[", 20) + repeated("]", 20)}),
     [](const ::testing::TestParamInfo<YamlDepthCase>& info) { return std::string(info.param.name); });

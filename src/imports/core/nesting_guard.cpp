@@ -97,7 +97,12 @@ std::size_t skipAnchor(std::string_view line, std::size_t pos, std::size_t end) 
 
 void NestingGuard::checkYaml(std::string_view text, int maxDepth) {
     std::vector<std::size_t> indents;
-    int flowDepth = 0;
+    // Open flow collections, innermost last: '[' or '{', and 'p' for the single-pair mapping that a
+    // "key: value" inside a flow sequence makes, one level deeper than the sequence. A collection opened
+    // inside a sequence may itself turn out to be the key of such a pair (the YAML reader decides that
+    // only later, and then reports the mapping first), so it counts that level in advance, as 'q'.
+    std::vector<char> flow;
+    int flowDepth = 0;    // flow.size()
     int carriedDepth = 0; // block depth at which an open flow collection or quote began
     char quote = 0;       // open quote carried over line ends, 0 when none
     // A | or > scalar: the column of the node that holds it, and the indentation its first line set.
@@ -192,22 +197,41 @@ void NestingGuard::checkYaml(std::string_view text, int maxDepth) {
                 if (isSpace(c)) {
                     continue;
                 }
+                const auto openPair = [&] {
+                    if (flow.back() == '[') {
+                        flow.push_back('p');
+                    }
+                };
                 if (c == '[' || c == '{') {
-                    ++flowDepth;
-                    lineFlowMax = std::max(lineFlowMax, flowDepth);
+                    if (flow.back() != '{') {
+                        flow.push_back('q');
+                    }
+                    flow.push_back(c);
                     tokenStart = true;
                     jsonLike = false;
                 } else if (c == ']' || c == '}') {
-                    --flowDepth;
+                    while (flow.size() > 1 && flow.back() == 'p') {
+                        flow.pop_back();
+                    }
+                    flow.pop_back();
+                    if (!flow.empty() && flow.back() == 'q') {
+                        flow.pop_back();
+                    }
                     tokenStart = false;
                     jsonLike = true;
                 } else if (c == ',') {
+                    if (flow.back() == 'p') {
+                        flow.pop_back();
+                    }
                     tokenStart = true;
                     jsonLike = false;
                 } else if (c == ':' && (jsonLike || isBlankOrEnd(line, pos + 1) ||
                                         (pos + 1 < contentEnd && isFlowIndicator(line[pos + 1])))) {
+                    openPair();
                     tokenStart = true;
                     jsonLike = false;
+                } else if (c == '?' && tokenStart && isBlankOrEnd(line, pos + 1)) {
+                    openPair(); // an explicit key
                 } else if (!tokenStart) {
                     jsonLike = false; // inside a plain scalar, or a stray character after a token
                 } else if (c == '"' || c == '\'') {
@@ -225,6 +249,8 @@ void NestingGuard::checkYaml(std::string_view text, int maxDepth) {
                     tokenStart = false; // a plain scalar begins
                     jsonLike = false;
                 }
+                flowDepth = static_cast<int>(flow.size());
+                lineFlowMax = std::max(lineFlowMax, flowDepth);
                 if (depth + lineFlowMax > maxDepth) {
                     tooDeep("YAML", maxDepth);
                 }
@@ -256,6 +282,7 @@ void NestingGuard::checkYaml(std::string_view text, int maxDepth) {
                 }
                 nodeColumn = pos;
                 if (c == '[' || c == '{') {
+                    flow.assign(1, c);
                     flowDepth = 1;
                     carriedDepth = depth;
                     tokenStart = true;
