@@ -4,13 +4,13 @@
 #include "data/repositories/sqlite_folder_repository.h"
 #include "data/repositories/sqlite_request_repository.h"
 #include "data/repositories/sqlite_script_repository.h"
-#include "import_test_support.h"
 #include "imports/core/default_import_converter.h"
 #include "imports/core/import_file_reader.h"
 #include "imports/core/import_parse_exception.h"
 #include "imports/core/import_service.h"
 #include "imports/sources/bruno/bruno_parser.h"
 #include "imports/sources/postman/postman_parser.h"
+#include "import_test_support.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>

@@ -151,25 +151,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "https://a.b/x/y", std::nullopt, std::nullopt},
         RequestCase{"RawWithoutLanguageOrContentType_Text", collectionWith(R"({"body": {"mode": "raw", "raw": "hi"}})"),
                     "", "hi", "text"},
-        RequestCase{"RawLanguageKept",
-                    collectionWith(
-                        R"j({"body": {"mode": "raw", "raw": "x()", "options": {"raw": {"language": "javascript"}}}})j"),
+        RequestCase{"RawLanguageKept", collectionWith(R"j({"body": {"mode": "raw", "raw": "x()", "options": {"raw": {"language": "javascript"}}}})j"),
                     "", "x()", "javascript"},
-        RequestCase{
-            "RawXmlFromHeader",
-            collectionWith(
-                R"({"header": [{"key": "content-TYPE", "value": "Text/XML"}], "body": {"mode": "raw", "raw": "<a/>"}})"),
-            "", "<a/>", "xml"},
-        RequestCase{
-            "UrlEncodedFieldsEncoded",
-            collectionWith(
-                R"({"body": {"mode": "urlencoded", "urlencoded": [{"key": "a b", "value": "c&d"}, {"key": "e"}]}})"),
-            "", "a%20b=c%26d&e=", "form-urlencoded"},
-        RequestCase{
-            "FormDataWithFiles",
-            collectionWith(
-                R"({"body": {"mode": "formdata", "formdata": [{"key": "n", "value": "v"}, {"key": "f", "type": "file", "src": "/tmp/a.png"}, {"key": "g", "type": "file", "value": "fallback"}]}})"),
-            "", "n: v\nf: [File] /tmp/a.png\ng: [File] fallback", "multipart-form"},
+        RequestCase{"RawXmlFromHeader",
+                    collectionWith(R"({"header": [{"key": "content-TYPE", "value": "Text/XML"}], "body": {"mode": "raw", "raw": "<a/>"}})"),
+                    "", "<a/>", "xml"},
+        RequestCase{"UrlEncodedFieldsEncoded",
+                    collectionWith(R"({"body": {"mode": "urlencoded", "urlencoded": [{"key": "a b", "value": "c&d"}, {"key": "e"}]}})"),
+                    "", "a%20b=c%26d&e=", "form-urlencoded"},
+        RequestCase{"FormDataWithFiles",
+                    collectionWith(R"({"body": {"mode": "formdata", "formdata": [{"key": "n", "value": "v"}, {"key": "f", "type": "file", "src": "/tmp/a.png"}, {"key": "g", "type": "file", "value": "fallback"}]}})"),
+                    "", "n: v\nf: [File] /tmp/a.png\ng: [File] fallback", "multipart-form"},
         RequestCase{"GraphqlInvalidVariables_KeptAsString",
                     collectionWith(R"({"body": {"mode": "graphql", "graphql": {"query": "q", "variables": "{oops"}}})"),
                     "", R"({"query": "q", "variables": "{oops"})", "graphql"},
@@ -183,10 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                     collectionWith(R"({"url": {"host": ["h"], "path": ["v", 1e400, -2.5E+999, 1e-400]}})",
                                    R"("variable": [{"key": "big", "value": 1e400}], )"),
                     "https://h/v/1e400/-2.5E+999/0.0", std::nullopt, std::nullopt},
-        RequestCase{
-            "OutOfRangeNumberInSavedExample_Ignored",
-            R"({"info": {"name": "C"}, "item": [{"name": "R", "request": {"url": "u"}, "response": [{"code": 200, "body": "x", "x": [1e400, {"y": -1E309}], "s": "1e400 \" 1e400"}]}]})",
-            "u", std::nullopt, std::nullopt}),
+        RequestCase{"OutOfRangeNumberInSavedExample_Ignored",
+                    R"({"info": {"name": "C"}, "item": [{"name": "R", "request": {"url": "u"}, "response": [{"code": 200, "body": "x", "x": [1e400, {"y": -1E309}], "s": "1e400 \" 1e400"}]}]})",
+                    "u", std::nullopt, std::nullopt}),
     [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
 
 TEST(PostmanParserTest, SchemaTwoZeroAuthObjectsAndStringExec_AreRead) {
