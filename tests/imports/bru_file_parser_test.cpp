@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace vantiro {
@@ -61,12 +62,18 @@ TEST_P(BruSeqTest, ParseRequest_SeqReadAsInteger) {
 
 INSTANTIATE_TEST_SUITE_P(Values, BruSeqTest,
                          ::testing::Values(SeqCase{"3", 3}, SeqCase{"-2", -2}, SeqCase{"+7", 7}, SeqCase{"0x1F", 31},
-                                           SeqCase{"x", 0}, SeqCase{"1.5", 0}, SeqCase{"99999999999", 0}),
+                                           SeqCase{"x", 0}, SeqCase{"1.5", 0}, SeqCase{"99999999999", 0},
+                                           SeqCase{"-2147483648", INT_MIN}, SeqCase{"2147483648", 0},
+                                           SeqCase{"-0x10", -16},
+                                           // A second sign is no integer, and must not be undefined
+                                           // behaviour for the smallest long long either.
+                                           SeqCase{"--9223372036854775808", 0}, SeqCase{"--5", 0}, SeqCase{"-0x-5", 0},
+                                           SeqCase{"0x-10", 0}, SeqCase{"+-1", 0}, SeqCase{"0x+1", 0}),
                          [](const ::testing::TestParamInfo<SeqCase>& info) {
                              // Signs are what some cases are about, so they are spelled out.
-                             std::string text = info.param.seq;
-                             if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-                                 text = (text[0] == '-' ? "Minus" : "Plus") + text.substr(1);
+                             std::string text;
+                             for (const char c : std::string(info.param.seq)) {
+                                 text += c == '-' ? std::string("Minus") : c == '+' ? std::string("Plus") : std::string(1, c);
                              }
                              return test_support::paramName(text);
                          });

@@ -211,6 +211,68 @@ TEST(BrunoParserTest, SymbolicLinkCycle_EachDirectoryWalkedOnce) {
     EXPECT_EQ(requestNames(data.folders[0].requests), (std::vector<std::string>{"R"}));
 }
 
+TEST(BrunoParserTest, SymbolicLinks_FollowedOnlyInsideTheCollection) {
+    TempDir dir;
+    const auto collection = dir.path() / "collection";
+    dir.write("collection/bruno.json", "{\"name\": \"C\"}");
+    dir.write("collection/inner/r.bru", "meta {\n  name: Inner\n}\n");
+    dir.write("outside/secret.bru", "meta {\n  name: Secret\n}\n");
+    dir.write("outside/environments/prod.bru", "vars {\n  token: t\n}\n");
+    dir.write("outside-name.bru", "meta {\n  name: Outside\n}\n");
+    std::filesystem::create_directory_symlink("../outside", collection / "linked-dir");
+    std::filesystem::create_symlink("../outside-name.bru", collection / "linked-file.bru");
+    std::filesystem::create_directory_symlink("../outside/environments", collection / "environments");
+    std::filesystem::create_directory_symlink("inner", collection / "inner-again");
+    std::filesystem::create_symlink("inner/r.bru", collection / "r-again.bru");
+    std::filesystem::create_symlink("../outside-name.bru", collection / "collection.bru");
+    const ParsedData data = BrunoParser().parse(collection.string());
+
+    EXPECT_EQ(data.name, "C");
+    // The link to a file inside is followed; the directory link inside leads to a directory already walked.
+    EXPECT_EQ(requestNames(data.requests), (std::vector<std::string>{"Inner", "Inner"}));
+    EXPECT_TRUE(data.environments.empty());
+    std::vector<std::string> skipped;
+    for (const ImportIssue& issue : data.issues) {
+        EXPECT_EQ(issue.severity, ImportIssueSeverity::warning) << issue.message;
+        skipped.push_back(issue.message);
+    }
+    std::sort(skipped.begin(), skipped.end());
+    const std::string suffix = ": it links to a place outside the collection directory";
+    EXPECT_EQ(skipped, (std::vector<std::string>{"Skipped " + (collection / "collection.bru").string() + suffix,
+                                                 "Skipped " + (collection / "environments").string() + suffix,
+                                                 "Skipped " + (collection / "linked-dir").string() + suffix,
+                                                 "Skipped " + (collection / "linked-file.bru").string() + suffix}));
+}
+
+TEST(BrunoParserTest, FileNamesThatAreNotUtf8_AreRepairedInNamesAndMessages) {
+    TempDir dir;
+    dir.write("bruno.json", "{\"name\": \"C\"}");
+    dir.write("environments/\xC3\x28.bru", "vars {\n  k: v\n}\n");
+    const auto broken = dir.write("bad\xFF.yml", "info: [\n");
+    const ParsedData data = BrunoParser().parse(dir.path().string());
+    ASSERT_EQ(data.environments.size(), 1U);
+    EXPECT_EQ(data.environments[0].name, "\xEF\xBF\xBD(");
+    ASSERT_EQ(data.issues.size(), 1U);
+    EXPECT_EQ(data.issues[0].message.rfind("Failed to parse " + dir.path().string() + "/bad\xEF\xBF\xBD.yml: ", 0), 0U)
+        << data.issues[0].message;
+    EXPECT_NE(broken.string().find('\xFF'), std::string::npos);
+}
+
+TEST(BrunoParserTest, YamlFilesOverTheirOwnLimit_AreRefusedWithTheLimitInTheMessage) {
+    TempDir dir;
+    dir.write("bruno.json", "{\"name\": \"C\"}");
+    const auto big =
+        dir.write("big.yml", "info:\n  name: Big\ndocs: " + std::string(BrunoYamlParser::kMaxContentBytes, 'x') + "\n");
+    const ParsedData data = BrunoParser().parse(dir.path().string());
+    EXPECT_TRUE(data.requests.empty());
+    ASSERT_EQ(data.issues.size(), 1U);
+    EXPECT_EQ(data.issues[0].message, "Failed to parse " + big.string() + ": File is too large to import (" +
+                                          std::to_string(std::filesystem::file_size(big)) +
+                                          " bytes; the limit for YAML files is 2 MiB)");
+    EXPECT_THROW(BrunoYamlParser::parseRequest(std::string(BrunoYamlParser::kMaxContentBytes + 1, ' ')),
+                 std::runtime_error);
+}
+
 TEST(BrunoParserTest, SingleFileAndMissingPath) {
     TempDir dir;
     const auto file = dir.write("one.bru", "meta {\n  name: One\n}\n");
@@ -316,6 +378,8 @@ TEST(BrunoYamlParserTest, WrongKinds_Throw) {
     EXPECT_ANY_THROW(BrunoYamlParser::parseRequest("info:\n  seq: soon\n"));
     EXPECT_ANY_THROW(BrunoYamlParser::parseRequest(std::string(200, '-') + " x\n"));
     EXPECT_EQ(BrunoYamlParser::parseCollectionConfig("info: 5\n").name, std::nullopt);
+    // The YAML reader would take the raw NUL for an escape and change the text.
+    EXPECT_THROW(BrunoYamlParser::parseRequest(std::string("info:\n  name: a\0b\n", 18)), std::runtime_error);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "data/repositories/sqlite_request_repository.h"
 #include "data/repositories/sqlite_script_repository.h"
 #include "imports/core/default_import_converter.h"
+#include "imports/core/import_file_reader.h"
 #include "imports/core/import_parse_exception.h"
 #include "imports/core/import_service.h"
 #include "imports/sources/bruno/bruno_parser.h"
@@ -183,6 +184,114 @@ TEST_F(ImportServiceTest, Persist_MergesEnvironmentsByExactNameAndVariablesByKey
     service->persist(service->importFromPath(lower.string(), kWorkspace));
     EXPECT_EQ(m_environments.getByWorkspaceId(kWorkspace).size(), 2U);
     EXPECT_EQ(count("environment_variables"), 4);
+}
+
+// A NUL character, from a JSON or YAML escape or raw in a file, never reaches an entity and never cuts a
+// message short: each case names the item it keeps out of the import.
+struct NulCase {
+    const char* name;
+    const char* file; // relative path; a directory import when it lies in a subdirectory
+    std::string content;
+    std::string expectedError; // {dir} stands for the import directory
+};
+
+std::string postmanCollection(const std::string& items, const std::string& name = "C") {
+    return R"({"info": {"name": ")" + name +
+           R"(", "schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"}, "item": [)" +
+           items + R"(, {"name": "Kept", "request": {"url": "u"}}]})";
+}
+
+class NulCharacterImportTest : public ImportServiceTest, public ::testing::WithParamInterface<NulCase> {};
+
+TEST_P(NulCharacterImportTest, ItemIsRefusedWithAnErrorNamingIt) {
+    const std::string file = GetParam().file;
+    const bool directory = file.find('/') != std::string::npos;
+    const auto written = m_dir.write("import/" + file, GetParam().content);
+    if (directory) {
+        m_dir.write("import/bruno.json", "{\"name\": \"C\"}");
+        m_dir.write("import/" + file.substr(0, file.find('/')) + "/kept.bru", "meta {\n  name: Kept\n}\n");
+    }
+    const std::string path = directory ? (m_dir.path() / "import").string() : written.string();
+    const ImportResult result = makeService()->importFromPath(path, kWorkspace);
+
+    std::string expected = GetParam().expectedError;
+    if (const std::size_t at = expected.find("{dir}"); at != std::string::npos) {
+        expected.replace(at, 5, (m_dir.path() / "import").string());
+    }
+    EXPECT_TRUE(std::find(result.issues.begin(), result.issues.end(), ImportIssue::error(expected)) !=
+                result.issues.end())
+        << (result.issues.empty() ? std::string("no issues") : result.issues.front().message);
+    for (const ImportedCollection& collection : result.collections) {
+        EXPECT_EQ(collection.collection.name.find('\0'), std::string::npos);
+        for (const ImportedRequest& request : collection.requests) {
+            EXPECT_EQ(request.request.name.find('\0'), std::string::npos);
+            EXPECT_EQ(request.version.url.find('\0'), std::string::npos);
+            for (const Header& header : request.headers) {
+                EXPECT_EQ(header.value.find('\0'), std::string::npos);
+            }
+        }
+        if (std::string(GetParam().file) != "e.json" && std::string(GetParam().name) != "CollectionName") {
+            EXPECT_EQ(collection.requests.size(), 1U) << "only the request without a NUL is kept";
+        }
+    }
+    for (const ImportedEnvironment& environment : result.environments) {
+        EXPECT_TRUE(environment.variables.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NulCharacterImportTest,
+    ::testing::Values(
+        NulCase{"PostmanRequestName", "c.json", postmanCollection(R"({"name": "a\u0000b", "request": {"url": "u"}})"),
+                "Request \"a\\0b\" was not imported: its name contains a NUL character"},
+        NulCase{"PostmanMethod", "c.json",
+                postmanCollection(R"({"name": "R", "request": {"method": "GE\u0000T", "url": "u"}})"),
+                "Request \"R\" was not imported: its method contains a NUL character"},
+        NulCase{
+            "PostmanHeaderInFolder", "c.json",
+            postmanCollection(
+                R"({"name": "F", "item": [{"name": "R", "request": {"header": [{"key": "X", "value": "1\u0000"}]}}]})"),
+            "Request \"R\" in folder \"F\" was not imported: its header \"X\" contains a NUL character"},
+        NulCase{"PostmanUrl", "c.json", postmanCollection(R"({"name": "R", "request": {"url": "http://h/\u0000"}})"),
+                "Request \"R\" was not imported: its URL contains a NUL character"},
+        NulCase{"CollectionName", "c.json", postmanCollection(R"({"name": "R", "request": {"url": "u"}})", "C\\u0000"),
+                "The collection name \"C\\0\" contains a NUL character"},
+        NulCase{"PostmanVariableKey", "e.json", R"({"name": "E", "values": [{"key": "k\u0000", "value": "v"}]})",
+                "Variable \"k\\0\" of environment \"E\" was not imported: its key contains a NUL character"},
+        NulCase{"YamlEscapeInUrl", "d/y.yml", "info:\n  name: Y\nhttp:\n  url: \"a\\0b\"\n",
+                "Request \"Y\" was not imported: its URL contains a NUL character"},
+        NulCase{"RawNulInBruFile", "d/r.bru", std::string("meta {\n  name: a\0b\n}\n", 21),
+                "Failed to parse {dir}/d/r.bru: File contains a NUL character (line 2)"},
+        NulCase{"RawNulInYamlPlainScalar", "d/y.yml", std::string("info:\n  name: a\0b\n", 18),
+                "Failed to parse {dir}/d/y.yml: File contains a NUL character (line 2)"}),
+    [](const ::testing::TestParamInfo<NulCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ImportServiceTest, ReaderErrorsQuotingHalfACharacter_StayValidUtf8) {
+    // The JSON reader quotes the bytes it last read, which end inside the two-byte character here.
+    m_dir.write("c/bruno.json", "{\"name\": \xD7\xBC\"}");
+    m_dir.write("c/r.bru", "meta {\n  name: R\n}\n");
+    const ImportResult bruno = makeService()->importFromPath((m_dir.path() / "c").string(), kWorkspace);
+    ASSERT_EQ(bruno.issues.size(), 1U);
+    EXPECT_EQ(bruno.issues[0].message.rfind("Failed to read bruno.json: ", 0), 0U);
+    EXPECT_TRUE(ImportFileReader::isValidUtf8(bruno.issues[0].message)) << bruno.issues[0].message;
+
+    const std::string postman =
+        m_dir.write("p.json", "{\"info\": {\"schema\": \"postman/collection/v2.1\", \"name\": \xD7\xBC}}").string();
+    try {
+        makeService()->importFromPath(postman, kWorkspace);
+        FAIL() << "no exception";
+    } catch (const ImportParseException& e) {
+        EXPECT_EQ(e.message().rfind("Invalid JSON: ", 0), 0U);
+        EXPECT_TRUE(ImportFileReader::isValidUtf8(e.what())) << e.what();
+    }
+}
+
+TEST_F(ImportServiceTest, UndetectablePathThatIsNotUtf8_IsNamedInValidUtf8) {
+    const std::string path = (m_dir.path() / "missing\xFF").string();
+    const ImportResult result = makeService()->importFromPath(path, kWorkspace);
+    ASSERT_EQ(result.issues.size(), 1U);
+    EXPECT_EQ(result.issues[0].message,
+              "Unable to detect import format from path: " + (m_dir.path() / "missing").string() + "\xEF\xBF\xBD");
 }
 
 } // namespace

@@ -61,6 +61,29 @@ TEST(ImportFileReaderTest, ReadText_StripsByteOrderMarkAndRefusesOversizedFiles)
     }
 }
 
+TEST(ImportFileReaderTest, ReadText_RefusesNulCharactersNamingTheLine) {
+    testing::TempDir dir;
+    const auto file = dir.write("nul.bru", std::string("meta {\n  name: a\0b\n}\n", 22));
+    try {
+        ImportFileReader::readText(file);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "File contains a NUL character (line 2)");
+    }
+}
+
+TEST(ImportFileReaderTest, ReadText_LowerLimitForAKindIsStatedInTheMessage) {
+    testing::TempDir dir;
+    const auto file = dir.write("big.yml", "");
+    std::filesystem::resize_file(file, 3 * 1024 * 1024);
+    try {
+        ImportFileReader::readText(file, 2 * 1024 * 1024, "YAML files");
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "File is too large to import (3145728 bytes; the limit for YAML files is 2 MiB)");
+    }
+}
+
 TEST(ImportFileReaderTest, ScanText_ChunksJoinToTheTextAndCharactersAcrossChunkEndsStayWhole) {
     testing::TempDir dir;
     // A two-byte character straddles the first chunk's end.
@@ -101,6 +124,61 @@ TEST(NestingGuardTest, Yaml_RealFilesPassAndDeepNestingIsRefused) {
         dashes += "- ";
     }
     EXPECT_THROW(NestingGuard::checkYaml(dashes + "x\n", 10), std::runtime_error);
+}
+
+struct YamlDepthCase {
+    const char* name;
+    std::string text;
+};
+
+std::string repeated(const char* piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+class YamlDepthBypassTest : public ::testing::TestWithParam<YamlDepthCase> {};
+
+// Each text nests 20 levels deep for the YAML reader; none may slip past a limit of 10.
+TEST_P(YamlDepthBypassTest, DeepNestingIsRefused) {
+    EXPECT_THROW(NestingGuard::checkYaml(GetParam().text, 10), std::runtime_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, YamlDepthBypassTest,
+    ::testing::Values(
+        YamlDepthCase{"TagBeforeBrackets", "a: !t " + repeated("[", 20) + repeated("]", 20)},
+        YamlDepthCase{"VerbatimTag", "a: !<tag:x> " + repeated("[", 20) + repeated("]", 20)},
+        YamlDepthCase{"AnchorBeforeBrackets", "a: &x " + repeated("[", 20) + repeated("]", 20)},
+        YamlDepthCase{"AnchorAndTagInFlow", "[&a !t " + repeated("[", 20) + repeated("]", 21)},
+        YamlDepthCase{"QuoteInsidePlainFlowScalar", "a: [b\"c, " + repeated("[", 20) + repeated("]", 20) + ", d\"]"},
+        YamlDepthCase{"SingleQuoteInsidePlainFlowScalar", "[it's, " + repeated("[", 20) + repeated("]", 20) + ", 'x]"},
+        YamlDepthCase{"DashesThenBracketsOnTheNextLine",
+                      repeated("- ", 12) + "[\n" + repeated("[", 10) + repeated("]", 11)},
+        YamlDepthCase{"CarriageReturnLineBreaks",
+                      [] {
+                          std::string text;
+                          for (int i = 0; i < 20; ++i) {
+                              text += std::string(static_cast<std::size_t>(i), ' ') + "k:\r";
+                          }
+                          return text + std::string(20, ' ') + "v\r";
+                      }()},
+        YamlDepthCase{"DocumentMarker", "--- " + repeated("[", 20) + repeated("]", 20)},
+        YamlDepthCase{"KeyValuePairsInsideFlowSequences", repeated("[k: ", 12) + "v" + repeated("]", 12)},
+        // The YAML reader takes each of these sequences for the key of a pair and opens a mapping
+        // around it: 26 levels, although the brackets alone give 12.
+        YamlDepthCase{"FlowCollectionsTakenForKeys", "a:\n" + repeated("  [[k:\n", 6) + "  v"},
+        YamlDepthCase{"LineAfterBlockScalarIndentedLessThanItsFirstLine",
+                      "- a: |\n     text\n  b: " + repeated("[", 20) + repeated("]", 20)}),
+    [](const ::testing::TestParamInfo<YamlDepthCase>& info) { return std::string(info.param.name); });
+
+TEST(NestingGuardTest, Yaml_QuotedAndPlainTextWithBracketsPasses) {
+    EXPECT_NO_THROW(
+        NestingGuard::checkYaml("a: \"[[[[[[[[[[[[\"\nb: it's [[[[[[[[[[[[\nc: ['x]]]]', \"[[[[[[[[[[[[\"]\n"
+                                "d: [{\"k\":\"[[[[[[[[[[[[\"}, !t x, &y z]\ne: !!str x [[[[[[[[[[[[\n",
+                                10));
 }
 
 } // namespace

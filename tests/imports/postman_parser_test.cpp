@@ -189,7 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "", "token={{t}}&a%20b={{x}}%26", "form-urlencoded"},
         RequestCase{"FormDataFileValueListOfPaths",
                     collectionWith(R"({"body": {"mode": "formdata", "formdata": [{"key": "files", "type": "file", "value": ["/a.png", "/b.png"]}, {"key": "n", "value": "v"}]}})"),
-                    "", "files: [File] [/a.png, /b.png]\nn: v", "multipart-form"}),
+                    "", "files: [File] [/a.png, /b.png]\nn: v", "multipart-form"},
+        // A number beyond the range of a double is read as its text where the import uses it, and fails
+        // nothing where it does not (a saved example, a collection variable).
+        RequestCase{"OutOfRangeNumbers_ReadAsTheirText",
+                    collectionWith(R"({"url": {"host": ["h"], "path": ["v", 1e400, -2.5E+999, 1e-400]}})",
+                                   R"("variable": [{"key": "big", "value": 1e400}], )"),
+                    "https://h/v/1e400/-2.5E+999/0.0", std::nullopt, std::nullopt},
+        RequestCase{"OutOfRangeNumberInSavedExample_Ignored",
+                    R"({"info": {"name": "C"}, "item": [{"name": "R", "request": {"url": "u"}, "response": [{"code": 200, "body": "x", "x": [1e400, {"y": -1E309}], "s": "1e400 \" 1e400"}]}]})",
+                    "u", std::nullopt, std::nullopt}),
     [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
 
 TEST(PostmanParserTest, SchemaTwoZeroAuthObjectsAndStringExec_AreRead) {

@@ -9,6 +9,19 @@
 namespace vantiro {
 
 std::string ImportFileReader::readText(const std::filesystem::path& path) {
+    return readText(path, kMaxFileBytes, {});
+}
+
+std::string ImportFileReader::tooLargeMessage(std::uintmax_t size, std::uintmax_t maxBytes, std::string_view kind) {
+    std::string message = "File is too large to import (" + std::to_string(size) + " bytes; the limit ";
+    if (!kind.empty()) {
+        message.append("for ").append(kind).append(" ");
+    }
+    return message + "is " + std::to_string(maxBytes / (1024 * 1024)) + " MiB)";
+}
+
+std::string ImportFileReader::readText(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                                       std::string_view kind) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         throw std::runtime_error(error ? "Cannot read file: " + error.message() : "Not a regular file");
@@ -23,9 +36,8 @@ std::string ImportFileReader::readText(const std::filesystem::path& path) {
     if (size < 0) {
         throw std::runtime_error("Cannot read file: size unknown");
     }
-    if (static_cast<std::uintmax_t>(size) > kMaxFileBytes) {
-        throw std::runtime_error("File is too large to import (" + std::to_string(size) +
-                                 " bytes; the limit is 100 MiB)");
+    if (static_cast<std::uintmax_t>(size) > maxBytes) {
+        throw std::runtime_error(tooLargeMessage(static_cast<std::uintmax_t>(size), maxBytes, kind));
     }
     stream.seekg(0, std::ios::beg);
     std::string text(static_cast<std::size_t>(size), '\0');
@@ -34,6 +46,9 @@ std::string ImportFileReader::readText(const std::filesystem::path& path) {
     }
     if (!isValidUtf8(text)) {
         throw std::runtime_error("File is not valid UTF-8 text");
+    }
+    if (const std::size_t line = nulCharacterLine(text); line > 0) {
+        throw std::runtime_error("File contains a NUL character (line " + std::to_string(line) + ")");
     }
     // A byte order mark is an encoding detail, not content: without this, the first line of a .bru file
     // would never open a block.
@@ -142,6 +157,15 @@ bool ImportFileReader::isValidUtf8(std::string_view text) {
         i += length;
     }
     return true;
+}
+
+std::size_t ImportFileReader::nulCharacterLine(std::string_view text) {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n')) +
+           1;
 }
 
 } // namespace vantiro

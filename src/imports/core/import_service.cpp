@@ -1,5 +1,6 @@
 #include "imports/core/import_service.h"
 
+#include "core/utils/utf8_text.h"
 #include "data/database/database_manager.h"
 #include "domain/repositories/collection_repository.h"
 #include "domain/repositories/environment_repository.h"
@@ -8,6 +9,7 @@
 #include "domain/repositories/script_repository.h"
 #include "imports/core/import_file_reader.h"
 #include "imports/core/import_parse_exception.h"
+#include "imports/core/nul_character_filter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -86,11 +88,18 @@ ImportService::~ImportService() = default;
 ImportResult ImportService::importFromPath(const std::string& path, const std::string& workspaceId) const {
     const std::optional<ImportSource> source = detectSource(path);
     if (!source) {
-        return failedResult("Unable to detect import format from path: " + path);
+        // The path may come from a command line in any encoding; messages are UTF-8.
+        return failedResult("Unable to detect import format from path: " + Utf8Text::sanitize(path));
     }
     for (const std::unique_ptr<ImportParser>& parser : m_parsers) {
         if (parser->canParse(*source)) {
-            return m_converter->convert(parser->parse(path), workspaceId);
+            ParsedData parsed = parser->parse(path);
+            // Messages quote the readers' errors, which may cut a character of the input in half.
+            for (ImportIssue& issue : parsed.issues) {
+                issue.message = Utf8Text::sanitize(std::move(issue.message));
+            }
+            NulCharacterFilter::apply(parsed);
+            return m_converter->convert(parsed, workspaceId);
         }
     }
     return failedResult("No parser registered for source: " + toString(*source));

@@ -246,6 +246,8 @@ const std::string* textBlock(const BruBlockMap& blocks, std::string_view name) {
 }
 
 // Decimal with an optional sign, or hexadecimal after "0x"; anything else (or out of range) is no number.
+// The digits are read as an unsigned magnitude: a signed reader would accept a second sign ("--5",
+// "0x-10"), and negating the magnitude of the smallest long long is undefined.
 std::optional<int> parseInteger(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -260,16 +262,18 @@ std::optional<int> parseInteger(std::string_view text) {
     if (text.empty()) {
         return std::nullopt;
     }
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    unsigned long long magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
     if (error != std::errc() || end != text.data() + text.size()) {
         return std::nullopt;
     }
-    value = negative ? -value : value;
-    if (value < INT_MIN || value > INT_MAX) {
+    const unsigned long long limit =
+        negative ? static_cast<unsigned long long>(INT_MAX) + 1 : static_cast<unsigned long long>(INT_MAX);
+    if (magnitude > limit) {
         return std::nullopt;
     }
-    return static_cast<int>(value);
+    const long long value = static_cast<long long>(magnitude);
+    return static_cast<int>(negative ? -value : value);
 }
 
 std::optional<std::string> entry(const BruDictionary* block, const std::string& key) {

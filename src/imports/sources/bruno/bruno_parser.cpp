@@ -1,5 +1,6 @@
 #include "imports/sources/bruno/bruno_parser.h"
 
+#include "core/utils/utf8_text.h"
 #include "domain/entities/text_utils.h"
 #include "imports/core/import_file_reader.h"
 #include "imports/core/import_parse_exception.h"
@@ -24,10 +25,11 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Entry {
-    std::string name;
+    std::string name; // valid UTF-8: bytes of the file system that are not become U+FFFD
     fs::path path;
     bool isDirectory = false;
     bool isFile = false;
+    bool isLink = false;
 };
 
 bool endsWith(std::string_view text, std::string_view suffix) {
@@ -57,7 +59,9 @@ std::vector<Entry> listDirectory(const fs::path& directory) {
         // Both tests follow symbolic links; a broken link is neither and is ignored.
         const bool isDirectory = entry.is_directory(error);
         const bool isFile = !isDirectory && entry.is_regular_file(error);
-        entries.push_back({entry.path().filename().string(), entry.path(), isDirectory, isFile});
+        const bool isLink = entry.is_symlink(error);
+        entries.push_back(
+            {Utf8Text::sanitize(entry.path().filename().string()), entry.path(), isDirectory, isFile, isLink});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return entries;
@@ -70,8 +74,23 @@ std::string identity(const fs::path& directory) {
     return error ? fs::absolute(directory, error).lexically_normal().string() : canonical.string();
 }
 
+// A path as it appears in messages: file names need not be UTF-8, messages must be.
+std::string displayPath(const fs::path& path) {
+    return Utf8Text::sanitize(path.string());
+}
+
+// Whether `path` lies inside `directory` (both canonical), or is that directory.
+bool isInside(const fs::path& path, const fs::path& directory) {
+    return std::mismatch(directory.begin(), directory.end(), path.begin(), path.end()).first == directory.end();
+}
+
 std::string readText(const fs::path& path) {
     return ImportFileReader::readText(path);
+}
+
+// YAML files are refused by size before they are read whole.
+std::string readYamlText(const fs::path& path) {
+    return ImportFileReader::readText(path, BrunoYamlParser::kMaxContentBytes, "YAML files");
 }
 
 bool isSpecialFile(std::string_view name) {
@@ -87,6 +106,11 @@ void sortBySequence(std::vector<ParsedRequest>& requests) {
 class CollectionReader {
 public:
     ParsedData read(const fs::path& directory) {
+        std::error_code error;
+        m_root = fs::canonical(directory, error);
+        if (error) {
+            m_root = fs::absolute(directory, error).lexically_normal();
+        }
         m_data.name = collectionName(directory);
         walk(directory);
         sortBySequence(m_data.requests);
@@ -100,7 +124,7 @@ private:
     std::string collectionName(const fs::path& directory) {
         std::string name = "Untitled";
         std::error_code error;
-        if (fs::exists(directory / "bruno.json", error)) {
+        if (fs::exists(directory / "bruno.json", error) && staysInside(directory / "bruno.json")) {
             try {
                 const std::string text = readText(directory / "bruno.json");
                 NestingGuard::checkJson(text);
@@ -119,16 +143,17 @@ private:
                 warning("Failed to read bruno.json: " + std::string(e.what()));
                 name = "Untitled";
             }
-        } else if (fs::exists(directory / "opencollection.yml", error)) {
+        } else if (fs::exists(directory / "opencollection.yml", error) &&
+                   staysInside(directory / "opencollection.yml")) {
             try {
-                name = BrunoYamlParser::parseCollectionConfig(readText(directory / "opencollection.yml"))
+                name = BrunoYamlParser::parseCollectionConfig(readYamlText(directory / "opencollection.yml"))
                            .name.value_or("Untitled");
             } catch (const std::exception& e) {
                 warning("Failed to read opencollection.yml: " + std::string(e.what()));
                 name = "Untitled";
             }
         }
-        if (fs::exists(directory / "collection.bru", error)) {
+        if (fs::exists(directory / "collection.bru", error) && staysInside(directory / "collection.bru")) {
             try {
                 BruBlockMap blocks = BruFileParser::parse(readText(directory / "collection.bru"));
                 if (const BruDictionary* meta = BruFileParser::dictionaryBlock(blocks, "meta")) {
@@ -172,7 +197,7 @@ private:
             if (!m_walkedDirectories.insert(identity(task.directory)).second) {
                 continue; // reached again through a link: never walk a directory twice
             }
-            const std::vector<Entry> entries = listDirectory(task.directory);
+            const std::vector<Entry> entries = entriesInside(task.directory);
             std::shared_ptr<const BruBlockMap> auth = task.auth;
             const std::optional<std::string> folderName = readFolderName(entries, auth);
             std::vector<ParsedRequest> requests = readRequests(entries, auth.get());
@@ -253,7 +278,7 @@ private:
                     folderName = name != nullptr ? std::optional<std::string>(*name) : std::nullopt;
                     inheritAuthFrom(blocks, auth);
                 } else {
-                    folderName = BrunoYamlParser::parseCollectionConfig(readText(entry.path)).name;
+                    folderName = BrunoYamlParser::parseCollectionConfig(readYamlText(entry.path)).name;
                 }
             } catch (const std::exception& e) {
                 error("Failed to parse " + entry.name + ": " + e.what());
@@ -273,42 +298,75 @@ private:
                 continue;
             }
             try {
-                const std::string text = readText(entry.path);
+                const std::string text = bru ? readText(entry.path) : readYamlText(entry.path);
                 std::vector<ImportIssue> issues;
                 requests.push_back(bru ? BruFileParser::parseRequest(text, &issues, auth)
                                        : BrunoYamlParser::parseRequest(text, &issues));
                 m_data.issues.insert(m_data.issues.end(), issues.begin(), issues.end());
             } catch (const UnsupportedRequestError& e) {
-                warning("Skipped " + entry.path.string() + ": " + e.what());
+                warning("Skipped " + displayPath(entry.path) + ": " + e.what());
             } catch (const std::exception& e) {
-                error("Failed to parse " + entry.path.string() + ": " + e.what());
+                error("Failed to parse " + displayPath(entry.path) + ": " + e.what());
             }
         }
         return requests;
     }
 
     void readEnvironments(const fs::path& directory) {
-        for (const Entry& entry : listDirectory(directory)) {
+        for (const Entry& entry : entriesInside(directory)) {
             const bool bru = endsWith(entry.name, ".bru");
             if (!entry.isFile || (!bru && !isYamlName(entry.name))) {
                 continue;
             }
             try {
-                const std::string text = readText(entry.path);
+                const std::string text = bru ? readText(entry.path) : readYamlText(entry.path);
                 const std::string fallback = withoutExtension(entry.name);
                 m_data.environments.push_back(bru ? BruFileParser::parseEnvironment(text, fallback)
                                                   : BrunoYamlParser::parseEnvironment(text, fallback));
             } catch (const std::exception& e) {
-                error("Failed to parse environment " + entry.path.string() + ": " + e.what());
+                error("Failed to parse environment " + displayPath(entry.path) + ": " + e.what());
             }
         }
+    }
+
+    // A symbolic link is followed only when its target lies inside the collection directory: a shared
+    // collection must not make the import read the rest of the disk. Others are skipped with a warning.
+    bool staysInside(const fs::path& path) {
+        std::error_code error;
+        if (!fs::is_symlink(path, error)) {
+            return true;
+        }
+        const fs::path target = fs::canonical(path, error);
+        if (error) {
+            return false; // a broken link leads nowhere
+        }
+        if (isInside(target, m_root)) {
+            return true;
+        }
+        if (m_skippedLinks.insert(path.string()).second) {
+            warning("Skipped " + displayPath(path) + ": it links to a place outside the collection directory");
+        }
+        return false;
+    }
+
+    std::vector<Entry> entriesInside(const fs::path& directory) {
+        std::vector<Entry> entries = listDirectory(directory);
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [this](const Entry& entry) {
+                                         return entry.isLink && (entry.isDirectory || entry.isFile) &&
+                                                !staysInside(entry.path);
+                                     }),
+                      entries.end());
+        return entries;
     }
 
     void warning(std::string message) { m_data.issues.push_back(ImportIssue::warning(std::move(message))); }
     void error(std::string message) { m_data.issues.push_back(ImportIssue::error(std::move(message))); }
 
+    fs::path m_root;
     ParsedData m_data;
     std::set<std::string> m_walkedDirectories;
+    std::set<std::string> m_skippedLinks;
     std::set<std::string> m_environmentDirectories;
     std::shared_ptr<const BruBlockMap> m_collectionAuth;
 };
@@ -320,10 +378,10 @@ ParsedData parseSingleFile(const fs::path& path) {
         if (endsWith(name, ".bru")) {
             data.requests.push_back(BruFileParser::parseRequest(readText(path), &data.issues));
         } else if (isYamlName(name)) {
-            data.requests.push_back(BrunoYamlParser::parseRequest(readText(path), &data.issues));
+            data.requests.push_back(BrunoYamlParser::parseRequest(readYamlText(path), &data.issues));
         }
     } catch (const UnsupportedRequestError& e) {
-        data.issues.push_back(ImportIssue::warning("Skipped " + path.string() + ": " + e.what()));
+        data.issues.push_back(ImportIssue::warning("Skipped " + displayPath(path) + ": " + e.what()));
     } catch (const std::exception& e) {
         data.issues.push_back(ImportIssue::error("Failed to parse file: " + std::string(e.what())));
     }

@@ -1,6 +1,7 @@
 #include "imports/sources/bruno/bruno_yaml_parser.h"
 
 #include "imports/core/auth_headers.h"
+#include "imports/core/import_file_reader.h"
 #include "imports/core/import_type_error.h"
 #include "imports/core/nesting_guard.h"
 #include "imports/sources/bruno/unsupported_request_error.h"
@@ -12,12 +13,22 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 namespace vantiro {
 
 namespace {
 
 YAML::Node load(const std::string& content) {
+    if (content.size() > BrunoYamlParser::kMaxContentBytes) {
+        throw std::runtime_error(
+            ImportFileReader::tooLargeMessage(content.size(), BrunoYamlParser::kMaxContentBytes, "YAML files"));
+    }
+    // The YAML reader takes a raw NUL inside a plain scalar for an escape sequence and changes the text.
+    if (const std::size_t line = ImportFileReader::nulCharacterLine(content); line > 0) {
+        throw std::runtime_error("YAML text contains a NUL character (line " + std::to_string(line) + ")");
+    }
     NestingGuard::checkYaml(content);
     YAML::Node root = YAML::Load(content);
     if (!root.IsMap()) {

@@ -1,5 +1,6 @@
 #include "imports/sources/postman/postman_parser.h"
 
+#include "core/utils/utf8_text.h"
 #include "core/utils/variable_resolver.h"
 #include "domain/entities/text_utils.h"
 #include "imports/core/auth_headers.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -186,6 +188,122 @@ std::optional<std::string> compactJson(const std::string& text) {
         return writer.out;
     } catch (const std::exception&) {
         return std::nullopt;
+    }
+}
+
+// ---- numbers beyond the range of a double -------------------------------------------------------------
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether the JSON number `token` is too large in magnitude for a double. Numbers too close to zero are
+// no problem: the JSON reader takes them as zero.
+bool overflowsDouble(std::string_view token) {
+    std::size_t i = token.front() == '-' ? 1 : 0;
+    // The decimal order of magnitude: where the first significant digit stands, plus the exponent.
+    long long order = 0;
+    bool significant = false;
+    for (; i < token.size() && isDigit(token[i]); ++i) {
+        significant = significant || token[i] != '0';
+        order += significant ? 1 : 0;
+    }
+    if (i < token.size() && token[i] == '.') {
+        for (++i; i < token.size() && isDigit(token[i]); ++i) {
+            if (!significant) {
+                significant = token[i] != '0';
+                order -= significant ? 0 : 1;
+            }
+        }
+    }
+    if (!significant) {
+        return false; // zero, however it is written
+    }
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        const bool negative = i < token.size() && token[i] == '-';
+        i += i < token.size() && (token[i] == '-' || token[i] == '+') ? 1 : 0;
+        long long exponent = 0;
+        for (; i < token.size(); ++i) {
+            exponent = std::min(exponent * 10 + (token[i] - '0'), 1LL << 40); // saturate: only the size matters
+        }
+        order += negative ? -exponent : exponent;
+    }
+    if (order < 300) {
+        return false;
+    }
+    double value = 0;
+    return std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc::result_out_of_range;
+}
+
+// The end of the JSON number starting at `start`, or `start` when the text there is no complete number.
+std::size_t numberEnd(std::string_view text, std::size_t start) {
+    std::size_t i = start + (text[start] == '-' ? 1 : 0);
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && isDigit(text[i])) {
+            ++i;
+        }
+        return i > from;
+    };
+    if (!digits()) {
+        return start;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (!digits()) {
+            return start;
+        }
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        if (!digits()) {
+            return start;
+        }
+    }
+    return i;
+}
+
+// The JSON reader refuses a number beyond the range of a double ("1e400") and with it the whole file,
+// though such a number usually sits in a part that the import never reads (a saved example response).
+// Each one is turned into a string of its own text, which is also how the parts that are read take it.
+void quoteOverflowingNumbers(std::string& text) {
+    std::string out;
+    std::size_t copied = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && !isDigit(c)) {
+            continue;
+        }
+        const std::size_t end = numberEnd(text, i);
+        if (end == i) {
+            continue;
+        }
+        if (overflowsDouble(std::string_view(text).substr(i, end - i))) {
+            out.append(text, copied, i - copied).append("\"").append(text, i, end - i).append("\"");
+            copied = end;
+        }
+        i = end - 1;
+    }
+    if (copied > 0) {
+        out.append(text, copied, std::string::npos);
+        text = std::move(out);
     }
 }
 
@@ -614,14 +732,16 @@ ParsedData PostmanParser::parse(const std::string& path) const {
     }
     Json root;
     try {
-        const std::string text = ImportFileReader::readText(path);
+        std::string text = ImportFileReader::readText(path);
         NestingGuard::checkJson(text);
+        quoteOverflowingNumbers(text);
         root = Json::parse(text);
         if (!root.is_object()) {
             throw ImportTypeError(std::string("the top level must be a JSON object, not ") + root.type_name());
         }
     } catch (const Json::parse_error& e) {
-        throw ImportParseException("Invalid JSON: " + std::string(e.what()), path);
+        // The reader quotes the input it last read, possibly cut within a character.
+        throw ImportParseException("Invalid JSON: " + Utf8Text::sanitize(e.what()), path);
     } catch (const std::exception& e) {
         throw ImportParseException("Failed to parse file: " + std::string(e.what()), path);
     }
