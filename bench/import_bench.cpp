@@ -12,6 +12,7 @@
 #include "imports/core/import_service.h"
 #include "imports/sources/bruno/bruno_parser.h"
 #include "imports/sources/postman/postman_parser.h"
+#include "support/generated_postman_collection.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -26,10 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using vantiro::ImportResult;
-
-constexpr int kTopFolders = 40;
-constexpr int kNestingDepth = 5;        // 40 chains of 5 nested folders: 200 folders
-constexpr int kRequestsPerFolder = 50;  // 10,000 requests
 
 nlohmann::ordered_json makeRequest(int index) {
     const bool post = index % 2 == 0;
@@ -73,29 +70,9 @@ nlohmann::ordered_json makeRequest(int index) {
 }
 
 nlohmann::ordered_json makeCollection() {
-    int next = 0;
-    nlohmann::ordered_json items = nlohmann::ordered_json::array();
-    for (int top = 0; top < kTopFolders; ++top) {
-        // Build each chain from the innermost folder outwards.
-        nlohmann::ordered_json inner;
-        for (int level = kNestingDepth - 1; level >= 0; --level) {
-            nlohmann::ordered_json folderItems = nlohmann::ordered_json::array();
-            if (!inner.is_null()) {
-                folderItems.push_back(std::move(inner));
-            }
-            for (int i = 0; i < kRequestsPerFolder; ++i) {
-                folderItems.push_back(makeRequest(next++));
-            }
-            inner = {{"name", "Area " + std::to_string(top) + " level " + std::to_string(level)},
-                     {"item", std::move(folderItems)}};
-        }
-        items.push_back(std::move(inner));
-    }
-    return {{"info",
-             {{"name", "Generated orders API"},
-              {"schema", "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"}}},
+    return {{"info", vantiro::generatedCollectionInfo()},
             {"auth", {{"type", "bearer"}, {"bearer", {{{"key", "token"}, {"value", "{{token}}"}}}}}},
-            {"item", std::move(items)}};
+            {"item", vantiro::generatedFolderChains(makeRequest)}};
 }
 
 void writeCollection(const fs::path& file) {
