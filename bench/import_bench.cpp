@@ -35,7 +35,9 @@ nlohmann::ordered_json makeRequest(int index) {
         {"header",
          {{{"key", "Accept"}, {"value", "application/json"}},
           {{"key", "Content-Type"}, {"value", "application/json"}},
-          {{"key", "X-Request-Id"}, {"value", "{{requestId}}-" + std::to_string(index)}, {"disabled", index % 7 == 0}}}},
+          {{"key", "X-Request-Id"},
+           {"value", "{{requestId}}-" + std::to_string(index)},
+           {"disabled", index % 7 == 0}}}},
         {"url",
          {{"raw", "{{baseUrl}}/v1/orders/" + std::to_string(index) + "?expand=items&page=1"},
           {"host", {"{{baseUrl}}"}},
@@ -44,28 +46,33 @@ nlohmann::ordered_json makeRequest(int index) {
     };
     if (index % 3 == 0) {
         request["auth"] = {{"type", "basic"},
-                           {"basic", {{{"key", "username"}, {"value", "user" + std::to_string(index)}},
-                                      {{"key", "password"}, {"value", "{{password}}"}}}}};
+                           {"basic",
+                            {{{"key", "username"}, {"value", "user" + std::to_string(index)}},
+                             {{"key", "password"}, {"value", "{{password}}"}}}}};
     }
     if (post) {
-        request["body"] = {{"mode", "raw"},
-                           {"raw", "{\n  \"orderId\": " + std::to_string(index) +
-                                       ",\n  \"customer\": {\"name\": \"Ada Lovelace\", \"email\": \"ada@example.com\"},\n"
-                                       "  \"items\": [{\"sku\": \"A-1\", \"qty\": 2}, {\"sku\": \"B-7\", \"qty\": 1}],\n"
-                                       "  \"note\": \"{{note}}\"\n}"},
-                           {"options", {{"raw", {{"language", "json"}}}}}};
+        request["body"] = {
+            {"mode", "raw"},
+            {"raw", "{\n  \"orderId\": " + std::to_string(index) +
+                        ",\n  \"customer\": {\"name\": \"Ada Lovelace\", \"email\": \"ada@example.com\"},\n"
+                        "  \"items\": [{\"sku\": \"A-1\", \"qty\": 2}, {\"sku\": \"B-7\", \"qty\": 1}],\n"
+                        "  \"note\": \"{{note}}\"\n}"},
+            {"options", {{"raw", {{"language", "json"}}}}}};
     }
     return {{"name", "Order " + std::to_string(index)},
             {"event",
              {{{"listen", "prerequest"},
-               {"script", {{"type", "text/javascript"},
-                           {"exec", {"pm.environment.set(\"requestId\", Date.now());",
-                                     "pm.request.headers.add({key: 'X-Trace', value: 'bench'});"}}}}},
+               {"script",
+                {{"type", "text/javascript"},
+                 {"exec",
+                  {"pm.environment.set(\"requestId\", Date.now());",
+                   "pm.request.headers.add({key: 'X-Trace', value: 'bench'});"}}}}},
               {{"listen", "test"},
-               {"script", {{"type", "text/javascript"},
-                           {"exec", {"pm.test(\"status is 200\", function () {", "  pm.response.to.have.status(200);",
-                                     "});", "const body = pm.response.json();",
-                                     "pm.collectionVariables.set(\"last\", body.id);"}}}}}}},
+               {"script",
+                {{"type", "text/javascript"},
+                 {"exec",
+                  {"pm.test(\"status is 200\", function () {", "  pm.response.to.have.status(200);", "});",
+                   "const body = pm.response.json();", "pm.collectionVariables.set(\"last\", body.id);"}}}}}}},
             {"request", request}};
 }
 
@@ -90,18 +97,14 @@ const fs::path& collectionFile() {
 
 struct Engine {
     explicit Engine(const fs::path& supportDir)
-        : database(supportDir),
-          collections(database),
-          folders(database),
-          requests(database),
-          environments(database),
+        : database(supportDir), collections(database), folders(database), requests(database), environments(database),
           scripts(database) {
         std::vector<std::unique_ptr<vantiro::ImportParser>> parsers;
         parsers.push_back(std::make_unique<vantiro::BrunoParser>());
         parsers.push_back(std::make_unique<vantiro::PostmanParser>());
-        service = std::make_unique<vantiro::ImportService>(std::move(parsers),
-                                                           std::make_unique<vantiro::DefaultImportConverter>(), database,
-                                                           collections, folders, requests, environments, scripts);
+        service = std::make_unique<vantiro::ImportService>(
+            std::move(parsers), std::make_unique<vantiro::DefaultImportConverter>(), database, collections, folders,
+            requests, environments, scripts);
     }
 
     vantiro::DatabaseManager database;
