@@ -13,6 +13,7 @@
 #include "features/environments/variable_list_view.h"
 #include "features/environments/variables_panel.h"
 #include "providers/provider_scope.h"
+#include "support/offscreen_app_bench.h"
 #include "widgets/persistent_text_field.h"
 
 #include <QApplication>
@@ -80,15 +81,6 @@ void seed() {
     repository.setActive(workspace.id, f.environments.front().id);
     f.scope = std::make_unique<ProviderScope>();
     f.scope->provide<Preferences>(f.preferences);
-}
-
-template <typename Condition> bool processUntil(Condition condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return condition();
 }
 
 QString shownText(EnvironmentEditorScreen* screen, int row) {
@@ -202,21 +194,5 @@ BENCHMARK(BM_KeystrokeToRepaint)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform warns on every window shown; that would bury the results.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg && type != QtInfoMsg && !message.contains(QLatin1String("propagateSizeHints"))) {
-            fprintf(stderr, "%s\n", qPrintable(message));
-        }
-    });
-    QApplication app(argc, argv);
-    seed();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixture().scope.reset();
-    return 0;
+    return vantiro::runOffscreenBenchmarks(argc, argv, seed, [] { fixture().scope.reset(); });
 }

@@ -15,6 +15,8 @@
 #include "features/import/import_dialog.h"
 #include "providers/active_workspace_id.h"
 #include "providers/provider_scope.h"
+#include "support/generated_postman_collection.h"
+#include "support/offscreen_app_bench.h"
 #include "widgets/sidebar.h"
 #include "widgets/sidebar_model.h"
 
@@ -40,10 +42,9 @@ namespace {
 
 using namespace vantiro;
 
-constexpr int kTopFolders = 40;
-constexpr int kNestingDepth = 5;       // 40 chains of 5 nested folders: 200 folders
-constexpr int kRequestsPerFolder = 50; // 10,000 requests
 constexpr int kHeartbeatMs = 2;
+// Parsing and writing 10,000 requests can take minutes on a slow machine.
+constexpr qint64 kWaitMs = 120000;
 
 nlohmann::ordered_json makeRequest(int index) {
     const bool post = index % 2 == 0;
@@ -74,28 +75,8 @@ nlohmann::ordered_json makeRequest(int index) {
 }
 
 void writeCollection(const std::filesystem::path& file) {
-    int next = 0;
-    nlohmann::ordered_json items = nlohmann::ordered_json::array();
-    for (int top = 0; top < kTopFolders; ++top) {
-        nlohmann::ordered_json inner;
-        for (int level = kNestingDepth - 1; level >= 0; --level) {
-            nlohmann::ordered_json folderItems = nlohmann::ordered_json::array();
-            if (!inner.is_null()) {
-                folderItems.push_back(std::move(inner));
-            }
-            for (int i = 0; i < kRequestsPerFolder; ++i) {
-                folderItems.push_back(makeRequest(next++));
-            }
-            inner = {{"name", "Area " + std::to_string(top) + " level " + std::to_string(level)},
-                     {"item", std::move(folderItems)}};
-        }
-        items.push_back(std::move(inner));
-    }
-    const nlohmann::ordered_json collection = {
-        {"info",
-         {{"name", "Generated orders API"},
-          {"schema", "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"}}},
-        {"item", std::move(items)}};
+    const nlohmann::ordered_json collection = {{"info", generatedCollectionInfo()},
+                                               {"item", generatedFolderChains(makeRequest)}};
     std::ofstream(file) << collection.dump(2);
 }
 
@@ -174,18 +155,6 @@ private:
     qint64 m_longestCpuNs = 0;
 };
 
-template <typename Condition> bool processUntil(Condition condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 120000) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 void BM_Import10000RequestsThroughTheDialog(benchmark::State& state) {
     Fixture& f = fixture();
     SidebarModel* sidebar = f.screen->findChild<Sidebar*>(QStringLiteral("sidebar"))->model();
@@ -199,14 +168,16 @@ void BM_Import10000RequestsThroughTheDialog(benchmark::State& state) {
         const int collectionsBefore = sidebar->rowCount();
         f.screen->findChild<QToolButton*>(QStringLiteral("importButton"))->click();
         ImportDialog* dialog = nullptr;
-        processUntil([&] {
-            for (ImportDialog* candidate : f.screen->findChildren<ImportDialog*>()) {
-                if (candidate->isVisible()) {
-                    dialog = candidate;
+        processUntil(
+            [&] {
+                for (ImportDialog* candidate : f.screen->findChildren<ImportDialog*>()) {
+                    if (candidate->isVisible()) {
+                        dialog = candidate;
+                    }
                 }
-            }
-            return dialog != nullptr;
-        });
+                return dialog != nullptr;
+            },
+            kWaitMs);
         dialog->findChild<QLineEdit*>(QStringLiteral("pathLineEdit"))->setText(f.collectionPath);
         processUntil([] { return true; });
 
@@ -214,22 +185,24 @@ void BM_Import10000RequestsThroughTheDialog(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         dialog->findChild<QPushButton*>(QStringLiteral("goButton"))->click();
-        const bool previewed = processUntil([dialog] {
-            return !dialog->isLoading() && dialog->result() != nullptr &&
-                   dialog->findChild<QWidget*>(QStringLiteral("previewView"))->isVisible();
-        });
+        const bool previewed = processUntil(
+            [dialog] {
+                return !dialog->isLoading() && dialog->result() != nullptr &&
+                       dialog->findChild<QWidget*>(QStringLiteral("previewView"))->isVisible();
+            },
+            kWaitMs);
         const double previewMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         const auto previewStall = heartbeat.takeLongestMs();
 
         clock.restart();
         dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
-        const bool listed = processUntil([&] { return sidebar->rowCount() == collectionsBefore + 1; });
+        const bool listed = processUntil([&] { return sidebar->rowCount() == collectionsBefore + 1; }, kWaitMs);
         const double sidebarMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         const auto importStall = heartbeat.takeLongestMs();
         // A few more beats, so a stall right after the sidebar shows (releasing the result) is counted too.
         QElapsedTimer settle;
         settle.start();
-        processUntil([&settle] { return settle.elapsed() >= 100; });
+        processUntil([&settle] { return settle.elapsed() >= 100; }, kWaitMs);
 
         if (!previewed || !listed) {
             state.SkipWithError("the import did not complete");
@@ -256,23 +229,9 @@ BENCHMARK(BM_Import10000RequestsThroughTheDialog)->Iterations(3)->UseManualTime(
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform warns on every window shown; that would bury the results.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg && type != QtInfoMsg && !message.contains(QLatin1String("propagateSizeHints"))) {
-            fprintf(stderr, "%s\n", qPrintable(message));
-        }
+    return vantiro::runOffscreenBenchmarks(argc, argv, setUp, [] {
+        fixture().screen.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fixture().scope.reset();
     });
-    QApplication app(argc, argv);
-    setUp();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixture().screen.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    fixture().scope.reset();
-    return 0;
 }

@@ -8,6 +8,7 @@
 #include "domain/repositories/request_repository.h"
 #include "domain/repositories/workspace_repository.h"
 #include "providers/provider_scope.h"
+#include "support/offscreen_app_bench.h"
 #include "widgets/sidebar.h"
 #include "widgets/sidebar_model.h"
 
@@ -73,14 +74,6 @@ void seed() {
     });
     f.scope = std::make_unique<ProviderScope>();
     f.scope->provide<Preferences>(f.preferences);
-}
-
-template <typename Condition> void processUntil(Condition condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
 }
 
 std::unique_ptr<Sidebar> openSidebar() {
@@ -154,21 +147,5 @@ BENCHMARK(BM_ScrollOnePageThroughExpandedCollection)->Unit(benchmark::kMilliseco
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform warns on every window shown; that would bury the results.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg && type != QtInfoMsg && !message.contains(QLatin1String("propagateSizeHints"))) {
-            fprintf(stderr, "%s\n", qPrintable(message));
-        }
-    });
-    QApplication app(argc, argv);
-    seed();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixture().scope.reset();
-    return 0;
+    return vantiro::runOffscreenBenchmarks(argc, argv, seed, [] { fixture().scope.reset(); });
 }

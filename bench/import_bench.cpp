@@ -12,6 +12,7 @@
 #include "imports/core/import_service.h"
 #include "imports/sources/bruno/bruno_parser.h"
 #include "imports/sources/postman/postman_parser.h"
+#include "support/generated_postman_collection.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -27,10 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using vantiro::ImportResult;
 
-constexpr int kTopFolders = 40;
-constexpr int kNestingDepth = 5;        // 40 chains of 5 nested folders: 200 folders
-constexpr int kRequestsPerFolder = 50;  // 10,000 requests
-
 nlohmann::ordered_json makeRequest(int index) {
     const bool post = index % 2 == 0;
     nlohmann::ordered_json request = {
@@ -38,7 +35,9 @@ nlohmann::ordered_json makeRequest(int index) {
         {"header",
          {{{"key", "Accept"}, {"value", "application/json"}},
           {{"key", "Content-Type"}, {"value", "application/json"}},
-          {{"key", "X-Request-Id"}, {"value", "{{requestId}}-" + std::to_string(index)}, {"disabled", index % 7 == 0}}}},
+          {{"key", "X-Request-Id"},
+           {"value", "{{requestId}}-" + std::to_string(index)},
+           {"disabled", index % 7 == 0}}}},
         {"url",
          {{"raw", "{{baseUrl}}/v1/orders/" + std::to_string(index) + "?expand=items&page=1"},
           {"host", {"{{baseUrl}}"}},
@@ -47,55 +46,40 @@ nlohmann::ordered_json makeRequest(int index) {
     };
     if (index % 3 == 0) {
         request["auth"] = {{"type", "basic"},
-                           {"basic", {{{"key", "username"}, {"value", "user" + std::to_string(index)}},
-                                      {{"key", "password"}, {"value", "{{password}}"}}}}};
+                           {"basic",
+                            {{{"key", "username"}, {"value", "user" + std::to_string(index)}},
+                             {{"key", "password"}, {"value", "{{password}}"}}}}};
     }
     if (post) {
-        request["body"] = {{"mode", "raw"},
-                           {"raw", "{\n  \"orderId\": " + std::to_string(index) +
-                                       ",\n  \"customer\": {\"name\": \"Ada Lovelace\", \"email\": \"ada@example.com\"},\n"
-                                       "  \"items\": [{\"sku\": \"A-1\", \"qty\": 2}, {\"sku\": \"B-7\", \"qty\": 1}],\n"
-                                       "  \"note\": \"{{note}}\"\n}"},
-                           {"options", {{"raw", {{"language", "json"}}}}}};
+        request["body"] = {
+            {"mode", "raw"},
+            {"raw", "{\n  \"orderId\": " + std::to_string(index) +
+                        ",\n  \"customer\": {\"name\": \"Ada Lovelace\", \"email\": \"ada@example.com\"},\n"
+                        "  \"items\": [{\"sku\": \"A-1\", \"qty\": 2}, {\"sku\": \"B-7\", \"qty\": 1}],\n"
+                        "  \"note\": \"{{note}}\"\n}"},
+            {"options", {{"raw", {{"language", "json"}}}}}};
     }
     return {{"name", "Order " + std::to_string(index)},
             {"event",
              {{{"listen", "prerequest"},
-               {"script", {{"type", "text/javascript"},
-                           {"exec", {"pm.environment.set(\"requestId\", Date.now());",
-                                     "pm.request.headers.add({key: 'X-Trace', value: 'bench'});"}}}}},
+               {"script",
+                {{"type", "text/javascript"},
+                 {"exec",
+                  {"pm.environment.set(\"requestId\", Date.now());",
+                   "pm.request.headers.add({key: 'X-Trace', value: 'bench'});"}}}}},
               {{"listen", "test"},
-               {"script", {{"type", "text/javascript"},
-                           {"exec", {"pm.test(\"status is 200\", function () {", "  pm.response.to.have.status(200);",
-                                     "});", "const body = pm.response.json();",
-                                     "pm.collectionVariables.set(\"last\", body.id);"}}}}}}},
+               {"script",
+                {{"type", "text/javascript"},
+                 {"exec",
+                  {"pm.test(\"status is 200\", function () {", "  pm.response.to.have.status(200);", "});",
+                   "const body = pm.response.json();", "pm.collectionVariables.set(\"last\", body.id);"}}}}}}},
             {"request", request}};
 }
 
 nlohmann::ordered_json makeCollection() {
-    int next = 0;
-    nlohmann::ordered_json items = nlohmann::ordered_json::array();
-    for (int top = 0; top < kTopFolders; ++top) {
-        // Build each chain from the innermost folder outwards.
-        nlohmann::ordered_json inner;
-        for (int level = kNestingDepth - 1; level >= 0; --level) {
-            nlohmann::ordered_json folderItems = nlohmann::ordered_json::array();
-            if (!inner.is_null()) {
-                folderItems.push_back(std::move(inner));
-            }
-            for (int i = 0; i < kRequestsPerFolder; ++i) {
-                folderItems.push_back(makeRequest(next++));
-            }
-            inner = {{"name", "Area " + std::to_string(top) + " level " + std::to_string(level)},
-                     {"item", std::move(folderItems)}};
-        }
-        items.push_back(std::move(inner));
-    }
-    return {{"info",
-             {{"name", "Generated orders API"},
-              {"schema", "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"}}},
+    return {{"info", vantiro::generatedCollectionInfo()},
             {"auth", {{"type", "bearer"}, {"bearer", {{{"key", "token"}, {"value", "{{token}}"}}}}}},
-            {"item", std::move(items)}};
+            {"item", vantiro::generatedFolderChains(makeRequest)}};
 }
 
 void writeCollection(const fs::path& file) {
@@ -113,18 +97,14 @@ const fs::path& collectionFile() {
 
 struct Engine {
     explicit Engine(const fs::path& supportDir)
-        : database(supportDir),
-          collections(database),
-          folders(database),
-          requests(database),
-          environments(database),
+        : database(supportDir), collections(database), folders(database), requests(database), environments(database),
           scripts(database) {
         std::vector<std::unique_ptr<vantiro::ImportParser>> parsers;
         parsers.push_back(std::make_unique<vantiro::BrunoParser>());
         parsers.push_back(std::make_unique<vantiro::PostmanParser>());
-        service = std::make_unique<vantiro::ImportService>(std::move(parsers),
-                                                           std::make_unique<vantiro::DefaultImportConverter>(), database,
-                                                           collections, folders, requests, environments, scripts);
+        service = std::make_unique<vantiro::ImportService>(
+            std::move(parsers), std::make_unique<vantiro::DefaultImportConverter>(), database, collections, folders,
+            requests, environments, scripts);
     }
 
     vantiro::DatabaseManager database;

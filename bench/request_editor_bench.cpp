@@ -9,6 +9,7 @@
 #include "domain/repositories/workspace_repository.h"
 #include "features/request_editor/request_editor_screen.h"
 #include "providers/provider_scope.h"
+#include "support/offscreen_app_bench.h"
 #include "widgets/header_field.h"
 #include "widgets/header_table.h"
 
@@ -72,14 +73,6 @@ void seed() {
     f.requestId = QString::fromStdString(request.id);
     f.scope = std::make_unique<ProviderScope>();
     f.scope->provide<Preferences>(f.preferences);
-}
-
-template <typename Condition> void processUntil(Condition condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
 }
 
 std::unique_ptr<RequestEditorScreen> openEditor() {
@@ -190,21 +183,5 @@ BENCHMARK(BM_AutosaveTransaction)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform warns on every window shown; that would bury the results.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg && type != QtInfoMsg && !message.contains(QLatin1String("propagateSizeHints"))) {
-            fprintf(stderr, "%s\n", qPrintable(message));
-        }
-    });
-    QApplication app(argc, argv);
-    seed();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixture().scope.reset();
-    return 0;
+    return vantiro::runOffscreenBenchmarks(argc, argv, seed, [] { fixture().scope.reset(); });
 }

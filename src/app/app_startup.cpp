@@ -63,16 +63,6 @@ void useStoredLanguage(const Preferences& preferences, const QLocale& systemLoca
     AppLocalizations::setCurrentLanguage(VantiroApp::languageCode(VantiroApp::resolveLocale(saved, systemLocale)));
 }
 
-QString errorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 } // namespace
 
 std::unique_ptr<VantiroApp> AppStartup::run(QMainWindow& window, ProviderScope& scope, Preferences& preferences,
@@ -99,7 +89,7 @@ std::unique_ptr<VantiroApp> AppStartup::run(QMainWindow& window, ProviderScope& 
         UnhandledErrorHandler::report(error);
         // A blank window would leave the user guessing: say what failed, where the file is and that it is intact.
         useStoredLanguage(preferences, systemLocale);
-        StartupFailureView::Failure failure{errorText(error), databasePath,
+        StartupFailureView::Failure failure{UnhandledErrorHandler::errorText(error), databasePath,
                                             before.exists && FileStamp::of(databasePath) == before};
         window.setWindowTitle(VantiroApp::title());
         window.setCentralWidget(new StartupFailureView(std::move(failure), &window));

@@ -13,16 +13,18 @@
 
 namespace vantiro {
 
-QString UnhandledErrorHandler::message(const std::exception_ptr& error) {
-    QString text;
+QString UnhandledErrorHandler::errorText(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        text = QString::fromUtf8(e.what());
+        return QString::fromUtf8(e.what());
     } catch (...) {
-        text = QStringLiteral("unknown error");
+        return QStringLiteral("unknown error");
     }
-    return QStringLiteral("Unhandled error: ") + text;
+}
+
+QString UnhandledErrorHandler::message(const std::exception_ptr& error) {
+    return QStringLiteral("Unhandled error: ") + errorText(error);
 }
 
 QString UnhandledErrorHandler::stackTrace() {

@@ -14,6 +14,8 @@ public:
     UnhandledErrorHandler() = delete;
 
     static void report(const std::exception_ptr& error);
+    /// The error's own text: what() of a standard exception, otherwise "unknown error".
+    [[nodiscard]] static QString errorText(const std::exception_ptr& error);
     /// The message report() prints for `error`, without the stack trace.
     [[nodiscard]] static QString message(const std::exception_ptr& error);
     /// The calling thread's stack, one frame a line; empty where the platform cannot tell.

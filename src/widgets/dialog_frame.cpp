@@ -48,16 +48,6 @@ private:
     QDialog& m_dialog;
 };
 
-QString errorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 } // namespace
 
 QVBoxLayout* setUpDialogFrame(QDialog& dialog, const QString& title) {
@@ -114,7 +104,7 @@ bool runDialogOperation(QDialog& dialog, QLabel& errorLabel, const std::function
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         UnhandledErrorHandler::report(error);
-        errorLabel.setText(AppLocalizations::current().errorWithText(errorText(error)));
+        errorLabel.setText(AppLocalizations::current().errorWithText(UnhandledErrorHandler::errorText(error)));
         errorLabel.show();
         if (dialog.isVisible()) {
             fitDialogHeight(dialog);

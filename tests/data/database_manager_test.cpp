@@ -42,6 +42,29 @@ void writeVersionOneFile(const std::filesystem::path& file) {
     db.exec("PRAGMA user_version = 1");
 }
 
+// Builds a file as this release makes it, with one workspace, then labels it with `version`.
+void writeCurrentFileLabelled(const TempDirectory& dir, int version) {
+    DatabaseManager first(supportDirIn(dir));
+    ::testing::internal::CaptureStderr();
+    first.initialize();
+    ::testing::internal::GetCapturedStderr();
+    first.database().exec("INSERT INTO workspaces VALUES ('w1', 'Mine', '2024-01-01T00:00:00.000')");
+    first.database().exec("PRAGMA user_version = " + std::to_string(version));
+}
+
+// Names a case after the schema version it labels the file with.
+std::string versionName(const ::testing::TestParamInfo<int>& info) {
+    return "Version" + std::to_string(info.param);
+}
+
+// The built-in migration scripts, counting in `loads` how many were asked for.
+auto countingLoader(int& loads) {
+    return [&loads](const std::string& name) {
+        ++loads;
+        return DatabaseManager::loadBuiltInMigrationScript(name);
+    };
+}
+
 // Each column as "name TYPE [NOT NULL] [DEFAULT x] [PK]", joined in declaration order.
 std::string describeColumns(SQLite::Database& db, const std::string& table) {
     SQLite::Statement info(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)");
@@ -188,19 +211,9 @@ class NoMigrationTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(NoMigrationTest, OpensWithoutRunningScriptsAndEndsAtVersionTwo) {
     TempDirectory dir;
-    {
-        DatabaseManager first(supportDirIn(dir));
-        ::testing::internal::CaptureStderr();
-        first.initialize();
-        ::testing::internal::GetCapturedStderr();
-        first.database().exec("INSERT INTO workspaces VALUES ('w1', 'Mine', '2024-01-01T00:00:00.000')");
-        first.database().exec("PRAGMA user_version = " + std::to_string(GetParam()));
-    }
+    writeCurrentFileLabelled(dir, GetParam());
     int loads = 0;
-    DatabaseManager manager(supportDirIn(dir), [&](const std::string& name) {
-        ++loads;
-        return DatabaseManager::loadBuiltInMigrationScript(name);
-    });
+    DatabaseManager manager(supportDirIn(dir), countingLoader(loads));
     ::testing::internal::CaptureStderr();
     manager.initialize();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
@@ -209,8 +222,7 @@ TEST_P(NoMigrationTest, OpensWithoutRunningScriptsAndEndsAtVersionTwo) {
     EXPECT_EQ(manager.database().execAndGet("SELECT count(*) FROM workspaces").getInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(CurrentVersion, NoMigrationTest, ::testing::Values(2),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Version" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(CurrentVersion, NoMigrationTest, ::testing::Values(2), versionName);
 
 // A file from a newer release is refused, not relabelled: relabelling would make that release
 // run its migrations over its own schema again.
@@ -218,20 +230,10 @@ class NewerSchemaTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(NewerSchemaTest, IsRefusedWithBothVersionsAndLeftByteIdentical) {
     TempDirectory dir;
-    {
-        DatabaseManager first(supportDirIn(dir));
-        ::testing::internal::CaptureStderr();
-        first.initialize();
-        ::testing::internal::GetCapturedStderr();
-        first.database().exec("INSERT INTO workspaces VALUES ('w1', 'Mine', '2024-01-01T00:00:00.000')");
-        first.database().exec("PRAGMA user_version = " + std::to_string(GetParam()));
-    }
+    writeCurrentFileLabelled(dir, GetParam());
     const std::string before = readBytes(dbFileIn(dir));
     int loads = 0;
-    DatabaseManager manager(supportDirIn(dir), [&](const std::string& name) {
-        ++loads;
-        return DatabaseManager::loadBuiltInMigrationScript(name);
-    });
+    DatabaseManager manager(supportDirIn(dir), countingLoader(loads));
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             manager.initialize();
@@ -249,8 +251,7 @@ TEST_P(NewerSchemaTest, IsRefusedWithBothVersionsAndLeftByteIdentical) {
     EXPECT_EQ(userVersionOf(dbFileIn(dir)), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(NewerVersions, NewerSchemaTest, ::testing::Values(3, 40),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Version" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(NewerVersions, NewerSchemaTest, ::testing::Values(3, 40), versionName);
 
 TEST(DatabaseManager, FailingMigration_LeavesFileUnchangedAndManagerUnusable) {
     TempDirectory dir;

@@ -7,11 +7,11 @@
 #include "features/environments/empty_state.h"
 #include "features/environments/environment_card.h"
 #include "features/environments/environment_dialogs.h"
+#include "features/environments/panel_parts.h"
 #include "providers/provider_scope.h"
 #include "providers/repository_providers.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/name_dialog.h"
-#include "widgets/progress_spinner.h"
 #include "widgets/themed_icon.h"
 
 #include <QEvent>
@@ -50,20 +50,11 @@ EnvironmentListPanel::EnvironmentListPanel(ProviderScope& scope, QString workspa
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack);
 
-    m_progressPage = new QWidget(m_stack);
-    m_progressPage->setObjectName(QStringLiteral("environmentsProgressPage"));
-    auto* progressLayout = new QVBoxLayout(m_progressPage);
-    auto* spinner = new ProgressSpinner(28, m_progressPage);
-    spinner->setObjectName(QStringLiteral("environmentsProgressSpinner"));
-    progressLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_progressPage = PanelParts::progressPage(QStringLiteral("environmentsProgressPage"),
+                                              QStringLiteral("environmentsProgressSpinner"), m_stack);
     m_stack->addWidget(m_progressPage);
 
-    m_errorLabel = new QLabel(m_stack);
-    m_errorLabel->setObjectName(QStringLiteral("environmentsErrorLabel"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setContentsMargins(16, 16, 16, 16);
+    m_errorLabel = PanelParts::errorLabel(QStringLiteral("environmentsErrorLabel"), m_stack);
     m_stack->addWidget(m_errorLabel);
 
     m_loadedPage = new QWidget(m_stack);
@@ -74,14 +65,9 @@ EnvironmentListPanel::EnvironmentListPanel(ProviderScope& scope, QString workspa
     m_header = new QLabel(texts.environments(), m_loadedPage);
     m_header->setObjectName(QStringLiteral("environmentsHeaderLabel"));
     m_header->setContentsMargins(16, 14, 16, 14);
-    QFont headerFont = m_header->font();
-    headerFont.setPixelSize(kHeaderPixelSize);
-    headerFont.setWeight(QFont::DemiBold);
-    m_header->setFont(headerFont);
+    PanelParts::setHeaderFont(m_header, kHeaderPixelSize);
     loadedLayout->addWidget(m_header);
-    m_headerDivider = new QWidget(m_loadedPage);
-    m_headerDivider->setFixedHeight(1);
-    m_headerDivider->setAutoFillBackground(true);
+    m_headerDivider = PanelParts::headerDivider(m_loadedPage);
     loadedLayout->addWidget(m_headerDivider);
 
     m_contentStack = new QStackedWidget(m_loadedPage);
@@ -112,11 +98,7 @@ EnvironmentListPanel::EnvironmentListPanel(ProviderScope& scope, QString workspa
     m_cardsLayout->addStretch(1);
     m_scrollArea->setWidget(m_cardsContainer);
     listLayout->addWidget(m_scrollArea, 1);
-    m_newButton = new QPushButton(texts.newEnvironment(), m_listPage);
-    m_newButton->setObjectName(QStringLiteral("newEnvironmentButton"));
-    m_newButton->setProperty("kind", QStringLiteral("outlined"));
-    m_newButton->setCursor(Qt::PointingHandCursor);
-    m_newButton->setIconSize(QSize(18, 18));
+    m_newButton = PanelParts::newButton(texts.newEnvironment(), QStringLiteral("newEnvironmentButton"), m_listPage);
     connect(m_newButton, &QPushButton::clicked, this, &EnvironmentListPanel::openCreateDialog);
     auto* buttonRow = new QVBoxLayout();
     buttonRow->setContentsMargins(12, 8, 12, 12);
@@ -314,16 +296,10 @@ void EnvironmentListPanel::applyTheme() {
     m_scrollArea->setPalette(scrollPalette);
     m_scrollArea->viewport()->setPalette(scrollPalette);
     m_cardsContainer->setPalette(scrollPalette);
-    QPalette headerPalette = m_header->palette();
-    headerPalette.setColor(QPalette::WindowText, colors.onSurfaceVariant);
-    m_header->setPalette(headerPalette);
-    QPalette dividerPalette = m_headerDivider->palette();
-    dividerPalette.setColor(QPalette::Window, colors.divider);
-    m_headerDivider->setPalette(dividerPalette);
+    PanelParts::setColor(m_header, QPalette::WindowText, colors.onSurfaceVariant);
+    PanelParts::setColor(m_headerDivider, QPalette::Window, colors.divider);
     m_newButton->setIcon(ThemedIcon::icon(QStringLiteral("plus"), colors.primary, 18));
-    QPalette errorPalette = m_errorLabel->palette();
-    errorPalette.setColor(QPalette::WindowText, colors.error);
-    m_errorLabel->setPalette(errorPalette);
+    PanelParts::setColor(m_errorLabel, QPalette::WindowText, colors.error);
 }
 
 } // namespace vantiro

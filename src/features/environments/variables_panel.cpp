@@ -6,13 +6,13 @@
 #include "domain/repositories/environment_repository.h"
 #include "features/environments/empty_state.h"
 #include "features/environments/environment_dialogs.h"
+#include "features/environments/panel_parts.h"
 #include "features/environments/variable_list_model.h"
 #include "features/environments/variable_list_view.h"
 #include "providers/active_environment_variables.h"
 #include "providers/provider_scope.h"
 #include "providers/repository_providers.h"
 #include "widgets/name_dialog.h"
-#include "widgets/progress_spinner.h"
 #include "widgets/themed_icon.h"
 
 #include <QDebug>
@@ -46,33 +46,19 @@ VariablesPanel::VariablesPanel(ProviderScope& scope, QString workspaceId, QWidge
     m_header->setObjectName(QStringLiteral("variablesHeaderLabel"));
     m_header->setTextFormat(Qt::PlainText);
     m_header->setContentsMargins(16, 12, 16, 12);
-    QFont headerFont = m_header->font();
-    headerFont.setPixelSize(kHeaderPixelSize);
-    headerFont.setWeight(QFont::DemiBold);
-    m_header->setFont(headerFont);
+    PanelParts::setHeaderFont(m_header, kHeaderPixelSize);
     layout->addWidget(m_header);
-    m_headerDivider = new QWidget(this);
-    m_headerDivider->setFixedHeight(1);
-    m_headerDivider->setAutoFillBackground(true);
+    m_headerDivider = PanelParts::headerDivider(this);
     layout->addWidget(m_headerDivider);
 
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack, 1);
 
-    m_progressPage = new QWidget(m_stack);
-    m_progressPage->setObjectName(QStringLiteral("variablesProgressPage"));
-    auto* progressLayout = new QVBoxLayout(m_progressPage);
-    auto* spinner = new ProgressSpinner(28, m_progressPage);
-    spinner->setObjectName(QStringLiteral("variablesProgressSpinner"));
-    progressLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_progressPage = PanelParts::progressPage(QStringLiteral("variablesProgressPage"),
+                                              QStringLiteral("variablesProgressSpinner"), m_stack);
     m_stack->addWidget(m_progressPage);
 
-    m_errorLabel = new QLabel(m_stack);
-    m_errorLabel->setObjectName(QStringLiteral("variablesErrorLabel"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setContentsMargins(16, 16, 16, 16);
+    m_errorLabel = PanelParts::errorLabel(QStringLiteral("variablesErrorLabel"), m_stack);
     m_stack->addWidget(m_errorLabel);
 
     m_emptyState = new EmptyState(m_stack);
@@ -90,11 +76,7 @@ VariablesPanel::VariablesPanel(ProviderScope& scope, QString workspaceId, QWidge
     m_view = new VariableListView(m_model, m_listPage);
     connect(m_view, &VariableListView::deleteRequested, this, &VariablesPanel::deleteVariable);
     listLayout->addWidget(m_view, 1);
-    m_newButton = new QPushButton(texts.newVariable(), m_listPage);
-    m_newButton->setObjectName(QStringLiteral("newVariableButton"));
-    m_newButton->setProperty("kind", QStringLiteral("outlined"));
-    m_newButton->setCursor(Qt::PointingHandCursor);
-    m_newButton->setIconSize(QSize(18, 18));
+    m_newButton = PanelParts::newButton(texts.newVariable(), QStringLiteral("newVariableButton"), m_listPage);
     connect(m_newButton, &QPushButton::clicked, this, &VariablesPanel::openCreateVariableDialog);
     auto* buttonRow = new QVBoxLayout();
     buttonRow->setContentsMargins(16, 8, 16, 16);
@@ -296,16 +278,10 @@ void VariablesPanel::applyTheme() {
     own.setColor(QPalette::Window, colors.surface);
     setPalette(own);
     setAutoFillBackground(true);
-    QPalette headerPalette = m_header->palette();
-    headerPalette.setColor(QPalette::WindowText, colors.onSurface);
-    m_header->setPalette(headerPalette);
-    QPalette dividerPalette = m_headerDivider->palette();
-    dividerPalette.setColor(QPalette::Window, colors.divider);
-    m_headerDivider->setPalette(dividerPalette);
+    PanelParts::setColor(m_header, QPalette::WindowText, colors.onSurface);
+    PanelParts::setColor(m_headerDivider, QPalette::Window, colors.divider);
     m_newButton->setIcon(ThemedIcon::icon(QStringLiteral("plus"), colors.primary, 18));
-    QPalette errorPalette = m_errorLabel->palette();
-    errorPalette.setColor(QPalette::WindowText, colors.error);
-    m_errorLabel->setPalette(errorPalette);
+    PanelParts::setColor(m_errorLabel, QPalette::WindowText, colors.error);
     m_view->viewport()->update();
 }
 

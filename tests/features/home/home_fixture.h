@@ -6,6 +6,8 @@
 #include "domain/entities/workspace.h"
 #include "domain/repositories/workspace_repository.h"
 #include "features/home/main_screen.h"
+#include "features/home/selector_button.h"
+#include "features/home/selector_menu.h"
 #include "providers/active_workspace_id.h"
 #include "providers/provider_scope.h"
 
@@ -75,6 +77,18 @@ protected:
         T* found = nullptr;
         const bool appeared = QTest::qWaitFor([&] { return (found = findVisible<T>(name)) != nullptr; }, 3000);
         return appeared ? found : nullptr;
+    }
+
+    SelectorButton* workspaceButton() const { return find<SelectorButton>("workspaceSelectorButton"); }
+
+    void waitForWorkspaceName(const QString& expected) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return workspaceButton()->text() == expected; }, 3000))
+            << "selector reads " << workspaceButton()->text().toStdString();
+    }
+
+    SelectorMenu* openMenu(QWidget* button, const char* menuName) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return waitFor<SelectorMenu>(menuName);
     }
 
     std::vector<Workspace> storedWorkspaces() const { return AppContext::instance().workspaceRepository().getAll(); }

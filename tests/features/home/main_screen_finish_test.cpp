@@ -20,18 +20,6 @@ namespace {
 
 class MainScreenFinishTest : public HomeFixture {
 protected:
-    SelectorButton* workspaceButton() const { return find<SelectorButton>("workspaceSelectorButton"); }
-
-    void waitForWorkspaceName(const QString& expected) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return workspaceButton()->text() == expected; }, 3000))
-            << "selector reads " << workspaceButton()->text().toStdString();
-    }
-
-    SelectorMenu* openMenu(QWidget* button, const char* menuName) {
-        QTest::mouseClick(button, Qt::LeftButton);
-        return waitFor<SelectorMenu>(menuName);
-    }
-
     NameDialog* openWorkspaceDialog(const QString& value, const char* dialogName) {
         if (value == QStringLiteral("__new__")) {
             SelectorMenu* menu = openMenu(workspaceButton(), "workspaceSelectorMenu");

@@ -39,18 +39,7 @@ struct MenuEntry {
 
 class MainScreenTest : public HomeFixture {
 protected:
-    SelectorButton* workspaceButton() const { return find<SelectorButton>("workspaceSelectorButton"); }
     SelectorButton* environmentButton() const { return find<SelectorButton>("environmentSelectorButton"); }
-
-    void waitForWorkspaceName(const QString& expected) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return workspaceButton()->text() == expected; }, 3000))
-            << "selector reads " << workspaceButton()->text().toStdString();
-    }
-
-    SelectorMenu* openMenu(QWidget* button, const char* menuName) {
-        QTest::mouseClick(button, Qt::LeftButton);
-        return waitFor<SelectorMenu>(menuName);
-    }
 
     static QVector<MenuEntry> entriesOf(SelectorMenu* menu) {
         QVector<MenuEntry> entries;
