@@ -229,7 +229,10 @@ TEST(BrunoParserTest, SymbolicLinks_FollowedOnlyInsideTheCollection) {
 
     EXPECT_EQ(data.name, "C");
     // The link to a file inside is followed; the directory link inside leads to a directory already walked.
-    EXPECT_EQ(requestNames(data.requests), (std::vector<std::string>{"Inner", "Inner"}));
+    EXPECT_EQ(requestNames(data.requests), (std::vector<std::string>{"Inner"}));
+    ASSERT_EQ(data.folders.size(), 1U);
+    EXPECT_EQ(data.folders[0].name, "inner");
+    EXPECT_EQ(requestNames(data.folders[0].requests), (std::vector<std::string>{"Inner"}));
     EXPECT_TRUE(data.environments.empty());
     std::vector<std::string> skipped;
     for (const ImportIssue& issue : data.issues) {

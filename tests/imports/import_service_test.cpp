@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         NulCase{"PostmanVariableKey", "e.json", R"({"name": "E", "values": [{"key": "k\u0000", "value": "v"}]})",
                 "Variable \"k\\0\" of environment \"E\" was not imported: its key contains a NUL character"},
         NulCase{"YamlEscapeInUrl", "d/y.yml", "info:\n  name: Y\nhttp:\n  url: \"a\\0b\"\n",
-                "Request \"Y\" was not imported: its URL contains a NUL character"},
+                "Request \"Y\" in folder \"d\" was not imported: its URL contains a NUL character"},
         NulCase{"RawNulInBruFile", "d/r.bru", std::string("meta {\n  name: a\0b\n}\n", 21),
                 "Failed to parse {dir}/d/r.bru: File contains a NUL character (line 2)"},
         NulCase{"RawNulInYamlPlainScalar", "d/y.yml", std::string("info:\n  name: a\0b\n", 18),
