@@ -6,6 +6,7 @@
 #include "imports/core/import_type_error.h"
 #include "imports/core/nesting_guard.h"
 #include "imports/sources/bruno/bruno_yaml_parser.h"
+#include "imports/sources/bruno/unsupported_request_error.h"
 
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
@@ -50,6 +51,7 @@ template <typename Read> void expectContract(const Read& read) {
         read();
     } catch (const YAML::Exception&) {
     } catch (const ImportTypeError&) {
+    } catch (const UnsupportedRequestError&) {
     } catch (const std::runtime_error& e) {
         fuzz::require(isRefusalBeforeReading(e.what()), std::string("unexpected runtime_error: ") + e.what());
     }
