@@ -1,7 +1,7 @@
+#include "import_test_support.h"
 #include "imports/core/import_file_reader.h"
 #include "imports/core/import_source.h"
 #include "imports/core/nesting_guard.h"
-#include "import_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ContentCase>& info) { return std::string(info.param.name); });
 
 TEST(ImportSourceTest, DetectFromDirectoryNames) {
-    EXPECT_EQ(detectImportSourceFromDirectoryFilenames({"opencollection.yml", "bruno.json"}), ImportSource::brunoLegacy);
+    EXPECT_EQ(detectImportSourceFromDirectoryFilenames({"opencollection.yml", "bruno.json"}),
+              ImportSource::brunoLegacy);
     EXPECT_EQ(detectImportSourceFromDirectoryFilenames({"a.yml", "opencollection.yml"}), ImportSource::brunoV3);
     EXPECT_EQ(detectImportSourceFromDirectoryFilenames({"collection.bru"}), std::nullopt);
     EXPECT_EQ(toString(ImportSource::brunoV3), "ImportSource.brunoV3");
@@ -97,9 +98,9 @@ TEST(ImportFileReaderTest, ScanText_ChunksJoinToTheTextAndCharactersAcrossChunkE
     });
     EXPECT_EQ(joined, text);
     EXPECT_GE(pieces, 2U);
-    EXPECT_THROW(ImportFileReader::scanText(dir.write("cut.txt", std::string(1 << 20, 'a') + "\xC3"),
-                                            [](std::string_view) {}),
-                 std::runtime_error);
+    EXPECT_THROW(
+        ImportFileReader::scanText(dir.write("cut.txt", std::string(1 << 20, 'a') + "\xC3"), [](std::string_view) {}),
+        std::runtime_error);
 }
 
 TEST(NestingGuardTest, Json_CountsBracketsOutsideStringsOnly) {
@@ -109,10 +110,11 @@ TEST(NestingGuardTest, Json_CountsBracketsOutsideStringsOnly) {
 }
 
 TEST(NestingGuardTest, Yaml_RealFilesPassAndDeepNestingIsRefused) {
-    EXPECT_NO_THROW(NestingGuard::checkYaml("info:\n  name: a\nruntime:\n  scripts:\n    - type: tests\n      code: |-\n"
-                                            "        if (a) { if (b) { if (c) { [[[[[[[[[[[[\n"
-                                            "  other: {a: [1, 2]}\n",
-                                            10));
+    EXPECT_NO_THROW(
+        NestingGuard::checkYaml("info:\n  name: a\nruntime:\n  scripts:\n    - type: tests\n      code: |-\n"
+                                "        if (a) { if (b) { if (c) { [[[[[[[[[[[[\n"
+                                "  other: {a: [1, 2]}\n",
+                                10));
     std::string indented;
     for (int i = 0; i < 20; ++i) {
         indented += std::string(static_cast<std::size_t>(i), ' ') + "k:\n";
@@ -170,6 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The YAML reader takes each of these sequences for the key of a pair and opens a mapping
         // around it: 26 levels, although the brackets alone give 12.
         YamlDepthCase{"FlowCollectionsTakenForKeys", "a:\n" + repeated("  [[k:\n", 6) + "  v"},
+        // Found by fuzzing: the YAML reader opens a pair at ":x" right after a bracket.
+        YamlDepthCase{"ColonRightAfterABracket", "[[[,[[:l" + repeated("]", 5)},
         YamlDepthCase{"LineAfterBlockScalarIndentedLessThanItsFirstLine",
                       "- a: |\n     text\n  b: " + repeated("[", 20) + repeated("]", 20)}),
     [](const ::testing::TestParamInfo<YamlDepthCase>& info) { return std::string(info.param.name); });

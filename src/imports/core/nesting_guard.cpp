@@ -170,7 +170,7 @@ void NestingGuard::checkYaml(std::string_view text, int maxDepth) {
         }
 
         bool valueStart = quote == 0 && flowDepth == 0;
-        bool afterQuote = false; // a block-context ":" right after a quoted key may separate its value
+        bool afterQuote = false;         // a block-context ":" right after a quoted key may separate its value
         std::size_t nodeColumn = indent; // where the innermost node of this line starts
         int lineFlowMax = flowDepth;
         for (; pos < contentEnd; ++pos) {
@@ -202,6 +202,12 @@ void NestingGuard::checkYaml(std::string_view text, int maxDepth) {
                         flow.push_back('p');
                     }
                 };
+                if (c == ':') {
+                    // The YAML reader takes some ":" that YAML keeps inside a plain scalar (":x" right
+                    // after a bracket) as a value indicator: count the pair's level for every ":" so the
+                    // estimate never falls short. One pending pair per sequence at the most.
+                    openPair();
+                }
                 if (c == '[' || c == '{') {
                     if (flow.back() != '{') {
                         flow.push_back('q');
