@@ -136,9 +136,7 @@ public:
         m_afterKey = true;
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
     void separate() {
@@ -480,7 +478,8 @@ private:
         if (!url->is_object()) {
             return "";
         }
-        if (const Json* raw = member(*url, "raw"); raw != nullptr && raw->is_string() && !raw->get<std::string>().empty()) {
+        if (const Json* raw = member(*url, "raw");
+            raw != nullptr && raw->is_string() && !raw->get<std::string>().empty()) {
             return raw->get<std::string>();
         }
         const Json* protocol = member(*url, "protocol");
@@ -573,8 +572,7 @@ private:
             if (in == "header" || in == "query") {
                 AuthHeaders::apiKey(key, value, in == "header", headers, m_data.issues);
             }
-        } else if (*type == "digest" || *type == "oauth1" || *type == "oauth2" || *type == "awsv4" ||
-                   *type == "ntlm") {
+        } else if (*type == "digest" || *type == "oauth1" || *type == "oauth2" || *type == "awsv4" || *type == "ntlm") {
             m_data.issues.push_back(AuthHeaders::unsupported(*type));
         }
     }
@@ -588,10 +586,9 @@ private:
             }
             std::string value = header.value;
             std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
-            for (const auto& [needle, type] : {std::pair{"json", "json"}, std::pair{"xml", "xml"},
-                                               std::pair{"html", "html"},
-                                               std::pair{"x-www-form-urlencoded", "form-urlencoded"},
-                                               std::pair{"form-data", "multipart-form"}}) {
+            for (const auto& [needle, type] :
+                 {std::pair{"json", "json"}, std::pair{"xml", "xml"}, std::pair{"html", "html"},
+                  std::pair{"x-www-form-urlencoded", "form-urlencoded"}, std::pair{"form-data", "multipart-form"}}) {
                 if (value.find(needle) != std::string::npos) {
                     return std::string(type);
                 }
@@ -662,8 +659,8 @@ private:
             const Json empty = Json::object();
             const Json& source = graphql != nullptr ? *graphql : empty;
             std::string text = "{\"query\": " + Json(optText(source, "query", "a GraphQL body").value_or("")).dump();
-            if (const Json* variables = member(source, "variables"); variables != nullptr && variables->is_string() &&
-                                                                     !variables->get<std::string>().empty()) {
+            if (const Json* variables = member(source, "variables");
+                variables != nullptr && variables->is_string() && !variables->get<std::string>().empty()) {
                 const std::string raw = variables->get<std::string>();
                 text += ", \"variables\": " + compactJson(raw).value_or(Json(raw).dump());
             }
@@ -734,8 +731,16 @@ ParsedData PostmanParser::parse(const std::string& path) const {
     try {
         std::string text = ImportFileReader::readText(path);
         NestingGuard::checkJson(text);
-        quoteOverflowingNumbers(text);
-        root = Json::parse(text);
+        try {
+            root = Json::parse(text);
+        } catch (const Json::out_of_range& e) {
+            if (e.id != 406) { // 406: a number beyond the range of a double
+                throw;
+            }
+            // Rare enough that the extra pass is paid only by the files that need it.
+            quoteOverflowingNumbers(text);
+            root = Json::parse(text);
+        }
         if (!root.is_object()) {
             throw ImportTypeError(std::string("the top level must be a JSON object, not ") + root.type_name());
         }
