@@ -664,6 +664,17 @@ public:
             curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, lines);
+        if (request.curlAuth) {
+            // libcurl copies these strings; the handle's reset on reuse clears them again.
+            const HttpService::CurlAuth& auth = *request.curlAuth;
+            curl_easy_setopt(easy, CURLOPT_USERNAME, auth.user.c_str());
+            curl_easy_setopt(easy, CURLOPT_PASSWORD, auth.password.c_str());
+            if (auth.kind == HttpService::CurlAuth::Kind::digest) {
+                curl_easy_setopt(easy, CURLOPT_HTTPAUTH, CURLAUTH_DIGEST);
+            } else {
+                curl_easy_setopt(easy, CURLOPT_AWS_SIGV4, auth.awsSigV4.c_str());
+            }
+        }
 
         Transfer* raw = transfer.get();
         curl_easy_setopt(easy, CURLOPT_PRIVATE, raw);

@@ -33,6 +33,19 @@ public:
 
     // One send, described by plain values exactly as the editor holds them: placeholders are
     // resolved here, at send time.
+    // Authentication that libcurl carries out itself, because it needs the server's challenge
+    // (Digest) or the final request (AWS Signature v4). Values are sent as given, unresolved.
+    struct CurlAuth {
+        enum class Kind { digest, awsSigV4 };
+        Kind kind = Kind::digest;
+        std::string user;
+        std::string password;
+        // For AWS Signature v4: "aws:amz:REGION:SERVICE", libcurl's provider string.
+        std::string awsSigV4;
+
+        bool operator==(const CurlAuth&) const = default;
+    };
+
     struct Request {
         std::string method;
         std::string url;
@@ -41,6 +54,7 @@ public:
         std::string bodyType;
         bool followRedirects = false;
         VariableResolver::Variables variables;
+        std::optional<CurlAuth> curlAuth;
     };
 
     // Runs on the network thread; it must not block, and should hand the response to its own thread.

@@ -120,17 +120,18 @@ TEST(DatabaseManager, Path_IsInParentOfSupportDirectory) {
     EXPECT_EQ(DatabaseManager(supportDirIn(dir) / "").getDatabasePath(), dbFileIn(dir));
 }
 
-TEST(DatabaseManager, NewFile_IsOwnerOnlyAtVersionTwoAfterBothMigrations) {
+TEST(DatabaseManager, NewFile_IsOwnerOnlyAtCurrentVersionAfterEveryMigration) {
     TempDirectory dir;
     DatabaseManager manager(supportDirIn(dir));
     ::testing::internal::CaptureStderr();
     manager.initialize();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "DatabaseManager: Running migration 001_initial.sql\n"
-                                                        "DatabaseManager: Running migration 002_folders.sql\n");
+                                                        "DatabaseManager: Running migration 002_folders.sql\n"
+                                                        "DatabaseManager: Running migration 003_authentication.sql\n");
     struct stat info {};
     ASSERT_EQ(::stat(dbFileIn(dir).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(manager.database().execAndGet("PRAGMA user_version").getInt(), 2);
+    EXPECT_EQ(manager.database().execAndGet("PRAGMA user_version").getInt(), DatabaseManager::kSchemaVersion);
 }
 
 TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
@@ -138,7 +139,7 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
         {"workspaces", {"id TEXT PK, name TEXT NOT NULL, created_at TEXT NOT NULL", ""}},
         {"collections",
          {"id TEXT PK, workspace_id TEXT NOT NULL, name TEXT NOT NULL, history_enabled INTEGER NOT NULL DEFAULT 0, "
-          "markdown TEXT, sort_order INTEGER NOT NULL DEFAULT 0",
+          "markdown TEXT, sort_order INTEGER NOT NULL DEFAULT 0, auth TEXT",
           "workspace_id->workspaces(id) CASCADE"}},
         {"collection_headers",
          {"id TEXT PK, collection_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, enabled INTEGER NOT NULL "
@@ -155,7 +156,7 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
         {"request_versions",
          {"id TEXT PK, request_id TEXT NOT NULL, version_name TEXT NOT NULL, method TEXT NOT NULL, url TEXT NOT NULL, "
           "body TEXT, body_type TEXT NOT NULL DEFAULT 'none', follow_redirects INTEGER NOT NULL DEFAULT 0, "
-          "history_enabled INTEGER, markdown TEXT, sort_order INTEGER NOT NULL DEFAULT 0",
+          "history_enabled INTEGER, markdown TEXT, sort_order INTEGER NOT NULL DEFAULT 0, auth TEXT",
           "request_id->http_requests(id) CASCADE"}},
         {"environments",
          {"id TEXT PK, workspace_id TEXT NOT NULL, name TEXT NOT NULL, is_active INTEGER NOT NULL DEFAULT 0",
@@ -178,14 +179,22 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
           "request_id->http_requests(id) CASCADE"}},
         {"folders",
          {"id TEXT PK, collection_id TEXT NOT NULL, parent_folder_id TEXT, name TEXT NOT NULL, sort_order INTEGER NOT "
-          "NULL DEFAULT 0",
+          "NULL DEFAULT 0, auth TEXT",
           "collection_id->collections(id) CASCADE, parent_folder_id->folders(id) CASCADE"}},
+        {"folder_headers",
+         {"id TEXT PK, folder_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, enabled INTEGER NOT NULL "
+          "DEFAULT 1",
+          "folder_id->folders(id) CASCADE"}},
+        {"auth_tokens",
+         {"owner_id TEXT PK, access_token TEXT NOT NULL, token_type TEXT NOT NULL DEFAULT '', refresh_token TEXT, "
+          "expires_at INTEGER, scope TEXT NOT NULL DEFAULT ''",
+          ""}},
     };
     for (const auto& [table, shape] : expected) {
         EXPECT_EQ(describeColumns(db(), table), shape.first) << table;
         EXPECT_EQ(describeForeignKeys(db(), table), shape.second) << table;
     }
-    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 12);
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 14);
     EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') "
                      "AND name NOT LIKE 'sqlite_autoindex_%'"),
               0);
@@ -198,9 +207,10 @@ TEST(DatabaseManager, VersionOneFile_GainsFoldersAndKeepsRows) {
     DatabaseManager manager(supportDirIn(dir));
     ::testing::internal::CaptureStderr();
     manager.initialize();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "DatabaseManager: Running migration 002_folders.sql\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "DatabaseManager: Running migration 002_folders.sql\n"
+                                                        "DatabaseManager: Running migration 003_authentication.sql\n");
     SQLite::Database& db = manager.database();
-    EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), 2);
+    EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), DatabaseManager::kSchemaVersion);
     EXPECT_TRUE(db.tableExists("folders"));
     EXPECT_EQ(db.execAndGet("SELECT name FROM workspaces WHERE id = 'w1'").getString(), "Old");
     EXPECT_TRUE(db.execAndGet("SELECT folder_id FROM http_requests WHERE id = 'r1'").isNull());
@@ -209,7 +219,7 @@ TEST(DatabaseManager, VersionOneFile_GainsFoldersAndKeepsRows) {
 // Files that need no migration step: the scripts are never even loaded.
 class NoMigrationTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(NoMigrationTest, OpensWithoutRunningScriptsAndEndsAtVersionTwo) {
+TEST_P(NoMigrationTest, OpensWithoutRunningScriptsAndEndsAtCurrentVersion) {
     TempDirectory dir;
     writeCurrentFileLabelled(dir, GetParam());
     int loads = 0;
@@ -218,11 +228,12 @@ TEST_P(NoMigrationTest, OpensWithoutRunningScriptsAndEndsAtVersionTwo) {
     manager.initialize();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(loads, 0);
-    EXPECT_EQ(manager.database().execAndGet("PRAGMA user_version").getInt(), 2);
+    EXPECT_EQ(manager.database().execAndGet("PRAGMA user_version").getInt(), DatabaseManager::kSchemaVersion);
     EXPECT_EQ(manager.database().execAndGet("SELECT count(*) FROM workspaces").getInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(CurrentVersion, NoMigrationTest, ::testing::Values(2), versionName);
+INSTANTIATE_TEST_SUITE_P(CurrentVersion, NoMigrationTest, ::testing::Values(DatabaseManager::kSchemaVersion),
+                         versionName);
 
 // A file from a newer release is refused, not relabelled: relabelling would make that release
 // run its migrations over its own schema again.
@@ -242,7 +253,9 @@ TEST_P(NewerSchemaTest, IsRefusedWithBothVersionsAndLeftByteIdentical) {
             const std::string message = e.what();
             EXPECT_NE(message.find(dbFileIn(dir).string()), std::string::npos) << message;
             EXPECT_NE(message.find("schema version " + std::to_string(GetParam())), std::string::npos) << message;
-            EXPECT_NE(message.find("reads schema version 2"), std::string::npos) << message;
+            EXPECT_NE(message.find("reads schema version " + std::to_string(DatabaseManager::kSchemaVersion)),
+                      std::string::npos)
+                << message;
         }
         EXPECT_FALSE(manager.isInitialized());
     }
@@ -251,7 +264,8 @@ TEST_P(NewerSchemaTest, IsRefusedWithBothVersionsAndLeftByteIdentical) {
     EXPECT_EQ(userVersionOf(dbFileIn(dir)), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(NewerVersions, NewerSchemaTest, ::testing::Values(3, 40), versionName);
+INSTANTIATE_TEST_SUITE_P(NewerVersions, NewerSchemaTest, ::testing::Values(DatabaseManager::kSchemaVersion + 1, 40),
+                         versionName);
 
 TEST(DatabaseManager, FailingMigration_LeavesFileUnchangedAndManagerUnusable) {
     TempDirectory dir;

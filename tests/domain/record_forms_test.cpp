@@ -73,7 +73,7 @@ TEST(JsonForm, EachRecord_UsesFieldNamesInOrder) {
     EXPECT_EQ(sampleVersion().toJson().dump(),
               R"({"id":"v1id","requestId":"r1","versionName":"v1","method":"delete","url":"https://api.test/x",)"
               R"("body":null,"bodyType":"json","followRedirects":true,"historyEnabled":null,"markdown":"doc",)"
-              R"("sortOrder":2})");
+              R"("sortOrder":2,"auth":{"mode":"inherit"}})");
     EXPECT_EQ(Script({"s1", "r1", ScriptType::preRequest, "x()", 0}).toJson().dump(),
               R"j({"id":"s1","requestId":"r1","type":"preRequest","code":"x()","sortOrder":0})j");
     EXPECT_EQ(Environment({"e1", "w1", "Prod", true}).toJson().dump(),

@@ -131,6 +131,35 @@ CREATE TABLE folders (
 ALTER TABLE http_requests ADD COLUMN folder_id TEXT REFERENCES folders(id) ON DELETE SET NULL;
 )sql";
 
+// Authentication on request versions, folders and collections (NULL: a version or folder inherits,
+// a collection has none), headers on folders like those on collections, and the OAuth 2.0 tokens
+// fetched for each place that defines an OAuth 2.0 setting. Existing rows keep every value.
+constexpr const char* kAuthentication = R"sql(
+ALTER TABLE request_versions ADD COLUMN auth TEXT;
+
+ALTER TABLE folders ADD COLUMN auth TEXT;
+
+ALTER TABLE collections ADD COLUMN auth TEXT;
+
+CREATE TABLE folder_headers (
+  id TEXT PRIMARY KEY,
+  folder_id TEXT NOT NULL,
+  key TEXT NOT NULL,
+  value TEXT NOT NULL,
+  enabled INTEGER NOT NULL DEFAULT 1,
+  FOREIGN KEY (folder_id) REFERENCES folders(id) ON DELETE CASCADE
+);
+
+CREATE TABLE auth_tokens (
+  owner_id TEXT PRIMARY KEY,
+  access_token TEXT NOT NULL,
+  token_type TEXT NOT NULL DEFAULT '',
+  refresh_token TEXT,
+  expires_at INTEGER,
+  scope TEXT NOT NULL DEFAULT ''
+);
+)sql";
+
 } // namespace
 
 std::string migrationScriptName(int version) {
@@ -139,6 +168,8 @@ std::string migrationScriptName(int version) {
         return "001_initial.sql";
     case 2:
         return "002_folders.sql";
+    case 3:
+        return "003_authentication.sql";
     default:
         return {};
     }
@@ -150,6 +181,9 @@ std::string builtInMigrationScript(const std::string& name) {
     }
     if (name == "002_folders.sql") {
         return kFolders;
+    }
+    if (name == "003_authentication.sql") {
+        return kAuthentication;
     }
     throw std::invalid_argument("Unknown migration file: " + name);
 }

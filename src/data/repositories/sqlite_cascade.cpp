@@ -18,6 +18,10 @@ void run(DatabaseManager& db, const std::string& sql, const std::string& paramet
 void deleteRequestsWhere(DatabaseManager& db, std::string_view condition, const std::string& parameter) {
     const std::string where(condition);
     const std::string requests = "SELECT id FROM http_requests WHERE " + where;
+    // Tokens fetched for a version's own OAuth 2.0 setting go with it.
+    run(db, "DELETE FROM auth_tokens WHERE owner_id IN (SELECT id FROM request_versions WHERE request_id IN (" +
+                requests + "))",
+        parameter);
     for (const char* table : {"request_headers", "request_versions", "scripts", "request_logs"}) {
         run(db, std::string("DELETE FROM ") + table + " WHERE request_id IN (" + requests + ")", parameter);
     }
@@ -28,6 +32,10 @@ void deleteCollectionsWhere(DatabaseManager& db, std::string_view condition, con
     const std::string where(condition);
     const std::string collections = "SELECT id FROM collections WHERE " + where;
     deleteRequestsWhere(db, "collection_id IN (" + collections + ")", parameter);
+    const std::string folders = "SELECT id FROM folders WHERE collection_id IN (" + collections + ")";
+    run(db, "DELETE FROM auth_tokens WHERE owner_id IN (" + folders + ") OR owner_id IN (" + collections + ")",
+        parameter);
+    run(db, "DELETE FROM folder_headers WHERE folder_id IN (" + folders + ")", parameter);
     for (const char* table : {"collection_headers", "folders"}) {
         run(db, std::string("DELETE FROM ") + table + " WHERE collection_id IN (" + collections + ")", parameter);
     }

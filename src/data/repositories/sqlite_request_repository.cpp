@@ -37,6 +37,7 @@ RequestVersion readVersion(SQLite::Statement& row) {
     version.historyEnabled = readNullableBool(row.getColumn(8));
     version.markdown = readNullableText(row.getColumn(9));
     version.sortOrder = readInt(row.getColumn(10));
+    version.auth = AuthSetting::fromStorage(readNullableText(row.getColumn(11)));
     return version;
 }
 
@@ -52,6 +53,12 @@ void bindVersion(SQLite::Statement& statement, const RequestVersion& v) {
     bindNullable(statement, 9, v.historyEnabled);
     bindNullable(statement, 10, v.markdown);
     statement.bind(11, v.sortOrder);
+    // An inheriting version stores NULL, as every version written before authentication existed.
+    if (v.auth.mode == AuthMode::inherit) {
+        statement.bind(12);
+    } else {
+        statement.bind(12, v.auth.toStorage());
+    }
 }
 
 void insertHeader(DatabaseManager& db, const std::string& requestId, const Header& header) {
@@ -173,7 +180,7 @@ void SqliteRequestRepository::replaceRequestHeaders(const std::string& requestId
 std::vector<RequestVersion> SqliteRequestRepository::getVersionsByRequestId(const std::string& requestId) {
     auto queryStatement = m_databaseManager.statement(
         "SELECT id, request_id, version_name, method, url, body, body_type, follow_redirects, "
-        "history_enabled, markdown, sort_order FROM request_versions WHERE request_id = ? "
+        "history_enabled, markdown, sort_order, auth FROM request_versions WHERE request_id = ? "
         "ORDER BY sort_order ASC");
     SQLite::Statement& query = *queryStatement;
     query.bind(1, requestId);
@@ -187,8 +194,8 @@ std::vector<RequestVersion> SqliteRequestRepository::getVersionsByRequestId(cons
 void SqliteRequestRepository::saveVersion(const RequestVersion& version) {
     auto insertStatement = m_databaseManager.statement(
         "INSERT OR REPLACE INTO request_versions (id, request_id, version_name, method, url, body, "
-        "body_type, follow_redirects, history_enabled, markdown, sort_order) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "body_type, follow_redirects, history_enabled, markdown, sort_order, auth) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     SQLite::Statement& insert = *insertStatement;
     bindVersion(insert, version);
     insert.exec();
@@ -198,10 +205,10 @@ void SqliteRequestRepository::updateVersion(const RequestVersion& version) {
     auto updateStatement = m_databaseManager.statement(
         "UPDATE request_versions SET id = ?, request_id = ?, version_name = ?, method = ?, url = ?, "
         "body = ?, body_type = ?, follow_redirects = ?, history_enabled = ?, markdown = ?, "
-        "sort_order = ? WHERE id = ?");
+        "sort_order = ?, auth = ? WHERE id = ?");
     SQLite::Statement& update = *updateStatement;
     bindVersion(update, version);
-    update.bind(12, version.id);
+    update.bind(13, version.id);
     update.exec();
 }
 

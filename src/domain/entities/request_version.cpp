@@ -43,7 +43,8 @@ nlohmann::ordered_json RequestVersion::toJson() const {
                 {"followRedirects", followRedirects},
                 {"historyEnabled", nullable(historyEnabled)},
                 {"markdown", nullable(markdown)},
-                {"sortOrder", sortOrder}};
+                {"sortOrder", sortOrder},
+                {"auth", auth.toJson()}};
 }
 
 RequestVersion RequestVersion::fromJson(const nlohmann::ordered_json& json) {
@@ -60,6 +61,10 @@ RequestVersion RequestVersion::fromJson(const nlohmann::ordered_json& json) {
     version.historyEnabled = nullableBoolField(json, type, "historyEnabled");
     version.markdown = nullableStringField(json, type, "markdown");
     version.sortOrder = intField(json, type, "sortOrder");
+    // Written before versions carried authentication: such a version inherits.
+    if (const auto auth = json.find("auth"); auth != json.end() && !auth->is_null()) {
+        version.auth = AuthSetting::fromJson(*auth);
+    }
     return version;
 }
 
@@ -68,7 +73,7 @@ std::string RequestVersion::toString() const {
            ", method: HttpMethod." + std::string(toName(method)) + ", url: " + url + ", body: " + text(body) +
            ", bodyType: BodyType." + std::string(toName(bodyType)) + ", followRedirects: " + text(followRedirects) +
            ", historyEnabled: " + text(historyEnabled) + ", markdown: " + text(markdown) +
-           ", sortOrder: " + std::to_string(sortOrder) + ")";
+           ", sortOrder: " + std::to_string(sortOrder) + ", auth: " + std::string(toValue(auth.mode)) + ")";
 }
 
 } // namespace vantiro

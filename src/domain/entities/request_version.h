@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auth/model/auth_setting.h"
 #include "domain/entities/body_type.h"
 #include "domain/entities/http_method.h"
 
@@ -11,8 +12,8 @@
 
 namespace vantiro {
 
-// What a saved request sends: method, URL (placeholders kept as typed), body and redirect
-// behaviour. A request's current version is the first by sort order.
+// What a saved request sends: method, URL (placeholders kept as typed), body, redirect behaviour
+// and authentication. A request's current version is the first by sort order.
 struct RequestVersion {
     std::string id;
     std::string requestId;
@@ -25,6 +26,8 @@ struct RequestVersion {
     std::optional<bool> historyEnabled;
     std::optional<std::string> markdown;
     int sortOrder = 0;
+    // Inherit unless the user chose otherwise.
+    AuthSetting auth;
 
     // A new version named "v1" with a fresh id, the given values, no history flag, no markdown
     // and sort order 0. The URL is not validated.

@@ -1,0 +1,63 @@
+#include "auth/send/auth_fields.h"
+
+
+namespace vantiro::auth_fields {
+namespace {
+
+bool isNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The first placeholder name in the text, or empty.
+std::string_view firstPlaceholder(std::string_view text) {
+    for (size_t open = text.find("{{"); open != std::string_view::npos; open = text.find("{{", open + 1)) {
+        size_t end = open + 2;
+        while (end < text.size() && isNameCharacter(text[end])) {
+            ++end;
+        }
+        if (end > open + 2 && text.substr(end, 2) == "}}") {
+            return text.substr(open + 2, end - open - 2);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool hasPlaceholder(std::string_view text) {
+    return !firstPlaceholder(text).empty();
+}
+
+std::string resolve(std::string_view label, const std::string& text, const VariableResolver::Variables& variables,
+                    bool required, std::optional<std::string>& failure) {
+    std::string resolved = VariableResolver::resolve(text, variables);
+    if (failure) {
+        return resolved;
+    }
+    if (const std::string_view name = firstPlaceholder(resolved); !name.empty()) {
+        failure = "Authentication: the field \"" + std::string(label) + "\" uses {{" + std::string(name) +
+                  "}}, which has no value in the active environment";
+    } else if (required && resolved.empty()) {
+        failure = "Authentication: the field \"" + std::string(label) + "\" is empty";
+    }
+    return resolved;
+}
+
+std::string percentEncode(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isNameCharacter(c) || c == '-' || c == '.' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+    return out;
+}
+
+} // namespace vantiro::auth_fields
