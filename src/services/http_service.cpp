@@ -619,7 +619,10 @@ public:
             // "name;" is curl's way to send a header with an empty value.
             addLine(value.empty() ? name + ";" : name + ": " + value);
         }
-        if (!positions.contains("expect")) {
+        // libcurl's AWS signing signs the lines that only remove a header, which are never sent, so
+        // the server's signature would differ: a signed request keeps libcurl's defaults.
+        const bool signsHeaders = request.curlAuth && request.curlAuth->kind == HttpService::CurlAuth::Kind::awsSigV4;
+        if (!positions.contains("expect") && !signsHeaders) {
             addLine("expect:"); // no 100-continue round trip before large bodies
         }
 
@@ -629,7 +632,9 @@ public:
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, request.followRedirects ? kMaxRedirects : 0L);
+        // libcurl counts Digest's second round against the redirect limit; FOLLOWLOCATION alone
+        // decides whether a Location is followed.
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, request.followRedirects || request.curlAuth ? kMaxRedirects : 0L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeouts.connect.count()));
         curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN,
                          std::max<long>(1, static_cast<long>((m_timeouts.idleConnection.count() + 999) / 1000)));
@@ -655,7 +660,7 @@ public:
             if (method != "POST") {
                 curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
             }
-            if (!positions.contains("content-type")) {
+            if (!positions.contains("content-type") && !signsHeaders) {
                 addLine("content-type:"); // curl would otherwise announce a form
             }
         } else if (method == "GET") {
