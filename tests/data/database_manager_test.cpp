@@ -317,7 +317,7 @@ TEST(DatabaseManager, MigrationScript_SplitsOnSemicolonsAndSkipsBlankPieces) {
         if (name == "001_initial.sql") {
             return " ;\n CREATE TABLE a (x TEXT) ;;\n\tCREATE TABLE b (y TEXT)\n";
         }
-        return "CREATE TABLE c (z TEXT)";
+        return name == "002_folders.sql" ? "CREATE TABLE c (z TEXT)" : " ; ";
     });
     ::testing::internal::CaptureStderr();
     manager.initialize();
