@@ -1,7 +1,9 @@
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
+#include "cli/send_auth_options.h"
 
 #include "core/utils/body_formatter.h"
+#include "auth/send/auth_applier.h"
 #include "core/utils/content_type.h"
 #include "services/http_service.h"
 
@@ -32,6 +34,7 @@ struct SendOptions {
     bool followRedirects = false;
     std::vector<std::string> variables;
     bool json = false;
+    SendAuthOptions auth;
 };
 
 std::string_view trimSpaces(std::string_view text) {
@@ -144,6 +147,16 @@ HttpService::Request buildRequest(const SendOptions& options) {
     request.body = options.data;
     request.bodyType = options.bodyType.value_or(options.data ? "json" : "none");
     request.followRedirects = options.followRedirects;
+    // Authentication from -u, --digest, --aws-sigv4 and --oauth2-bearer; a header given with -H wins.
+    try {
+        if (const std::optional<AuthSetting> auth = authFromOptions(options.auth)) {
+            if (const auto failure = AuthApplier::apply(request, *auth)) {
+                badArgument(*failure);
+            }
+        }
+    } catch (const std::invalid_argument& e) {
+        badArgument(e.what());
+    }
     return request;
 }
 
@@ -261,6 +274,7 @@ void registerSendCommand(CLI::App& app) {
     send->add_option("--var", options->variables, "A placeholder value NAME=VALUE (repeatable)")
         ->allow_extra_args(false);
     send->add_flag("--json", options->json, "Print the response as one JSON object");
+    addSendAuthOptions(*send, options->auth);
     send->callback([options] { run(*options); });
 }
 
