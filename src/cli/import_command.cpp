@@ -92,8 +92,13 @@ nlohmann::ordered_json toJson(const ImportResult& result) {
     nlohmann::ordered_json collections = nlohmann::ordered_json::array();
     for (const ImportedCollection& imported : result.collections) {
         nlohmann::ordered_json folders = nlohmann::ordered_json::array();
-        for (const Folder& folder : imported.folders) {
-            folders.push_back(folder.toJson());
+        for (std::size_t i = 0; i < imported.folders.size(); ++i) {
+            nlohmann::ordered_json folder = imported.folders[i].toJson();
+            // Each record shows its authentication (secrets included, as in the file) so an import can be
+            // checked before it is written; a request's is part of its version.
+            folder["auth"] = i < imported.folderAuth.size() ? imported.folderAuth[i].toJson()
+                                                            : AuthSetting::inherit().toJson();
+            folders.push_back(std::move(folder));
         }
         nlohmann::ordered_json requests = nlohmann::ordered_json::array();
         for (const ImportedRequest& request : imported.requests) {
@@ -110,7 +115,9 @@ nlohmann::ordered_json toJson(const ImportResult& result) {
                                 {"scripts", std::move(scripts)},
                                 {"headers", std::move(headers)}});
         }
-        collections.push_back({{"collection", imported.collection.toJson()},
+        nlohmann::ordered_json collection = imported.collection.toJson();
+        collection["auth"] = imported.auth.toJson();
+        collections.push_back({{"collection", std::move(collection)},
                                {"folders", std::move(folders)},
                                {"requests", std::move(requests)}});
     }

@@ -153,21 +153,31 @@ TEST(BruFileParserTest, ParseRequest_ScriptWithBraceInStringKeepsFollowingBlocks
 struct AuthCase {
     const char* name;
     const char* content;
-    std::vector<ParsedHeader> headers;
+    std::optional<AuthSetting> auth;
     std::vector<std::string> warnings;
 };
 
+OAuth2Settings bruOAuth2() {
+    OAuth2Settings o;
+    o.grant = OAuth2Grant::clientCredentials;
+    o.tokenUrl = "https://id/token";
+    o.clientId = "app";
+    o.clientSecret = "{{secret}}";
+    o.scope = "read";
+    o.clientAuth = OAuth2ClientAuth::basicHeader;
+    return o;
+}
+
 class BruAuthTest : public ::testing::TestWithParam<AuthCase> {};
 
-// Authentication becomes the headers it stands for, as a Postman import makes them, after the file's own
-// headers; modes that give no header are warned about.
-TEST_P(BruAuthTest, ParseRequest_AuthenticationBecomesHeaders) {
+// Authentication becomes the request's setting, its headers untouched; modes without a counterpart are
+// warned about and import as None.
+TEST_P(BruAuthTest, ParseRequest_AuthenticationBecomesTheSetting) {
     std::vector<ImportIssue> issues;
     const ParsedRequest request =
         BruFileParser::parseRequest(std::string("headers {\n  Accept: json\n}\n") + GetParam().content, &issues);
-    std::vector<ParsedHeader> expected = {{"Accept", "json", true}};
-    expected.insert(expected.end(), GetParam().headers.begin(), GetParam().headers.end());
-    EXPECT_EQ(request.headers, expected);
+    EXPECT_EQ(request.headers, (std::vector<ParsedHeader>{{"Accept", "json", true}}));
+    EXPECT_EQ(request.auth, GetParam().auth);
     std::vector<std::string> warnings;
     for (const ImportIssue& issue : issues) {
         EXPECT_EQ(issue.severity, ImportIssueSeverity::warning);
@@ -179,36 +189,39 @@ TEST_P(BruAuthTest, ParseRequest_AuthenticationBecomesHeaders) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, BruAuthTest,
     ::testing::Values(
-        AuthCase{"Bearer",
-                 "get {\n  url: /x\n  auth: bearer\n}\nauth:bearer {\n  token: {{token}}\n}\n",
-                 {{"Authorization", "Bearer {{token}}", true}},
+        AuthCase{"Bearer", "get {\n  url: /x\n  auth: bearer\n}\nauth:bearer {\n  token: {{token}}\n}\n",
+                 AuthSetting::bearer("{{token}}"), {}},
+        AuthCase{"BearerWithoutToken", "get {\n  url: /x\n  auth: bearer\n}\nauth:bearer {\n}\n", AuthSetting::bearer(""),
                  {}},
-        AuthCase{"BearerWithoutToken", "get {\n  url: /x\n  auth: bearer\n}\nauth:bearer {\n}\n", {}, {}},
-        AuthCase{"Basic",
-                 "get {\n  url: /x\n  auth: basic\n}\nauth:basic {\n  username: user\n  password: pa:ss\n}\n",
-                 {{"Authorization", "Basic dXNlcjpwYTpzcw==", true}},
-                 {}},
+        AuthCase{"Basic", "get {\n  url: /x\n  auth: basic\n}\nauth:basic {\n  username: user\n  password: pa:ss\n}\n",
+                 AuthSetting::basic("user", "pa:ss"), {}},
         AuthCase{"ApiKeyInHeader",
                  "get {\n  url: /x\n  auth: apikey\n}\nauth:apikey {\n  key: X-Key\n  value: {{k}}\n  placement: "
                  "header\n}\n",
-                 {{"X-Key", "{{k}}", true}},
-                 {}},
-        AuthCase{
-            "ApiKeyInQuery",
-            "get {\n  url: /x\n  auth: apikey\n}\nauth:apikey {\n  key: k\n  value: v\n  placement: queryparams\n}\n",
-            {},
-            {"API Key auth with query placement is not supported. Key \"k\" was skipped."}},
-        AuthCase{"Digest",
-                 "get {\n  url: /x\n  auth: digest\n}\nauth:digest {\n  username: u\n}\n",
-                 {},
-                 {"Auth type \"digest\" is not fully supported during import. The request was imported without "
+                 AuthSetting::apiKey("X-Key", "{{k}}", ApiKeyPlacement::header), {}},
+        AuthCase{"ApiKeyInQuery",
+                 "get {\n  url: /x\n  auth: apikey\n}\nauth:apikey {\n  key: k\n  value: v\n  placement: queryparams\n}\n",
+                 AuthSetting::apiKey("k", "v", ApiKeyPlacement::query), {}},
+        AuthCase{"Digest", "get {\n  url: /x\n  auth: digest\n}\nauth:digest {\n  username: u\n}\n",
+                 AuthSetting::digest("u", ""), {}},
+        AuthCase{"AwsV4",
+                 "get {\n  url: /x\n  auth: awsv4\n}\nauth:awsv4 {\n  accessKeyId: AK\n  secretAccessKey: SK\n"
+                 "  sessionToken: ST\n  service: s3\n  region: eu-west-1\n  profileName: p\n}\n",
+                 AuthSetting::awsSigV4("AK", "SK", "eu-west-1", "s3", "ST"), {}},
+        AuthCase{"OAuth2ClientCredentials",
+                 "get {\n  url: /x\n  auth: oauth2\n}\nauth:oauth2 {\n  grant_type: client_credentials\n"
+                 "  access_token_url: https://id/token\n  client_id: app\n  client_secret: {{secret}}\n  scope: read\n"
+                 "  credentials_placement: basic_auth_header\n}\n",
+                 AuthSetting::oauth2Setting(bruOAuth2()), {}},
+        AuthCase{"Ntlm", "get {\n  url: /x\n  auth: ntlm\n}\nauth:ntlm {\n  username: u\n}\n", AuthSetting::none(),
+                 {"Auth type \"ntlm\" is not fully supported during import. The request was imported without "
                   "authentication headers."}},
-        AuthCase{"NoneKeepsBlockUnused", "get {\n  url: /x\n  auth: none\n}\nauth:bearer {\n  token: t\n}\n", {}, {}},
-        AuthCase{"Inherit", "get {\n  url: /x\n  auth: inherit\n}\n", {}, {}},
-        AuthCase{"NoModeEntry_AuthBlockDecides",
-                 "get {\n  url: /x\n}\nauth:bearer {\n  token: t\n}\n",
-                 {{"Authorization", "Bearer t", true}},
-                 {}}),
+        AuthCase{"NoneKeepsBlockUnused", "get {\n  url: /x\n  auth: none\n}\nauth:bearer {\n  token: t\n}\n",
+                 AuthSetting::none(), {}},
+        AuthCase{"Inherit", "get {\n  url: /x\n  auth: inherit\n}\n", AuthSetting::inherit(), {}},
+        AuthCase{"NoModeAtAll", "get {\n  url: /x\n}\n", std::nullopt, {}},
+        AuthCase{"NoModeEntry_AuthBlockDecides", "get {\n  url: /x\n}\nauth:bearer {\n  token: t\n}\n",
+                 AuthSetting::bearer("t"), {}}),
     [](const ::testing::TestParamInfo<AuthCase>& info) { return std::string(info.param.name); });
 
 TEST(BruFileParserTest, Parse_LaterBlockOfSameNameReplacesEarlier) {

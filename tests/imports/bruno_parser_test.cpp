@@ -164,8 +164,9 @@ TEST(BrunoParserTest, RequestsOfOtherKinds_SkippedWithAWarningEach) {
                   "Skipped " + socket.string() + ": request \"Ping\" is a ws request, which cannot be imported"}));
 }
 
-// "inherit" takes the authentication of the nearest folder file that sets one, else the collection's.
-TEST(BrunoParserTest, InheritedAuthentication_ComesFromTheNearestFolderOrTheCollection) {
+// Folder and collection files carry their own settings; a request of "inherit" keeps inheriting, so the
+// nearest folder that sets one (else the collection) decides at send time.
+TEST(BrunoParserTest, FolderAndCollectionFiles_KeepTheirAuthenticationAndRequestsInherit) {
     TempDir dir;
     dir.write("bruno.json", "{\"name\": \"C\"}");
     dir.write("collection.bru", "auth {\n  mode: bearer\n}\n\nauth:bearer {\n  token: {{token}}\n}\n");
@@ -182,22 +183,28 @@ TEST(BrunoParserTest, InheritedAuthentication_ComesFromTheNearestFolderOrTheColl
     dir.write("plain/more.bru", "meta {\n  name: More\n}\n" + inherit);
     const ParsedData data = BrunoParser().parse(dir.path().string());
     EXPECT_TRUE(data.issues.empty());
-    std::map<std::string, std::vector<ParsedHeader>> headers;
+    EXPECT_EQ(data.auth, AuthSetting::bearer("{{token}}"));
+    std::map<std::string, std::optional<AuthSetting>> requestAuth;
+    std::map<std::string, std::optional<AuthSetting>> folderAuth;
     for (const ParsedRequest& request : data.requests) {
-        headers[request.name] = request.headers;
+        requestAuth[request.name] = request.auth;
+        EXPECT_TRUE(request.headers.empty()) << request.name;
     }
     for (const ParsedFolder& folder : data.folders) {
+        folderAuth[folder.name] = folder.auth;
         for (const ParsedRequest& request : folder.requests) {
-            headers[request.name] = request.headers;
+            requestAuth[request.name] = request.auth;
+            EXPECT_TRUE(request.headers.empty()) << request.name;
         }
     }
-    const ParsedHeader bearer{"Authorization", "Bearer {{token}}", true};
-    const ParsedHeader basic{"Authorization", "Basic YTpi", true};
-    EXPECT_EQ(headers["Root"], std::vector<ParsedHeader>{bearer});
-    EXPECT_EQ(headers["Inner"], std::vector<ParsedHeader>{basic});
-    EXPECT_EQ(headers["Own"], (std::vector<ParsedHeader>{{"Authorization", "Bearer mine", true}}));
-    EXPECT_TRUE(headers["Public"].empty());
-    EXPECT_EQ(headers["More"], std::vector<ParsedHeader>{bearer});
+    EXPECT_EQ(folderAuth["Admin"], AuthSetting::basic("a", "b"));
+    EXPECT_EQ(folderAuth["deep"], std::nullopt);
+    EXPECT_EQ(folderAuth["Open"], AuthSetting::none());
+    EXPECT_EQ(folderAuth["Plain"], AuthSetting::inherit());
+    for (const char* name : {"Root", "Inner", "Public", "More"}) {
+        EXPECT_EQ(requestAuth[name], AuthSetting::inherit()) << name;
+    }
+    EXPECT_EQ(requestAuth["Own"], AuthSetting::bearer("mine"));
 }
 
 TEST(BrunoParserTest, SymbolicLinkCycle_EachDirectoryWalkedOnce) {
@@ -352,17 +359,31 @@ TEST(BrunoYamlParserTest, ParseRequest_DefaultsAndQuotedTrueIsNotDisabled) {
     EXPECT_TRUE(request.headers[0].enabled);
 }
 
-TEST(BrunoYamlParserTest, ParseRequest_AuthenticationBecomesHeadersOrAWarning) {
+TEST(BrunoYamlParserTest, ParseRequest_AuthenticationBecomesTheSettingOrAWarning) {
     std::vector<ImportIssue> issues;
     const ParsedRequest bearer =
         BrunoYamlParser::parseRequest("http:\n  url: /x\n  auth:\n    type: bearer\n    token: \"{{t}}\"\n", &issues);
-    EXPECT_EQ(bearer.headers, (std::vector<ParsedHeader>{{"Authorization", "Bearer {{t}}", true}}));
+    EXPECT_TRUE(bearer.headers.empty());
+    EXPECT_EQ(bearer.auth, AuthSetting::bearer("{{t}}"));
     const ParsedRequest inherited = BrunoYamlParser::parseRequest("http:\n  url: /x\n  auth: inherit\n", &issues);
-    EXPECT_TRUE(inherited.headers.empty());
+    EXPECT_EQ(inherited.auth, AuthSetting::inherit());
+    const ParsedRequest aws = BrunoYamlParser::parseRequest(
+        "http:\n  url: /x\n  auth:\n    type: awsv4\n    accessKeyId: AK\n    secretAccessKey: SK\n    region: r\n"
+        "    service: s\n",
+        &issues);
+    EXPECT_EQ(aws.auth, AuthSetting::awsSigV4("AK", "SK", "r", "s"));
+    const ParsedRequest oauth2 = BrunoYamlParser::parseRequest(
+        "http:\n  url: /x\n  auth:\n    type: oauth2\n    grantType: client_credentials\n    accessTokenUrl: https://t\n"
+        "    clientId: c\n    credentialsPlacement: basic_auth_header\n",
+        &issues);
+    ASSERT_EQ(oauth2.auth->mode, AuthMode::oauth2);
+    EXPECT_EQ(oauth2.auth->oauth2.tokenUrl, "https://t");
+    EXPECT_EQ(oauth2.auth->oauth2.clientAuth, OAuth2ClientAuth::basicHeader);
     EXPECT_TRUE(issues.empty());
-    BrunoYamlParser::parseRequest("http:\n  url: /x\n  auth:\n    type: oauth2\n", &issues);
+    const ParsedRequest ntlm = BrunoYamlParser::parseRequest("http:\n  url: /x\n  auth:\n    type: ntlm\n", &issues);
+    EXPECT_EQ(ntlm.auth, AuthSetting::none());
     ASSERT_EQ(issues.size(), 1U);
-    EXPECT_EQ(issues[0].message, "Auth type \"oauth2\" is not fully supported during import. The request was "
+    EXPECT_EQ(issues[0].message, "Auth type \"ntlm\" is not fully supported during import. The request was "
                                  "imported without authentication headers.");
 }
 

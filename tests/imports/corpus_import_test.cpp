@@ -1,4 +1,6 @@
+#include "auth/model/auth_inheritance.h"
 #include "data/database/database_manager.h"
+#include "data/repositories/sqlite_auth_settings_repository.h"
 #include "data/repositories/sqlite_collection_repository.h"
 #include "data/repositories/sqlite_environment_repository.h"
 #include "data/repositories/sqlite_folder_repository.h"
@@ -92,6 +94,42 @@ TEST_P(CorpusImportTest, ImportsAndPersistsWithoutErrors) {
     service.service->persist(result);
     EXPECT_EQ(service.requests.getByCollectionId(result.collections[0].collection.id).size(),
               result.collections[0].requests.size());
+
+    // No authentication is lost but that of the modes without a counterpart, and what was imported is
+    // what is stored.
+    const std::regex unsupported(R"re(Auth type "(ntlm|oauth1|hawk|edgegrid|akamai|asap|jwt|wsse|oauth2 implicit)" .*)re");
+    for (const ImportIssue& issue : result.issues) {
+        if (issue.message.rfind("Auth", 0) == 0 || issue.message.rfind("API Key", 0) == 0) {
+            EXPECT_TRUE(std::regex_match(issue.message, unsupported)) << issue.message;
+        }
+    }
+    const ImportedCollection& imported = result.collections[0];
+    SqliteAuthSettingsRepository settings(service.database);
+    EXPECT_EQ(settings.collectionSettings(imported.collection.id)->auth, imported.auth);
+    for (std::size_t i = 0; i < imported.folders.size(); ++i) {
+        EXPECT_EQ(settings.folderSettings(imported.folders[i].id)->auth, imported.folderAuth.at(i));
+    }
+    for (const ImportedRequest& request : imported.requests) {
+        EXPECT_EQ(service.requests.getVersionsByRequestId(request.request.id).at(0).auth, request.version.auth);
+    }
+}
+
+// The authentication a request sends with, resolved through the imported folders and collection.
+EffectiveAuth effectiveAuthOf(const ImportedCollection& imported, const ImportedRequest& request) {
+    std::vector<AuthScope> scopes;
+    std::optional<std::string> folderId = request.request.folderId;
+    while (folderId) {
+        const auto it = std::find_if(imported.folders.begin(), imported.folders.end(),
+                                     [&](const Folder& folder) { return folder.id == *folderId; });
+        if (it == imported.folders.end()) {
+            break;
+        }
+        const auto index = static_cast<std::size_t>(it - imported.folders.begin());
+        scopes.push_back({AuthSourceKind::folder, it->id, it->name, imported.folderAuth.at(index)});
+        folderId = it->parentFolderId;
+    }
+    scopes.push_back({AuthSourceKind::collection, imported.collection.id, imported.collection.name, imported.auth});
+    return resolveEffectiveAuth(request.version.auth, request.version.id, scopes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusImportTest, ::testing::ValuesIn(corpusEntries()),
@@ -171,15 +209,13 @@ TEST_F(CorpusFieldsTest, GraphqlUrlObjectsWithStringHostAndPath) {
     EXPECT_EQ(entries.version.body->rfind("{\"query\": \"query {", 0), 0U);
 }
 
-TEST_F(CorpusFieldsTest, SchemaTwoZeroBearerObjectGivesHeader) {
+TEST_F(CorpusFieldsTest, SchemaTwoZeroBearerObjectGivesBearerSetting) {
     Service service(m_dir.path());
     const ImportResult result =
         service.service->importFromPath((kCorpus / "postman/paypal-checkout-flows.json").string(), "ws");
     const ImportedRequest& setup = requestNamed(result, "Create Setup Token - Card");
     EXPECT_EQ(setup.version.url, "{{base_url}}/v3/vault/setup-tokens");
-    EXPECT_NE(std::find(setup.headers.begin(), setup.headers.end(),
-                        Header{"Authorization", "Bearer {{access_token}}", true}),
-              setup.headers.end());
+    EXPECT_EQ(effectiveAuthOf(result.collections[0], setup).setting, AuthSetting::bearer("{{access_token}}"));
 }
 
 TEST_F(CorpusFieldsTest, BruRequestKeepsJsonBodyHeadersAndAllThreeScripts) {
@@ -198,19 +234,19 @@ TEST_F(CorpusFieldsTest, BruRequestKeepsJsonBodyHeadersAndAllThreeScripts) {
     EXPECT_EQ(login.scripts[2].type, ScriptType::test);
 }
 
-// 65 of the 73 requests authenticate (API key in a header, bearer, basic); each keeps that as a header.
-TEST_F(CorpusFieldsTest, BruAuthenticationBecomesHeaders) {
+// 65 of the 73 requests authenticate (API key in a header, bearer, basic), most through their folders;
+// each sends with that setting.
+TEST_F(CorpusFieldsTest, BruAuthenticationBecomesSettings) {
     Service service(m_dir.path());
     const ImportResult result = service.service->importFromPath((kCorpus / "bruno/trustpilot-apis").string(), "ws");
     std::size_t bearer = 0;
     std::size_t basic = 0;
     std::size_t apiKey = 0;
     for (const ImportedRequest& request : result.collections[0].requests) {
-        for (const Header& header : request.headers) {
-            bearer += header.key == "Authorization" && header.value.rfind("Bearer ", 0) == 0 ? 1 : 0;
-            basic += header.key == "Authorization" && header.value.rfind("Basic ", 0) == 0 ? 1 : 0;
-            apiKey += header.key == "apikey" && header.value == "{{apikey}}" ? 1 : 0;
-        }
+        const AuthSetting auth = effectiveAuthOf(result.collections[0], request).setting;
+        bearer += auth.mode == AuthMode::bearer ? 1 : 0;
+        basic += auth.mode == AuthMode::basic ? 1 : 0;
+        apiKey += auth == AuthSetting::apiKey("apikey", "{{apikey}}", ApiKeyPlacement::header) ? 1 : 0;
     }
     EXPECT_EQ(bearer, 25U);
     EXPECT_EQ(basic, 3U);

@@ -1,4 +1,5 @@
 #include "data/database/database_manager.h"
+#include "data/repositories/sqlite_auth_settings_repository.h"
 #include "data/repositories/sqlite_collection_repository.h"
 #include "data/repositories/sqlite_environment_repository.h"
 #include "data/repositories/sqlite_folder_repository.h"
@@ -125,19 +126,26 @@ TEST_F(ImportServiceTest, ImportAndPersist_WritesEveryRow) {
     const ImportResult result = service->importFromPath(testData("postman/shop.postman_collection.json"), kWorkspace);
     EXPECT_FALSE(result.hasErrors());
     service->persist(result);
-    // 5 requests; headers: 1 + 1 + 3 + 1 + 0; scripts: 1 + 1 + 0 + 1 (+1 skipped) + 1.
-    EXPECT_EQ(allCounts(), (std::vector<int>{1, 3, 5, 5, 6, 4, 0, 0, 0}));
+    // 5 requests; headers: 0 + 0 + 2 + 1 + 0 (authentication is a setting, not a header); scripts:
+    // 1 + 1 + 0 + 1 (+1 skipped) + 1.
+    EXPECT_EQ(allCounts(), (std::vector<int>{1, 3, 5, 5, 3, 4, 0, 0, 0}));
     const auto collection = m_collections.getById(result.collections[0].collection.id);
     ASSERT_TRUE(collection.has_value());
     EXPECT_EQ(collection->name, "Shop API");
     const ImportedRequest& list = result.collections[0].requests[3];
     EXPECT_EQ(m_requests.getRequestHeaders(list.request.id), list.headers);
     EXPECT_EQ(m_requests.getVersionsByRequestId(list.request.id), std::vector<RequestVersion>{list.version});
+    // The collection's bearer and the folder-less requests' own settings are stored with them.
+    SqliteAuthSettingsRepository settings(m_database);
+    EXPECT_EQ(settings.collectionSettings(collection->id)->auth, AuthSetting::bearer("{{token}}"));
+    for (const ImportedRequest& request : result.collections[0].requests) {
+        EXPECT_EQ(m_requests.getVersionsByRequestId(request.request.id).at(0).auth, request.version.auth);
+    }
 
     // Importing again adds another collection rather than touching the first.
     service->persist(service->importFromPath(testData("postman/shop.postman_collection.json"), kWorkspace));
     EXPECT_EQ(count("collections"), 2);
-    EXPECT_EQ(count("request_headers"), 12);
+    EXPECT_EQ(count("request_headers"), 6);
 }
 
 TEST_F(ImportServiceTest, FailureDuringPersist_LeavesDatabaseAsBeforeAndRetryStoresOnce) {
@@ -152,7 +160,7 @@ TEST_F(ImportServiceTest, FailureDuringPersist_LeavesDatabaseAsBeforeAndRetrySto
     EXPECT_EQ(allCounts(), before);
 
     working->persist(result);
-    EXPECT_EQ(count("request_headers"), 6);
+    EXPECT_EQ(count("request_headers"), 3);
     EXPECT_EQ(count("http_requests"), 5);
 }
 

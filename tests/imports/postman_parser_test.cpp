@@ -57,31 +57,31 @@ TEST_F(PostmanCollectionTest, SortOrders_CountRequestItemsOnlyAndEachRequestAppe
     ASSERT_EQ(folderNamed(s_data, "Admin").requests.size(), 1U);
 }
 
-TEST_F(PostmanCollectionTest, CollectionAuthAndEvents_AreDefaultsForRequestsWithoutTheirOwn) {
+TEST_F(PostmanCollectionTest, CollectionAuthIsInheritedAndEventsAreDefaultsForRequestsWithoutTheirOwn) {
+    EXPECT_EQ(s_data.auth, AuthSetting::bearer("{{token}}"));
     const ParsedRequest& health = s_data.requests[0];
     EXPECT_EQ(health.method, "GET");
     EXPECT_EQ(health.url, "{{base}}/health");
-    ASSERT_EQ(health.headers.size(), 1U);
-    EXPECT_EQ(health.headers[0], (ParsedHeader{"Authorization", "Bearer {{token}}", true}));
+    EXPECT_TRUE(health.headers.empty()) << "authentication is no longer turned into a header";
+    EXPECT_EQ(health.auth, std::nullopt);
     ASSERT_EQ(health.scripts.size(), 1U);
     EXPECT_EQ(health.scripts[0], (ParsedScript{"pre-request", "bru.setVar('t', 1);"}));
 
     const ParsedRequest& remove = folderNamed(s_data, "Admin").requests[0];
-    ASSERT_EQ(remove.headers.size(), 1U);
-    EXPECT_EQ(remove.headers[0].value, "Basic YWRtaW46"); // "admin:" with the missing password empty
+    EXPECT_TRUE(remove.headers.empty());
+    EXPECT_EQ(remove.auth, AuthSetting::basic("admin", "")); // the missing password empty
 }
 
 TEST_F(PostmanCollectionTest, UrlObjectWithoutRaw_IsBuiltWithEncodedQueryKeepingPlaceholders) {
     const ParsedRequest& list = folderNamed(s_data, "Catalog").requests[0];
     EXPECT_EQ(list.url, "https://{{base}}/v1/products?a%20b=1&q={{term}}");
-    ASSERT_EQ(list.headers.size(), 3U);
+    ASSERT_EQ(list.headers.size(), 2U);
     EXPECT_EQ(list.headers[0], (ParsedHeader{"Accept", "application/json", true}));
     EXPECT_EQ(list.headers[1], (ParsedHeader{"X-Off", "1", false}));
-    EXPECT_EQ(list.headers[2].key, "Authorization");
     EXPECT_TRUE(list.scripts.empty()) << "an empty own event list must not inherit the collection's";
 }
 
-TEST_F(PostmanCollectionTest, RequestOwnUnsupportedAuth_WinsOverCollectionAuthAndWarns) {
+TEST_F(PostmanCollectionTest, RequestOwnAuth_WinsOverCollectionAuthEvenWhenEmpty) {
     const ParsedRequest& create = folderNamed(s_data, "Catalog").requests[1];
     ASSERT_EQ(create.headers.size(), 1U);
     EXPECT_EQ(create.headers[0].key, "Content-Type");
@@ -91,12 +91,9 @@ TEST_F(PostmanCollectionTest, RequestOwnUnsupportedAuth_WinsOverCollectionAuthAn
     EXPECT_EQ(create.scripts[0],
               (ParsedScript{"test", "test(\"made\", function() {\n  expect(res.status).to.equal(201);\n});"}));
     EXPECT_EQ(create.scripts[1], (ParsedScript{"other", "pm.x();"}));
-    ASSERT_EQ(s_data.issues.size(), 2U);
-    EXPECT_EQ(s_data.issues[0],
-              ImportIssue::warning("Auth type \"awsv4\" is not fully supported during import. The request was "
-                                   "imported without authentication headers."));
-    EXPECT_EQ(s_data.issues[1],
-              ImportIssue::warning("API Key auth with query placement is not supported. Key \"X-Key\" was skipped."));
+    EXPECT_EQ(create.auth, AuthSetting::awsSigV4("", "", "", ""));
+    EXPECT_EQ(s_data.requests[1].auth, AuthSetting::apiKey("X-Key", "k1", ApiKeyPlacement::query));
+    EXPECT_TRUE(s_data.issues.empty());
 }
 
 TEST_F(PostmanCollectionTest, GraphqlBody_KeepsVariableOrderCompactly) {
@@ -207,8 +204,8 @@ TEST(PostmanParserTest, SchemaTwoZeroAuthObjectsAndStringExec_AreRead) {
                                             R"j("event": [{"listen": "test", "script": {"exec": "pm.expect(1)"}}], )j");
     const ParsedData data = PostmanParser().parse(dir.write("c.json", json).string());
     ASSERT_EQ(data.requests.size(), 1U);
-    ASSERT_EQ(data.requests[0].headers.size(), 1U);
-    EXPECT_EQ(data.requests[0].headers[0].value, "Bearer abc");
+    EXPECT_TRUE(data.requests[0].headers.empty());
+    EXPECT_EQ(data.requests[0].auth, AuthSetting::bearer("abc"));
     ASSERT_EQ(data.requests[0].scripts.size(), 1U);
     EXPECT_EQ(data.requests[0].scripts[0], (ParsedScript{"test", "expect(1)"}));
 }
@@ -351,6 +348,82 @@ INSTANTIATE_TEST_SUITE_P(Members, PostmanTypeErrorTest,
                              const std::string name = test_support::paramName(info.param);
                              return name.rfind(prefix, 0) == 0 ? "Request_" + name.substr(prefix.size()) : name;
                          });
+
+// Every Postman auth type, at request level; the folder and collection read the same objects.
+struct PostmanAuthCase {
+    const char* name;
+    std::string auth;
+    std::optional<AuthSetting> expected;
+    std::vector<std::string> warnings;
+};
+
+OAuth2Settings postmanOAuth2() {
+    OAuth2Settings o;
+    o.grant = OAuth2Grant::password;
+    o.tokenUrl = "https://id/token";
+    o.clientId = "app";
+    o.clientSecret = "{{secret}}";
+    o.scope = "read";
+    o.username = "ann";
+    o.password = "pw";
+    o.clientAuth = OAuth2ClientAuth::body;
+    return o;
+}
+
+class PostmanAuthTest : public ::testing::TestWithParam<PostmanAuthCase> {};
+
+TEST_P(PostmanAuthTest, MapsToTheSetting) {
+    TempDir dir;
+    const ParsedData data = PostmanParser().parse(
+        dir.write("c.json", collectionWith(R"({"url": "u", "auth": )" + GetParam().auth + "}")).string());
+    ASSERT_EQ(data.requests.size(), 1U);
+    EXPECT_EQ(data.requests[0].auth, GetParam().expected);
+    EXPECT_TRUE(data.requests[0].headers.empty());
+    std::vector<std::string> warnings;
+    for (const ImportIssue& issue : data.issues) {
+        warnings.push_back(issue.message);
+    }
+    EXPECT_EQ(warnings, GetParam().warnings);
+}
+
+const std::string kUnsupported = "\" is not fully supported during import. The request was imported without "
+                                 "authentication headers.";
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryType, PostmanAuthTest,
+    ::testing::Values(
+        PostmanAuthCase{"Inherit", R"({"type": "inherit"})", AuthSetting::inherit(), {}},
+        PostmanAuthCase{"NoAuth", R"({"type": "noauth"})", AuthSetting::none(), {}},
+        PostmanAuthCase{"Bearer", R"({"type": "bearer", "bearer": [{"key": "token", "value": "t"}]})",
+                        AuthSetting::bearer("t"), {}},
+        PostmanAuthCase{"Basic", R"({"type": "basic", "basic": [{"key": "password", "value": "p"}, {"key": "username", "value": "u"}]})",
+                        AuthSetting::basic("u", "p"), {}},
+        PostmanAuthCase{"ApiKeyHeaderByDefault", R"({"type": "apikey", "apikey": [{"key": "key", "value": "K"}, {"key": "value", "value": "V"}]})",
+                        AuthSetting::apiKey("K", "V", ApiKeyPlacement::header), {}},
+        PostmanAuthCase{"Digest", R"({"type": "digest", "digest": [{"key": "username", "value": "u"}, {"key": "password", "value": "p"}, {"key": "realm", "value": "r"}]})",
+                        AuthSetting::digest("u", "p"), {}},
+        PostmanAuthCase{"AwsV4", R"({"type": "awsv4", "awsv4": [{"key": "accessKey", "value": "AK"}, {"key": "secretKey", "value": "SK"}, {"key": "region", "value": "eu-west-1"}, {"key": "service", "value": "s3"}, {"key": "sessionToken", "value": "ST"}]})",
+                        AuthSetting::awsSigV4("AK", "SK", "eu-west-1", "s3", "ST"), {}},
+        PostmanAuthCase{"OAuth2Password", R"({"type": "oauth2", "oauth2": [{"key": "grant_type", "value": "password_credentials"}, {"key": "accessTokenUrl", "value": "https://id/token"}, {"key": "clientId", "value": "app"}, {"key": "clientSecret", "value": "{{secret}}"}, {"key": "scope", "value": "read"}, {"key": "username", "value": "ann"}, {"key": "password", "value": "pw"}, {"key": "client_authentication", "value": "body"}]})",
+                        AuthSetting::oauth2Setting(postmanOAuth2()), {}},
+        PostmanAuthCase{"OAuth2Implicit", R"({"type": "oauth2", "oauth2": [{"key": "grant_type", "value": "implicit"}]})",
+                        AuthSetting::none(), {"Auth type \"oauth2 implicit" + kUnsupported}},
+        PostmanAuthCase{"Ntlm", R"({"type": "ntlm", "ntlm": []})", AuthSetting::none(), {"Auth type \"ntlm" + kUnsupported}},
+        PostmanAuthCase{"Hawk", R"({"type": "hawk"})", AuthSetting::none(), {"Auth type \"hawk" + kUnsupported}},
+        PostmanAuthCase{"OAuth1", R"({"type": "oauth1"})", AuthSetting::none(), {"Auth type \"oauth1" + kUnsupported}},
+        PostmanAuthCase{"EdgeGrid", R"({"type": "edgegrid"})", AuthSetting::none(), {"Auth type \"edgegrid" + kUnsupported}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PostmanParserTest, FolderAuth_IsTheFoldersSetting) {
+    TempDir dir;
+    const ParsedData data = PostmanParser().parse(
+        dir.write("c.json", R"({"info": {"name": "C"}, "item": [{"name": "F", "auth": {"type": "bearer", "bearer": [{"key": "token", "value": "f"}]}, "item": [{"name": "R", "request": {"url": "u"}}]}, {"name": "G", "item": [{"name": "S", "request": {"url": "u"}}]}]})")
+            .string());
+    ASSERT_EQ(data.folders.size(), 2U);
+    EXPECT_EQ(data.folders[0].auth, AuthSetting::bearer("f"));
+    EXPECT_EQ(data.folders[1].auth, std::nullopt);
+    EXPECT_EQ(data.auth, std::nullopt);
+}
 
 } // namespace
 } // namespace vantiro

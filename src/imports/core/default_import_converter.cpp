@@ -58,6 +58,7 @@ ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::
 
     ImportedCollection imported;
     imported.collection = Collection::create(workspaceId, data.name);
+    imported.auth = data.auth.value_or(AuthSetting::none());
     const std::string& collectionId = imported.collection.id;
 
     // Folders, first pass: every folder at the root. Each parsed folder is known by its position in the
@@ -67,6 +68,7 @@ ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::
     std::unordered_map<std::string, std::size_t> folderIndexByName; // only for records linked by name
     for (std::size_t i = 0; i < data.folders.size(); ++i) {
         imported.folders.push_back(Folder::create(collectionId, data.folders[i].name));
+        imported.folderAuth.push_back(data.folders[i].auth.value_or(AuthSetting::inherit()));
         folderIndexByName[trimmed(data.folders[i].name)] = i; // a later folder of the same name wins
     }
 
@@ -186,6 +188,7 @@ DefaultImportConverter::ProcessedRequest DefaultImportConverter::processRequest(
 
     RequestVersion version =
         RequestVersion::create(request.id, method, parsed.url, parsed.body, mapBodyType(parsed.bodyType));
+    version.auth = parsed.auth.value_or(AuthSetting::inherit());
 
     std::vector<Script> scripts;
     for (const ParsedScript& script : parsed.scripts) {

@@ -30,6 +30,9 @@ struct ImportedCollection {
     Collection collection;
     std::vector<Folder> folders;
     std::vector<ImportedRequest> requests;
+    AuthSetting auth = AuthSetting::none();
+    // Parallel to `folders`: each folder's authentication (inherit unless the source set one).
+    std::vector<AuthSetting> folderAuth;
 
     bool operator==(const ImportedCollection&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "core/utils/utf8_text.h"
 #include "data/database/database_manager.h"
+#include "data/repositories/sqlite_auth_settings_repository.h"
 #include "domain/repositories/collection_repository.h"
 #include "domain/repositories/environment_repository.h"
 #include "domain/repositories/folder_repository.h"
@@ -125,6 +126,7 @@ void ImportService::persistCollection(const ImportedCollection& imported) const 
     for (const Folder& folder : imported.folders) {
         m_folderRepository.save(folder);
     }
+    persistAuth(imported);
     for (const ImportedRequest& request : imported.requests) {
         m_requestRepository.save(request.request);
         m_requestRepository.saveVersion(request.version);
@@ -133,6 +135,25 @@ void ImportService::persistCollection(const ImportedCollection& imported) const 
         }
         for (const Header& header : request.headers) {
             m_requestRepository.saveRequestHeader(request.request.id, header);
+        }
+    }
+}
+
+void ImportService::persistAuth(const ImportedCollection& imported) const {
+    // Only settings that differ from what an unset column reads as are written.
+    SqliteAuthSettingsRepository settings(m_databaseManager);
+    if (imported.auth.mode != AuthMode::none) {
+        if (auto stored = settings.collectionSettings(imported.collection.id)) {
+            stored->auth = imported.auth;
+            settings.saveCollectionSettings(*stored);
+        }
+    }
+    for (std::size_t i = 0; i < imported.folders.size() && i < imported.folderAuth.size(); ++i) {
+        if (imported.folderAuth[i].mode != AuthMode::inherit) {
+            if (auto stored = settings.folderSettings(imported.folders[i].id)) {
+                stored->auth = imported.folderAuth[i];
+                settings.saveFolderSettings(*stored);
+            }
         }
     }
 }

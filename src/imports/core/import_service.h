@@ -45,6 +45,7 @@ public:
 
 private:
     void persistCollection(const ImportedCollection& imported) const;
+    void persistAuth(const ImportedCollection& imported) const;
     void persistEnvironments(const std::vector<ImportedEnvironment>& environments) const;
 
     const std::vector<std::unique_ptr<ImportParser>> m_parsers;

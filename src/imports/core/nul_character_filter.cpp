@@ -13,7 +13,7 @@ bool hasNul(std::string_view text) {
     return text.find('\0') != std::string_view::npos;
 }
 
-std::string quoted(std::string_view text) {
+std::string inQuotes(std::string_view text) {
     return "\"" + NulCharacterFilter::visible(text) + "\"";
 }
 
@@ -36,7 +36,7 @@ std::optional<std::string> nulField(const ParsedRequest& request) {
     }
     for (const ParsedHeader& header : request.headers) {
         if (hasNul(header.key) || hasNul(header.value)) {
-            return "header " + quoted(header.key);
+            return "header " + inQuotes(header.key);
         }
     }
     for (const ParsedScript& script : request.scripts) {
@@ -70,13 +70,13 @@ public:
             }
         }
         if (hasNul(m_data.name)) {
-            error("The collection name " + quoted(m_data.name) + " contains a NUL character");
+            error("The collection name " + inQuotes(m_data.name) + " contains a NUL character");
             replaceNul(m_data.name);
         }
         filterRequests(m_data.requests, std::nullopt);
         for (ParsedFolder& folder : m_data.folders) {
             if (hasNul(folder.name)) {
-                error("The folder name " + quoted(folder.name) + " contains a NUL character");
+                error("The folder name " + inQuotes(folder.name) + " contains a NUL character");
                 replaceNul(folder.name);
             }
             if (folder.parentName && hasNul(*folder.parentName)) {
@@ -86,7 +86,7 @@ public:
         }
         for (ParsedEnvironment& environment : m_data.environments) {
             if (hasNul(environment.name)) {
-                error("The environment name " + quoted(environment.name) + " contains a NUL character");
+                error("The environment name " + inQuotes(environment.name) + " contains a NUL character");
                 replaceNul(environment.name);
             }
             auto& variables = environment.variables;
@@ -96,8 +96,8 @@ public:
                                                if (!inKey && !hasNul(variable.value)) {
                                                    return false;
                                                }
-                                               error("Variable " + quoted(variable.key) + " of environment " +
-                                                     quoted(environment.name) + " was not imported: its " +
+                                               error("Variable " + inQuotes(variable.key) + " of environment " +
+                                                     inQuotes(environment.name) + " was not imported: its " +
                                                      (inKey ? "key" : "value") + " contains a NUL character");
                                                return true;
                                            }),
@@ -114,8 +114,8 @@ private:
                                           if (!field) {
                                               return false;
                                           }
-                                          error("Request " + quoted(request.name) +
-                                                (folder ? " in folder " + quoted(*folder) : std::string()) +
+                                          error("Request " + inQuotes(request.name) +
+                                                (folder ? " in folder " + inQuotes(*folder) : std::string()) +
                                                 " was not imported: its " + *field + " contains a NUL character");
                                           return true;
                                       }),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auth/model/auth_setting.h"
 #include "imports/core/import_issue.h"
 
 #include <cstddef>
@@ -37,6 +38,8 @@ struct ParsedRequest {
     std::vector<ParsedHeader> headers;
     std::vector<ParsedScript> scripts;
     int sortOrder = 0;
+    // Absent when the source says nothing: the request inherits.
+    std::optional<AuthSetting> auth;
 
     bool operator==(const ParsedRequest&) const = default;
 };
@@ -48,6 +51,8 @@ struct ParsedFolder {
     // Where the enclosing folder stands in ParsedData::folders. Names need not be unique in a tree, so
     // the parsers link folders by position; a record with only a parent name is linked by that name.
     std::optional<std::size_t> parentIndex = std::nullopt;
+    // Absent when the source says nothing: the folder inherits.
+    std::optional<AuthSetting> auth = std::nullopt;
 
     bool operator==(const ParsedFolder&) const = default;
 };
@@ -75,6 +80,8 @@ struct ParsedData {
     std::vector<ParsedRequest> requests;
     std::vector<ParsedEnvironment> environments;
     std::vector<ImportIssue> issues;
+    // The collection's own authentication; absent means none.
+    std::optional<AuthSetting> auth;
 
     bool operator==(const ParsedData&) const = default;
 };

@@ -1,6 +1,6 @@
 #include "imports/sources/bruno/bru_file_parser.h"
 
-#include "imports/core/auth_headers.h"
+#include "imports/sources/bruno/bruno_auth.h"
 #include "imports/core/import_type_error.h"
 #include "imports/sources/bruno/unsupported_request_error.h"
 
@@ -281,11 +281,18 @@ std::optional<std::string> entry(const BruDictionary* block, const std::string& 
     return value != nullptr ? std::optional<std::string>(*value) : std::nullopt;
 }
 
+// The setting of `mode` with the members of its "auth:<mode>" block.
+AuthSetting authOfMode(const BruBlockMap& blocks, const std::string& mode, std::vector<ImportIssue>& issues) {
+    const BruDictionary* block =
+        mode.empty() || mode == "none" || mode == "inherit" ? nullptr : BruFileParser::dictionaryBlock(blocks, "auth:" + mode);
+    return brunoAuthSetting(
+        mode, [block](std::string_view name) { return entry(block, std::string(name)); }, issues);
+}
+
 // The mode is the "auth" entry of the method block, or, in files that have none, the first "auth:"
-// block. "inherit" takes the mode and its block from the nearest folder or collection that sets one;
-// "none" gives nothing.
-void readAuth(const BruBlockMap& blocks, const BruDictionary* methodBlock, const BruBlockMap* inherited,
-              std::vector<ParsedHeader>& headers, std::vector<ImportIssue>& issues) {
+// block; a request naming no mode at all inherits.
+std::optional<AuthSetting> readAuth(const BruBlockMap& blocks, const BruDictionary* methodBlock,
+                                    std::vector<ImportIssue>& issues) {
     std::optional<std::string> mode = entry(methodBlock, "auth");
     if (!mode) {
         for (const auto& [name, value] : blocks.blocks) {
@@ -295,27 +302,10 @@ void readAuth(const BruBlockMap& blocks, const BruDictionary* methodBlock, const
             }
         }
     }
-    const BruBlockMap* source = &blocks;
-    if (mode == "inherit" && inherited != nullptr) {
-        source = inherited;
-        mode = BruFileParser::authMode(*inherited);
+    if (!mode) {
+        return std::nullopt;
     }
-    if (!mode || mode->empty() || *mode == "none" || *mode == "inherit") {
-        return;
-    }
-    const BruDictionary* block = BruFileParser::dictionaryBlock(*source, "auth:" + *mode);
-    if (*mode == "bearer") {
-        AuthHeaders::bearer(entry(block, "token"), headers);
-    } else if (*mode == "basic") {
-        AuthHeaders::basic(entry(block, "username"), entry(block, "password"), headers);
-    } else if (*mode == "apikey") {
-        const std::string placement = entry(block, "placement").value_or("header");
-        if (placement == "header" || placement == "queryparams") {
-            AuthHeaders::apiKey(entry(block, "key"), entry(block, "value"), placement == "header", headers, issues);
-        }
-    } else {
-        issues.push_back(AuthHeaders::unsupported(*mode));
-    }
+    return authOfMode(blocks, *mode, issues);
 }
 
 } // namespace
@@ -390,8 +380,15 @@ std::optional<std::string> BruFileParser::authMode(const BruBlockMap& blocks) {
     return entry(dictionary, "mode");
 }
 
-ParsedRequest BruFileParser::parseRequest(const std::string& content, std::vector<ImportIssue>* issues,
-                                          const BruBlockMap* inheritedAuth) {
+std::optional<AuthSetting> BruFileParser::scopeAuth(const BruBlockMap& blocks, std::vector<ImportIssue>& issues) {
+    const std::optional<std::string> mode = authMode(blocks);
+    if (!mode) {
+        return std::nullopt;
+    }
+    return authOfMode(blocks, *mode, issues);
+}
+
+ParsedRequest BruFileParser::parseRequest(const std::string& content, std::vector<ImportIssue>* issues) {
     const BruBlockMap blocks = parse(content);
     ParsedRequest request;
 
@@ -428,7 +425,7 @@ ParsedRequest BruFileParser::parseRequest(const std::string& content, std::vecto
     }
 
     std::vector<ImportIssue> authIssues;
-    readAuth(blocks, methodBlock, inheritedAuth, request.headers, issues != nullptr ? *issues : authIssues);
+    request.auth = readAuth(blocks, methodBlock, issues != nullptr ? *issues : authIssues);
 
     // A body block of the wrong kind costs the request its body, not the whole file.
     try {

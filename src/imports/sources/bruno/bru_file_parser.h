@@ -47,15 +47,16 @@ public:
     static BruBlockMap parse(const std::string& content);
 
     /// Throws ImportTypeError when a block it reads has another kind than expected (a "meta" list), and
-    /// UnsupportedRequestError for a request of another kind than HTTP. Bearer, basic and header API-key
-    /// authentication become headers; every other mode adds a warning to `issues` when given.
-    /// A request whose authentication is "inherit" takes it from `inheritedAuth`: the blocks of the nearest
-    /// folder or collection file that sets an authentication mode.
-    static ParsedRequest parseRequest(const std::string& content, std::vector<ImportIssue>* issues = nullptr,
-                                      const BruBlockMap* inheritedAuth = nullptr);
+    /// UnsupportedRequestError for a request of another kind than HTTP. The authentication becomes the
+    /// request's setting; a mode without a counterpart adds a warning to `issues` when given.
+    static ParsedRequest parseRequest(const std::string& content, std::vector<ImportIssue>* issues = nullptr);
 
     /// The "mode" entry of the "auth" block of a folder or collection file; none without one.
     static std::optional<std::string> authMode(const BruBlockMap& blocks);
+
+    /// The authentication a folder or collection file sets (its "auth" block's mode and that mode's
+    /// block); none when the file sets no mode.
+    static std::optional<AuthSetting> scopeAuth(const BruBlockMap& blocks, std::vector<ImportIssue>& issues);
 
     /// Throws ImportTypeError when "meta" or "vars" is not a dictionary.
     static ParsedEnvironment parseEnvironment(const std::string& content,

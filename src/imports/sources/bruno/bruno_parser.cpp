@@ -161,7 +161,7 @@ private:
                         name = *metaName;
                     }
                 }
-                inheritAuthFrom(blocks, m_collectionAuth);
+                m_data.auth = BruFileParser::scopeAuth(blocks, m_data.issues);
             } catch (const std::exception& e) {
                 warning("Failed to read collection.bru: " + std::string(e.what()));
             }
@@ -181,10 +181,9 @@ private:
             std::optional<std::size_t> parentNode; // the enclosing directory's node; none at the root
             bool environments = false;
             bool isRoot = false;
-            std::shared_ptr<const BruBlockMap> auth; // what requests of "inherit" authentication take
         };
         std::vector<DirectoryNode> nodes;
-        std::vector<Task> stack{{root, std::string(), std::nullopt, false, true, m_collectionAuth}};
+        std::vector<Task> stack{{root, std::string(), std::nullopt, false, true}};
         while (!stack.empty()) {
             Task task = std::move(stack.back());
             stack.pop_back();
@@ -198,23 +197,24 @@ private:
                 continue; // reached again through a link: never walk a directory twice
             }
             const std::vector<Entry> entries = entriesInside(task.directory);
-            std::shared_ptr<const BruBlockMap> auth = task.auth;
+            std::optional<AuthSetting> auth;
             const std::optional<std::string> folderName = readFolderName(entries, auth);
-            std::vector<ParsedRequest> requests = readRequests(entries, auth.get());
+            std::vector<ParsedRequest> requests = readRequests(entries);
             std::optional<std::size_t> node;
             if (task.isRoot) {
                 std::move(requests.begin(), requests.end(), std::back_inserter(m_data.requests));
             } else {
                 node = nodes.size();
                 const bool named = folderName && !trimWhitespace(*folderName).empty();
-                nodes.push_back({named ? *folderName : task.directoryName, task.parentNode, std::move(requests)});
+                nodes.push_back({named ? *folderName : task.directoryName, task.parentNode, std::move(requests), false,
+                                 std::nullopt, auth});
             }
             for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
                 if (!it->isDirectory || it->name == "node_modules" || it->name == ".git") {
                     continue;
                 }
                 const bool environments = it->name == "environments";
-                stack.push_back({it->path, it->name, node, environments, false, auth});
+                stack.push_back({it->path, it->name, node, environments, false});
             }
         }
         deliverFolders(std::move(nodes));
@@ -226,6 +226,7 @@ private:
         std::vector<ParsedRequest> requests;
         bool holdsRequest = false;
         std::optional<std::size_t> folderIndex = std::nullopt;
+        std::optional<AuthSetting> auth = std::nullopt;
     };
 
     // Nodes come in pre-order, so every parent stands before its children: one backward pass marks the
@@ -243,7 +244,7 @@ private:
                 continue;
             }
             node.folderIndex = m_data.folders.size();
-            ParsedFolder folder{node.name, std::nullopt, std::move(node.requests), std::nullopt};
+            ParsedFolder folder{node.name, std::nullopt, std::move(node.requests), std::nullopt, node.auth};
             if (node.parent) {
                 const DirectoryNode& parent = nodes[*node.parent];
                 folder.parentName = parent.name;
@@ -253,17 +254,8 @@ private:
         }
     }
 
-    // A folder or collection file that sets an authentication mode (other than "inherit") is what the
-    // requests below it inherit.
-    static void inheritAuthFrom(BruBlockMap& blocks, std::shared_ptr<const BruBlockMap>& auth) {
-        const std::optional<std::string> mode = BruFileParser::authMode(blocks);
-        if (mode && *mode != "inherit") {
-            auth = std::make_shared<const BruBlockMap>(std::move(blocks));
-        }
-    }
-
     std::optional<std::string> readFolderName(const std::vector<Entry>& entries,
-                                              std::shared_ptr<const BruBlockMap>& auth) {
+                                              std::optional<AuthSetting>& auth) {
         std::optional<std::string> folderName;
         for (const Entry& entry : entries) {
             if (!entry.isFile || (entry.name != "folder.bru" && entry.name != "folder.yml")) {
@@ -276,7 +268,7 @@ private:
                     const BruDictionary* meta = BruFileParser::dictionaryBlock(blocks, "meta");
                     const std::string* name = meta != nullptr ? meta->find("name") : nullptr;
                     folderName = name != nullptr ? std::optional<std::string>(*name) : std::nullopt;
-                    inheritAuthFrom(blocks, auth);
+                    auth = BruFileParser::scopeAuth(blocks, m_data.issues);
                 } else {
                     folderName = BrunoYamlParser::parseCollectionConfig(readYamlText(entry.path)).name;
                 }
@@ -287,7 +279,7 @@ private:
         return folderName;
     }
 
-    std::vector<ParsedRequest> readRequests(const std::vector<Entry>& entries, const BruBlockMap* auth) {
+    std::vector<ParsedRequest> readRequests(const std::vector<Entry>& entries) {
         std::vector<ParsedRequest> requests;
         for (const Entry& entry : entries) {
             if (!entry.isFile || isSpecialFile(entry.name)) {
@@ -300,7 +292,7 @@ private:
             try {
                 const std::string text = bru ? readText(entry.path) : readYamlText(entry.path);
                 std::vector<ImportIssue> issues;
-                requests.push_back(bru ? BruFileParser::parseRequest(text, &issues, auth)
+                requests.push_back(bru ? BruFileParser::parseRequest(text, &issues)
                                        : BrunoYamlParser::parseRequest(text, &issues));
                 m_data.issues.insert(m_data.issues.end(), issues.begin(), issues.end());
             } catch (const UnsupportedRequestError& e) {
@@ -368,7 +360,6 @@ private:
     std::set<std::string> m_walkedDirectories;
     std::set<std::string> m_skippedLinks;
     std::set<std::string> m_environmentDirectories;
-    std::shared_ptr<const BruBlockMap> m_collectionAuth;
 };
 
 ParsedData parseSingleFile(const fs::path& path) {

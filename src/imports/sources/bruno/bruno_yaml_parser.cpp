@@ -1,6 +1,6 @@
 #include "imports/sources/bruno/bruno_yaml_parser.h"
 
-#include "imports/core/auth_headers.h"
+#include "imports/sources/bruno/bruno_auth.h"
 #include "imports/core/import_file_reader.h"
 #include "imports/core/import_type_error.h"
 #include "imports/core/nesting_guard.h"
@@ -123,28 +123,30 @@ std::string scriptType(const std::string& type) {
     return type;
 }
 
-// "auth" is "inherit", "none" or a mapping of "type" and that type's members.
-void readAuth(const YAML::Node& auth, std::vector<ParsedHeader>& headers, std::vector<ImportIssue>& issues) {
-    if (!auth.IsDefined() || !auth.IsMap()) {
-        return;
+// "auth" is "inherit", "none" or a mapping of "type" and that type's members; absent, the request
+// inherits.
+std::optional<AuthSetting> readAuth(const YAML::Node& auth, std::vector<ImportIssue>& issues) {
+    if (!auth.IsDefined() || auth.IsNull()) {
+        return std::nullopt;
+    }
+    if (auth.IsScalar()) {
+        return brunoAuthSetting(
+            auth.Scalar(), [](std::string_view) { return std::optional<std::string>(); }, issues);
+    }
+    if (!auth.IsMap()) {
+        return std::nullopt;
     }
     const std::string type = textOr(auth["type"], "type", "none");
-    if (type == "none" || type == "inherit") {
-        return;
-    }
-    if (type == "bearer") {
-        AuthHeaders::bearer(text(auth["token"], "token"), headers);
-    } else if (type == "basic") {
-        AuthHeaders::basic(text(auth["username"], "username"), text(auth["password"], "password"), headers);
-    } else if (type == "apikey") {
-        const std::string placement = textOr(auth["placement"], "placement", "header");
-        if (placement == "header" || placement == "query" || placement == "queryparams") {
-            AuthHeaders::apiKey(text(auth["key"], "key"), text(auth["value"], "value"), placement == "header", headers,
-                                issues);
-        }
-    } else {
-        issues.push_back(AuthHeaders::unsupported(type));
-    }
+    return brunoAuthSetting(
+        type,
+        [&auth](std::string_view name) -> std::optional<std::string> {
+            const YAML::Node value = auth[std::string(name)];
+            if (!value.IsDefined() || !value.IsScalar()) {
+                return std::nullopt;
+            }
+            return value.Scalar();
+        },
+        issues);
 }
 
 } // namespace
@@ -176,7 +178,7 @@ ParsedRequest BrunoYamlParser::parseRequest(const std::string& content, std::vec
         }
     }
     std::vector<ImportIssue> authIssues;
-    readAuth(http["auth"], request.headers, issues != nullptr ? *issues : authIssues);
+    request.auth = readAuth(http["auth"], issues != nullptr ? *issues : authIssues);
     if (const YAML::Node body = http["body"]; body.IsDefined() && body.IsMap()) {
         // A body that cannot be read costs the request its body, not the whole file.
         try {

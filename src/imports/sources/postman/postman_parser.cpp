@@ -317,7 +317,9 @@ public:
         }
         const Json& info = root.at("info");
         m_data.name = optText(info, "name", "\"info\"").value_or("Untitled Collection");
-        m_collectionAuth = optObject(root, "auth", "the collection");
+        if (const Json* auth = optObject(root, "auth", "the collection")) {
+            m_data.auth = readAuth(*auth);
+        }
         // The collection's own scripts are read once; every request without events of its own inherits
         // them. An empty one is reported once here rather than once for every request that inherits it.
         if (const Json* events = optList(root, "event", "the collection")) {
@@ -377,7 +379,11 @@ private:
                 std::vector<std::size_t> nested;
                 std::vector<ParsedRequest> folderRequests = walk(*children, name, nested);
                 const std::size_t index = m_data.folders.size();
-                m_data.folders.push_back({name, enclosing, std::move(folderRequests), std::nullopt});
+                std::optional<AuthSetting> folderAuth;
+                if (const Json* auth = optObject(item, "auth", "a folder")) {
+                    folderAuth = readAuth(*auth);
+                }
+                m_data.folders.push_back({name, enclosing, std::move(folderRequests), std::nullopt, folderAuth});
                 for (const std::size_t child : nested) {
                     m_data.folders[child].parentIndex = index;
                 }
@@ -413,13 +419,9 @@ private:
             }
         }
 
-        // The request's own auth wins even when it yields nothing; only its absence inherits.
-        const Json* auth = optObject(request, "auth", "a request");
-        if (auth == nullptr) {
-            auth = m_collectionAuth;
-        }
-        if (auth != nullptr) {
-            readAuth(*auth, parsed.headers);
+        // Without an auth object of its own the request inherits from its folders and the collection.
+        if (const Json* auth = optObject(request, "auth", "a request")) {
+            parsed.auth = readAuth(*auth);
         }
 
         // One body this parser cannot read costs that request its body, not the whole collection.
@@ -552,29 +554,69 @@ private:
         return std::nullopt;
     }
 
-    void readAuth(const Json& auth, std::vector<ParsedHeader>& headers) {
+    // An auth object as the setting it stands for. Modes without a counterpart here import as None
+    // with the warning; an object without a type inherits.
+    AuthSetting readAuth(const Json& auth) {
         const std::optional<std::string> type = optText(auth, "type", "an auth object");
-        if (!type) {
-            return;
+        if (!type || *type == "inherit") {
+            return AuthSetting::inherit();
         }
         const Json* parameters = member(auth, type->c_str());
+        const auto parameter = [parameters](const char* name, const char* fallback = "") {
+            return authParameter(parameters, name).value_or(fallback);
+        };
+        if (*type == "noauth") {
+            return AuthSetting::none();
+        }
         if (*type == "bearer") {
-            AuthHeaders::bearer(authParameter(parameters, "token"), headers);
-        } else if (*type == "basic") {
-            AuthHeaders::basic(authParameter(parameters, "username"), authParameter(parameters, "password"), headers);
-        } else if (*type == "apikey") {
-            const auto key = authParameter(parameters, "key");
-            const auto value = authParameter(parameters, "value");
-            if (!key || !value) {
-                return;
+            return AuthSetting::bearer(parameter("token"));
+        }
+        if (*type == "basic") {
+            return AuthSetting::basic(parameter("username"), parameter("password"));
+        }
+        if (*type == "digest") {
+            return AuthSetting::digest(parameter("username"), parameter("password"));
+        }
+        if (*type == "apikey") {
+            return AuthSetting::apiKey(parameter("key"), parameter("value"),
+                                       parameter("in", "header") == "query" ? ApiKeyPlacement::query
+                                                                            : ApiKeyPlacement::header);
+        }
+        if (*type == "awsv4") {
+            return AuthSetting::awsSigV4(parameter("accessKey"), parameter("secretKey"), parameter("region"),
+                                         parameter("service"), parameter("sessionToken"));
+        }
+        if (*type == "oauth2") {
+            const std::string grant = parameter("grant_type", "authorization_code");
+            OAuth2Settings o;
+            if (grant == "client_credentials") {
+                o.grant = OAuth2Grant::clientCredentials;
+            } else if (grant == "password_credentials" || grant == "password") {
+                o.grant = OAuth2Grant::password;
+            } else if (grant == "authorization_code" || grant == "authorization_code_with_pkce") {
+                o.grant = OAuth2Grant::authorizationCode;
+            } else {
+                m_data.issues.push_back(AuthHeaders::unsupported("oauth2 " + grant));
+                return AuthSetting::none();
             }
-            const std::string in = authParameter(parameters, "in").value_or("header");
-            if (in == "header" || in == "query") {
-                AuthHeaders::apiKey(key, value, in == "header", headers, m_data.issues);
-            }
-        } else if (*type == "digest" || *type == "oauth1" || *type == "oauth2" || *type == "awsv4" || *type == "ntlm") {
+            o.tokenUrl = parameter("accessTokenUrl");
+            o.authorizationUrl = parameter("authUrl");
+            o.clientId = parameter("clientId");
+            o.clientSecret = parameter("clientSecret");
+            o.scope = parameter("scope");
+            o.audience = parameter("audience");
+            o.username = parameter("username");
+            o.password = parameter("password");
+            o.clientAuth =
+                parameter("client_authentication", "header") == "body" ? OAuth2ClientAuth::body : OAuth2ClientAuth::basicHeader;
+            o.headerPrefix = parameter("headerPrefix", "Bearer");
+            return AuthSetting::oauth2Setting(std::move(o));
+        }
+        if (*type == "oauth1" || *type == "ntlm" || *type == "hawk" || *type == "edgegrid" || *type == "akamai" ||
+            *type == "asap" || *type == "jwt") {
             m_data.issues.push_back(AuthHeaders::unsupported(*type));
         }
+        return AuthSetting::none();
     }
 
     static std::optional<std::string> inferBodyType(const std::vector<ParsedHeader>& headers) {
@@ -711,7 +753,6 @@ private:
     void warning(std::string message) { m_data.issues.push_back(ImportIssue::warning(std::move(message))); }
 
     ParsedData m_data;
-    const Json* m_collectionAuth = nullptr;
     std::vector<ParsedScript> m_collectionScripts;
 };
 
