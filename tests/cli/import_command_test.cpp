@@ -64,7 +64,7 @@ TEST_F(ImportCommandTest, Collection_PrintsPreviewAndPersists) {
     const CliRun run = runCli("import " + fixture("postman/shop.postman_collection.json") + db());
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out.rfind("Import completed successfully\nCollections: 1\nRequests: 5\nFolders: 3\nWarnings:\n"
-                            "  Auth type \"awsv4\"",
+                            "  Invalid script type \"other\"",
                             0),
               0U)
         << run.out;
@@ -89,9 +89,18 @@ TEST_F(ImportCommandTest, JsonDryRun_HasEveryRecordAndWritesNothing) {
     const nlohmann::json& request = parsed["collections"][0]["requests"][3];
     EXPECT_EQ(request["request"]["name"], "List products");
     EXPECT_EQ(request["version"]["method"], "get");
-    EXPECT_EQ(request["headers"].size(), 3U);
+    EXPECT_EQ(request["headers"].size(), 2U);
     EXPECT_EQ(parsed["collections"][0]["folders"].size(), 3U);
     EXPECT_EQ(parsed["issues"][0]["severity"], "warning");
+    // Each record shows its authentication, secrets as in the file.
+    EXPECT_EQ(request["version"]["auth"], nlohmann::json::parse(R"({"mode":"inherit"})"));
+    EXPECT_EQ(parsed["collections"][0]["collection"]["auth"],
+              nlohmann::json::parse(R"({"mode":"bearer","token":"{{token}}","prefix":"Bearer"})"));
+    EXPECT_EQ(parsed["collections"][0]["requests"][1]["version"]["auth"],
+              nlohmann::json::parse(R"({"mode":"apikey","key":"X-Key","value":"k1","in":"query"})"));
+    for (const nlohmann::json& folder : parsed["collections"][0]["folders"]) {
+        EXPECT_EQ(folder["auth"]["mode"], "inherit");
+    }
 }
 
 TEST_F(ImportCommandTest, ErrorIssue_ExitsTwoAndWritesNothing) {
