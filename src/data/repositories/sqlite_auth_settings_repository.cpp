@@ -132,6 +132,17 @@ void SqliteAuthSettingsRepository::saveFolderSettings(const ScopeSettings& setti
     });
 }
 
+std::optional<AuthSettingsRepository::RequestPlace>
+SqliteAuthSettingsRepository::requestPlace(const std::string& requestId) {
+    auto queryStatement = m_databaseManager.statement("SELECT collection_id, folder_id FROM http_requests WHERE id = ?");
+    SQLite::Statement& query = *queryStatement;
+    query.bind(1, requestId);
+    if (!query.executeStep()) {
+        return std::nullopt;
+    }
+    return RequestPlace{readText(query.getColumn(0)), readNullableText(query.getColumn(1))};
+}
+
 std::vector<ScopeSettings> SqliteAuthSettingsRepository::folderChain(const std::string& folderId) {
     std::vector<ScopeSettings> chain;
     std::set<std::string> seen;

@@ -16,6 +16,7 @@ public:
     std::optional<ScopeSettings> folderSettings(const std::string& folderId) override;
     void saveCollectionSettings(const ScopeSettings& settings) override;
     void saveFolderSettings(const ScopeSettings& settings) override;
+    std::optional<RequestPlace> requestPlace(const std::string& requestId) override;
     std::vector<ScopeSettings> folderChain(const std::string& folderId) override;
     std::optional<OAuth2Token> token(const std::string& ownerId) override;
     void saveToken(const std::string& ownerId, const OAuth2Token& token) override;

@@ -37,6 +37,13 @@ public:
     virtual void saveCollectionSettings(const ScopeSettings& settings) = 0;
     virtual void saveFolderSettings(const ScopeSettings& settings) = 0;
 
+    // Where a saved request sits: its collection and folder (absent when there is no such request).
+    struct RequestPlace {
+        std::string collectionId;
+        std::optional<std::string> folderId;
+    };
+    virtual std::optional<RequestPlace> requestPlace(const std::string& requestId) = 0;
+
     // The folder and each folder enclosing it, innermost first; stops at a missing folder or a loop.
     virtual std::vector<ScopeSettings> folderChain(const std::string& folderId) = 0;
 

@@ -7,6 +7,7 @@
 #include "domain/entities/request_version.h"
 #include "domain/repositories/request_repository.h"
 #include "features/request_editor/method_selector.h"
+#include "features/request_editor/request_auth_step.h"
 #include "features/request_editor/query_rows.h"
 #include "providers/provider_scope.h"
 #include "providers/repository_providers.h"
@@ -409,15 +410,29 @@ void RequestEditorScreen::send() {
     ProviderScope* scope = &m_scope;
     const QString workspaceId = m_workspaceId;
     const QString tabId = QStringLiteral("request_") + m_requestId;
+    const auto deliver = [scope, workspaceId, tabId](const SharedHttpResponse& response) {
+        if (!response) {
+            return;
+        }
+        if (WorkspaceTabs* tabs = scope->find(workspaceTabsProvider)) {
+            tabs->updateTabResponse(workspaceId, tabId, response);
+        }
+    };
     try {
-        m_execution->execute(std::move(request), [scope, workspaceId, tabId](const SharedHttpResponse& response) {
-            if (!response) {
-                return;
-            }
-            if (WorkspaceTabs* tabs = scope->find(workspaceTabsProvider)) {
-                tabs->updateTabResponse(workspaceId, tabId, response);
-            }
-        });
+        // The authentication step may wait for a token on another thread; an editor gone by then sends nothing.
+        QPointer<RequestEditorScreen> self(this);
+        request_auth_step::run(
+            std::move(request), m_requestId.toStdString(),
+            [self, deliver](HttpService::Request authorized) {
+                if (self) {
+                    self->m_execution->execute(std::move(authorized), deliver);
+                }
+            },
+            [deliver](const std::string& reason) {
+                HttpResponse failed;
+                failed.failure = HttpFailure{HttpFailure::Kind::InvalidRequest, reason};
+                deliver(std::make_shared<const HttpResponse>(std::move(failed)));
+            });
     } catch (...) {
         UnhandledErrorHandler::report(std::current_exception());
     }
