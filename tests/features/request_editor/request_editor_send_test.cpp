@@ -1,5 +1,6 @@
 #include "editor_fixture.h"
 
+#include "data/repositories/sqlite_auth_settings_repository.h"
 #include "domain/entities/environment.h"
 #include "domain/entities/environment_variable.h"
 #include "domain/entities/environment_variable_value.h"
@@ -23,6 +24,8 @@ struct Received {
     bool sawDisabled = false;
     std::string contentType;
     std::string body;
+    std::string authorization;
+    std::string team;
 };
 
 class RequestEditorSendTest : public EditorFixture {
@@ -36,7 +39,9 @@ protected:
                                 req.get_header_value("X-Token"),
                                 req.has_header("X-Disabled"),
                                 req.get_header_value("Content-Type"),
-                                req.body};
+                                req.body,
+                                req.get_header_value("Authorization"),
+                                req.get_header_value("X-Team")};
             res.status = 201;
             res.set_content("{\"ok\":true}", "application/json");
         });
@@ -111,6 +116,49 @@ TEST_F(RequestEditorSendTest, Send_UsesTheUnsavedStateAndVariablesAndStoresTheRe
     EXPECT_EQ(received.token, "s3cret");
     EXPECT_FALSE(received.sawDisabled);
     EXPECT_EQ(received.body, "{\"k\": \"s3cret\"}");
+}
+
+// The request inherits the collection's authentication and headers; a setting that cannot be sent ends the
+// send in the tab, naming the field, and nothing reaches the server.
+TEST_F(RequestEditorSendTest, Send_AddsTheInheritedAuthenticationAndHeadersOrSaysWhyNot) {
+    SqliteAuthSettingsRepository settings(AppContext::instance().databaseManager());
+    settings.saveCollectionSettings(
+        {collection.id, collection.name, std::nullopt, AuthSetting::bearer("{{token}}"), {Header::create("X-Team", "core")}});
+    tabs->openRequestTab(workspaceId(), requestId(), QStringLiteral("R"));
+    open();
+    auto variables = scope->watch(activeEnvironmentVariablesProvider(workspaceId()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return variables->state().shownValue() != nullptr; }, 3000));
+    typeUrl(QStringLiteral("{{base}}/echo"));
+    editor->savePendingChanges();
+    // A POST without a body: the method is chosen through the stored version.
+    QTest::mouseClick(child<MethodSelector>("methodSelector"), Qt::LeftButton);
+    QWidget* post =
+        child<MethodSelector>("methodSelector")->menu()->findChild<QWidget*>(QStringLiteral("methodMenuEntry_POST"));
+    ASSERT_NE(post, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([post] { return post->isVisible(); }, 2000));
+    QTest::mouseClick(post, Qt::LeftButton);
+
+    QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != nullptr; }, 10000));
+    EXPECT_EQ(tabs->tabsFor(workspaceId()).at(0).response->statusCode, 201);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(received.authorization, "Bearer s3cret");
+        EXPECT_EQ(received.team, "core");
+        received = Received{};
+    }
+
+    settings.saveCollectionSettings({collection.id, collection.name, std::nullopt, AuthSetting::bearer("{{nothing}}"), {}});
+    const SharedHttpResponse first = tabs->tabsFor(workspaceId()).at(0).response;
+    QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != first; }, 10000));
+    const SharedHttpResponse failed = tabs->tabsFor(workspaceId()).at(0).response;
+    EXPECT_EQ(failed->statusCode, 0);
+    ASSERT_TRUE(failed->failure.has_value());
+    EXPECT_EQ(failed->failure->detail,
+              "Authentication: the field \"Token\" uses {{nothing}}, which has no value in the active environment");
+    const std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(received.method, "");
 }
 
 } // namespace
