@@ -5,6 +5,7 @@
 #include "domain/repositories/request_repository.h"
 #include "providers/provider_scope.h"
 #include "providers/repository_providers.h"
+#include "providers/workspace_tabs.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/name_dialog.h"
 #include "widgets/progress_spinner.h"
@@ -623,7 +624,12 @@ void Sidebar::openDeleteCollectionDialog(const QString& collectionId) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setConfirmHandler([this, collectionId] {
         if (m_collections) {
+            std::set<QString> requestIds;
+            for (const HttpRequest& request : requestRepositoryProvider().getByCollectionId(collectionId.toStdString())) {
+                requestIds.insert(toQString(request.id));
+            }
             m_collections->deleteCollection(collectionId);
+            closeDeletedRequestTabs(requestIds);
         }
     });
     dialog->open();
@@ -670,8 +676,15 @@ void Sidebar::openDeleteRequestDialog(const QString& collectionId, const QString
             auto list = m_scope.watch(requestListProvider(collectionId));
             list->deleteRequest(requestId);
         }
+        closeDeletedRequestTabs({requestId});
     });
     dialog->open();
+}
+
+void Sidebar::closeDeletedRequestTabs(const std::set<QString>& requestIds) {
+    if (WorkspaceTabs* tabs = m_scope.find(workspaceTabsProvider)) {
+        tabs->closeRequestTabs(requestIds);
+    }
 }
 
 } // namespace vantiro

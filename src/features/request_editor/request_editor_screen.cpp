@@ -277,12 +277,18 @@ void RequestEditorScreen::save() {
         return;
     }
     m_dirty = false;
-    if (m_loadFailed) {
+    if (m_loadFailed || m_requestGone) {
         return;
     }
     try {
         RequestRepository& repository = requestRepositoryProvider();
         const std::string requestId = m_requestId.toStdString();
+        // Deleted while its tab was open (alone, or with its folder or collection): writing the edit would create a
+        // version and headers of a request that no longer exists.
+        if (!repository.getById(requestId)) {
+            m_requestGone = true;
+            return;
+        }
         std::vector<Header> headers;
         headers.reserve(static_cast<size_t>(m_headerRows.size()));
         for (const HeaderRow& row : m_headerRows) {

@@ -305,6 +305,20 @@ TEST_F(RequestEditorTest, TwoEditorsSavingOneRequest_LeaveExactlyOneEditorsRows)
     EXPECT_TRUE(stored == a || stored == b) << stored.size() << " rows";
 }
 
+// Deleted elsewhere (another window's sidebar, the command-line tool) while the editor stays open: its saves, due or
+// forced, never bring the request's rows back.
+TEST_F(RequestEditorTest, RequestDeletedWhileOpen_LaterEditsAreNeverStored) {
+    open();
+    typeUrl(QStringLiteral("https://a.test/"));
+    repo().remove(request.id);
+    waitForSave();
+    typeUrl(QStringLiteral("more"));
+    editor->savePendingChanges();
+    editor.reset();
+    EXPECT_TRUE(storedVersions().empty());
+    EXPECT_TRUE(storedHeaders().empty());
+}
+
 struct LanguageCase {
     const char* code;
     const char* send;
