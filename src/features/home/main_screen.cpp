@@ -23,6 +23,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -541,10 +542,10 @@ void MainScreen::openImportDialog() {
     const QString id = *workspaceId;
     try {
         ImportDialog* dialog = ImportDialog::showForWorkspace(id, this);
-        // Connected to this screen, so an answer that arrives after the screen is gone changes nothing.
-        connect(dialog, &ImportDialog::importFinished, this, [this, id](bool imported) {
-            if (imported) {
-                ImportDialog::markWorkspaceListsStale(m_scope, id);
+        // Guarded, so a write that finishes after this screen is gone changes nothing.
+        dialog->setWrittenHandler([screen = QPointer<MainScreen>(this), id] {
+            if (screen) {
+                ImportDialog::markWorkspaceListsStale(screen->m_scope, id);
             }
         });
     } catch (...) {

@@ -16,6 +16,7 @@
 #include "widgets/progress_spinner.h"
 #include "widgets/themed_icon.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -185,6 +187,10 @@ void ImportDialog::markWorkspaceListsStale(ProviderScope& scope, const QString& 
 
 void ImportDialog::setPickers(Pickers pickers) {
     m_pickers = std::move(pickers);
+}
+
+void ImportDialog::setWrittenHandler(std::function<void()> handler) {
+    m_writtenHandler = std::move(handler);
 }
 
 void ImportDialog::buildOptionsView() {
@@ -522,11 +528,20 @@ void ImportDialog::confirm() {
 
     ImportService* service = &m_service;
     std::shared_ptr<const ImportResult> result = m_result;
-    auto* watcher = new QFutureWatcher<PersistOutcome>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        onPersistFinished(watcher->result());
-    });
+    // The watcher outlives a dialog closed (and deleted) while the write runs, so the written handler still
+    // hears of the finished write.
+    auto* watcher = new QFutureWatcher<PersistOutcome>(QCoreApplication::instance());
+    connect(watcher, &QFutureWatcherBase::finished, watcher,
+            [dialog = QPointer<ImportDialog>(this), handler = m_writtenHandler, watcher] {
+                watcher->deleteLater();
+                const PersistOutcome outcome = watcher->result();
+                if (outcome.written && handler) {
+                    handler();
+                }
+                if (dialog) {
+                    dialog->onPersistFinished(outcome);
+                }
+            });
     watcher->setFuture(runInBackground<PersistOutcome>([service, result, lease] {
         PersistOutcome outcome;
         try {

@@ -461,10 +461,24 @@ TEST_F(ImportDialogTest, CancelWhileImporting_ClosesWithFalseAndDropsTheResult) 
     EXPECT_TRUE(storedCollections().empty());
 }
 
-TEST_F(ImportDialogTest, CancelWhileWriting_ClosesWithFalseAndTheWriteStillCompletes) {
+struct CancelWhileWritingCase {
+    const char* name;
+    bool dialogDeleted; // as the main window's dialog is, once closed
+};
+
+class CancelWhileWritingTest : public ImportDialogTest, public testing::WithParamInterface<CancelWhileWritingCase> {};
+
+// The finished write is announced to whoever shows the lists, so they reload without waiting for another change.
+TEST_P(CancelWhileWritingTest, ClosesWithFalseAndTheFinishedWriteIsStillAnnounced) {
     ControlledImportService controlled(*context);
     controlled.folders.m_mode = ControlledFolderRepository::Mode::WaitThenPass;
     open(controlled.service);
+    int announced = 0;
+    std::size_t collectionsWhenAnnounced = 0;
+    dialog->setWrittenHandler([&] {
+        ++announced;
+        collectionsWhenAnnounced = storedCollections().size();
+    });
     typeAndGo(testDataPath("dialog/unsupported-auth.postman_collection.json"));
     ASSERT_TRUE(waitUntilIdle());
     clickImport();
@@ -474,13 +488,27 @@ TEST_F(ImportDialogTest, CancelWhileWriting_ClosesWithFalseAndTheWriteStillCompl
     QTest::mouseClick(find<QPushButton>("cancelButton"), Qt::LeftButton);
     ASSERT_EQ(finished->size(), 1);
     EXPECT_FALSE(finished->at(0).at(0).toBool());
+    if (GetParam().dialogDeleted) {
+        finished.reset();
+        dialog.reset();
+    }
 
     controlled.folders.m_gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return announced > 0; }, 10000));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_EQ(finished->size(), 1);
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(collectionsWhenAnnounced, 1U);
+    if (finished) {
+        EXPECT_EQ(finished->size(), 1);
+    }
     EXPECT_EQ(storedCollections().size(), 1U);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CancelWhileWritingTest,
+                         testing::Values(CancelWhileWritingCase{"DialogKept", false},
+                                         CancelWhileWritingCase{"DialogDeleted", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Real collections -----------------------------------------------------------------------------------------
 
