@@ -326,6 +326,13 @@ void RequestEditorScreen::onUrlEdited(const QString& text) {
         return;
     }
     m_url = text;
+    // The table follows the URL as it is typed, so its next edit starts from this URL rather than from the rows
+    // read when the request opened (which would put back a query the user has since changed).
+    const HeaderRows rows = query_rows::mergeIntoRows(m_url, m_queryRows);
+    if (rows != m_queryRows) {
+        m_queryRows = rows;
+        m_paramsTable->setRows(m_queryRows);
+    }
     scheduleSave();
 }
 
@@ -368,7 +375,10 @@ void RequestEditorScreen::onQueryRowsChanged(HeaderRows rows) {
     m_queryRows = std::move(rows);
     m_url = query_rows::applyToUrl(m_url, m_queryRows);
     if (m_urlField->text() != m_url) {
+        // Rewritten in place, so a cursor left in the URL stays where it was.
+        const int cursor = m_urlField->cursorPosition();
         m_urlField->setText(m_url);
+        m_urlField->setCursorPosition(std::min(cursor, int(m_url.size())));
     }
     m_paramsTable->setRows(m_queryRows);
     scheduleSave();
