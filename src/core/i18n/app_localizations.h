@@ -226,8 +226,14 @@ public:
     [[nodiscard]] virtual QString importPathHint() const = 0;
     /// "Go": Stays English in both languages
     [[nodiscard]] virtual QString go() const = 0;
-    /// "Import completed successfully"
+    /// "Import completed successfully": after the import has been written
     [[nodiscard]] virtual QString importCompletedSuccessfully() const = 0;
+    /// "Ready to import": the preview's heading before anything is written
+    [[nodiscard]] virtual QString readyToImport() const = 0;
+    /// "File not found: " and the path
+    [[nodiscard]] virtual QString fileNotFound(const QString& path) const = 0;
+    /// "The file is not valid JSON: line L, column C: " and the reader's detail (which stays English)
+    [[nodiscard]] virtual QString invalidJsonFile(qint64 line, qint64 column, const QString& detail) const = 0;
     /// "Import failed"
     [[nodiscard]] virtual QString importFailed() const = 0;
     /// "Collections"

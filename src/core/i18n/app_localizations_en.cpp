@@ -398,6 +398,18 @@ QString AppLocalizationsEn::importCompletedSuccessfully() const {
     return QStringLiteral("Import completed successfully");
 }
 
+QString AppLocalizationsEn::readyToImport() const {
+    return QStringLiteral("Ready to import");
+}
+
+QString AppLocalizationsEn::fileNotFound(const QString& path) const {
+    return QStringLiteral("File not found: %1").arg(path);
+}
+
+QString AppLocalizationsEn::invalidJsonFile(qint64 line, qint64 column, const QString& detail) const {
+    return QStringLiteral("The file is not valid JSON: line %1, column %2: %3").arg(QString::number(line), QString::number(column), detail);
+}
+
 QString AppLocalizationsEn::importFailed() const {
     return QStringLiteral("Import failed");
 }

@@ -106,6 +106,9 @@ public:
     [[nodiscard]] QString importPathHint() const override;
     [[nodiscard]] QString go() const override;
     [[nodiscard]] QString importCompletedSuccessfully() const override;
+    [[nodiscard]] QString readyToImport() const override;
+    [[nodiscard]] QString fileNotFound(const QString& path) const override;
+    [[nodiscard]] QString invalidJsonFile(qint64 line, qint64 column, const QString& detail) const override;
     [[nodiscard]] QString importFailed() const override;
     [[nodiscard]] QString collections() const override;
     [[nodiscard]] QString requests() const override;

@@ -398,6 +398,18 @@ QString AppLocalizationsEs::importCompletedSuccessfully() const {
     return QStringLiteral("Importación completada exitosamente");
 }
 
+QString AppLocalizationsEs::readyToImport() const {
+    return QStringLiteral("Listo para importar");
+}
+
+QString AppLocalizationsEs::fileNotFound(const QString& path) const {
+    return QStringLiteral("Archivo no encontrado: %1").arg(path);
+}
+
+QString AppLocalizationsEs::invalidJsonFile(qint64 line, qint64 column, const QString& detail) const {
+    return QStringLiteral("El archivo no es JSON válido: línea %1, columna %2: %3").arg(QString::number(line), QString::number(column), detail);
+}
+
 QString AppLocalizationsEs::importFailed() const {
     return QStringLiteral("Importación fallida");
 }

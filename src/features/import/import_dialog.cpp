@@ -8,6 +8,7 @@
 #include "features/import/import_issue_list.h"
 #include "features/import/option_button.h"
 #include "features/import/stat_row.h"
+#include "imports/core/import_parse_exception.h"
 #include "imports/core/import_service.h"
 #include "providers/collection_list.h"
 #include "providers/environment_list.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -97,11 +99,27 @@ QString errorTextOf(const std::exception_ptr& error) {
     }
 }
 
+// A file that cannot be read at all, said in the interface's language where we know what went wrong; the JSON
+// reader's own detail stays as it comes.
+QString parseErrorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ImportParseException& e) {
+        if (const auto& syntax = e.jsonSyntaxError()) {
+            return AppLocalizations::current().invalidJsonFile(qint64(syntax->line), qint64(syntax->column),
+                                                               QString::fromStdString(syntax->detail));
+        }
+        return QString::fromStdString(e.message());
+    } catch (...) {
+        return errorTextOf(std::current_exception());
+    }
+}
+
 } // namespace
 
 struct ImportDialog::ParseOutcome {
     std::shared_ptr<const ImportResult> result; // null when the import failed
-    QString errorText;
+    std::exception_ptr error;
 };
 
 struct ImportDialog::PersistOutcome {
@@ -379,7 +397,10 @@ void ImportDialog::renderPreview() {
     m_headerIcon->setPixmap(ThemedIcon::pixmap(failed ? QStringLiteral("error") : QStringLiteral("check_circle"),
                                                failed ? colors.error : colors.primary, kHeaderIconSize,
                                                devicePixelRatioF(), colors.surface));
-    m_headerLabel->setText(failed ? texts.importFailed() : texts.importCompletedSuccessfully());
+    // Nothing is written until Import is pressed; the dialog closes once it has been.
+    m_headerLabel->setText(failed       ? texts.importFailed()
+                           : m_persisted ? texts.importCompletedSuccessfully()
+                                         : texts.readyToImport());
 
     for (QWidget* row : m_statRows->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         delete row;
@@ -456,9 +477,16 @@ void ImportDialog::pick(const Picker& picker) {
 
 void ImportDialog::goToTypedPath() {
     const QString path = m_pathField->text().trimmed();
-    if (!path.isEmpty()) {
-        startImport(path);
+    if (path.isEmpty() || m_isLoading || m_result) {
+        return;
     }
+    // A typing mistake is said as such, here, where the path can be corrected.
+    if (!QFileInfo::exists(path)) {
+        m_errorText = AppLocalizations::current().fileNotFound(path);
+        render();
+        return;
+    }
+    startImport(path);
 }
 
 void ImportDialog::startImport(const QString& path) {
@@ -482,9 +510,9 @@ void ImportDialog::startImport(const QString& path) {
     watcher->setFuture(runInBackground<ParseOutcome>([service, filePath, workspaceId] {
         try {
             return ParseOutcome{std::make_shared<const ImportResult>(service->importFromPath(filePath, workspaceId)),
-                                QString()};
+                                nullptr};
         } catch (...) {
-            return ParseOutcome{nullptr, errorTextOf(std::current_exception())};
+            return ParseOutcome{nullptr, std::current_exception()};
         }
     }));
 }
@@ -498,7 +526,7 @@ void ImportDialog::onImportFinished(const ParseOutcome& outcome) {
         m_result = outcome.result;
         renderPreview();
     } else {
-        m_errorText = outcome.errorText;
+        m_errorText = parseErrorText(outcome.error);
     }
     render();
     if (!m_result) {
@@ -564,6 +592,7 @@ void ImportDialog::onPersistFinished(const PersistOutcome& outcome) {
     m_isLoading = false;
     if (outcome.written) {
         m_persisted = true;
+        renderPreview();
         accept();
         return;
     }
