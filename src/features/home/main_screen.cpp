@@ -75,6 +75,11 @@ QToolButton* makeToolButton(const QString& objectName, const QString& toolTip, Q
     return button;
 }
 
+// A workspace without a name (the first one is made so) is shown as "Untitled", never as a blank row.
+QString shownName(const Workspace& workspace) {
+    return workspace.name.empty() ? AppLocalizations::current().untitled() : QString::fromStdString(workspace.name);
+}
+
 } // namespace
 
 MainScreen::MainScreen(ProviderScope& scope, QWidget* parent) : QWidget(parent), m_scope(scope) {
@@ -275,7 +280,7 @@ void MainScreen::refreshWorkspaceSelector() {
     } else if (state.shownValue() != nullptr) {
         loaded = true;
         const std::optional<Workspace> active = activeWorkspace();
-        m_workspaceButton->setText(active && !active->name.empty() ? toQString(active->name) : texts.untitled());
+        m_workspaceButton->setText(active ? shownName(*active) : texts.untitled());
     } else {
         m_workspaceButton->setText(texts.error());
     }
@@ -341,7 +346,7 @@ void MainScreen::openWorkspaceMenu() {
     for (const Workspace& workspace : *list) {
         const QString id = toQString(workspace.id);
         const bool active = activeId && *activeId == id;
-        entries.push_back({id, toQString(workspace.name),
+        entries.push_back({id, shownName(workspace),
                            active ? ThemedIcon::icon(QStringLiteral("check_circle"), colors.primary, 18, colors.surface)
                                   : ThemedIcon::icon(QStringLiteral("circle"), colors.onSurfaceVariant, 18),
                            active, false});

@@ -95,7 +95,7 @@ protected:
     WorkspaceTabs& tabs() const { return *scope->find(workspaceTabsProvider); }
 };
 
-TEST_F(MainScreenTest, FreshStart_ShowsUntitledAndOneUnnamedActiveEntry) {
+TEST_F(MainScreenTest, FreshStart_ShowsUntitledAlsoAsTheActiveEntryOfTheMenu) {
     const auto stored = seed({""});
     start(stored[0].id);
     waitForWorkspaceName(QStringLiteral("Untitled"));
@@ -105,7 +105,7 @@ TEST_F(MainScreenTest, FreshStart_ShowsUntitledAndOneUnnamedActiveEntry) {
     EXPECT_EQ(entries[0].text, QStringLiteral("New Workspace..."));
     EXPECT_EQ(entries[0].value, QStringLiteral("__new__"));
     EXPECT_TRUE(entries[1].divider);
-    EXPECT_EQ(entries[2].text, QString());
+    EXPECT_EQ(entries[2].text, QStringLiteral("Untitled")) << "never a blank row";
     EXPECT_EQ(entries[2].value, QString::fromStdString(stored[0].id));
     EXPECT_TRUE(entries[2].marked);
 }
