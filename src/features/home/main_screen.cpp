@@ -521,7 +521,7 @@ void MainScreen::createCollection() {
     const AppLocalizations& texts = AppLocalizations::current();
     auto* dialog =
         new NameDialog({texts.newCollection(), texts.collectionName(), QString(), texts.cancel(), texts.create()},
-                       QString(), NameDialog::EnterKey::Ignored, NameDialog::BlankName::KeepsOpen, this);
+                       QString(), NameDialog::EnterKey::Confirms, NameDialog::BlankName::KeepsOpen, this);
     dialog->setObjectName(QStringLiteral("newCollectionDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QString id = *workspaceId;

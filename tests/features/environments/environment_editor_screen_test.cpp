@@ -224,7 +224,6 @@ struct NameDialogCase {
     const char* name;
     DialogKind kind;
     const char* objectName;
-    bool enterConfirms;
 };
 
 class NameDialogRulesTest : public EnvironmentEditorScreenTest, public testing::WithParamInterface<NameDialogCase> {
@@ -291,29 +290,23 @@ TEST_P(NameDialogRulesTest, BlankText_DoesNothingAndKeepsTheDialogOpen) {
     EXPECT_EQ(snapshot(), before);
 }
 
-TEST_P(NameDialogRulesTest, Enter_ConfirmsExceptInTheRenameDialog) {
+TEST_P(NameDialogRulesTest, Enter_ConfirmsInEveryDialog) {
     NameDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->field()->setText(QStringLiteral("  name_2 "));
     QPointer<NameDialog> guard(dialog);
     const std::string before = snapshot();
     QTest::keyClick(dialog->field(), Qt::Key_Return);
-    if (GetParam().enterConfirms) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull() || !guard->isVisible(); }, 3000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return snapshot() != before; }, 3000));
-        EXPECT_NE(snapshot().find("name_2"), std::string::npos);
-        EXPECT_EQ(snapshot().find(" name_2 "), std::string::npos) << "stored untrimmed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull() || !guard->isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snapshot() != before; }, 3000));
+    EXPECT_NE(snapshot().find("name_2"), std::string::npos);
+    EXPECT_EQ(snapshot().find(" name_2 "), std::string::npos) << "stored untrimmed";
+    if (GetParam().kind != DialogKind::Rename) {
         return;
     }
-    QTest::qWait(50);
-    ASSERT_FALSE(guard.isNull());
-    EXPECT_TRUE(guard->isVisible());
-    EXPECT_EQ(snapshot(), before);
-    // Only the Rename button confirms; the renamed environment keeps its id and active flag.
-    QTest::mouseClick(guard->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return repository().getByWorkspaceId(workspace.id).front().name == "name_2"; }, 3000));
+    // The renamed environment keeps its id and active flag, and both panels show the new name.
     const Environment renamed = repository().getByWorkspaceId(workspace.id).front();
+    EXPECT_EQ(renamed.name, "name_2");
     EXPECT_EQ(renamed.id, dev.id);
     EXPECT_TRUE(renamed.isActive);
     ASSERT_TRUE(QTest::qWaitFor([&] { return leftPanel()->cards().front()->environment().name == "name_2"; }, 3000));
@@ -323,10 +316,10 @@ TEST_P(NameDialogRulesTest, Enter_ConfirmsExceptInTheRenameDialog) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, NameDialogRulesTest,
-    testing::Values(NameDialogCase{"CreateEnvironment", DialogKind::CreateEnvironment, "createEnvironmentDialog", true},
-                    NameDialogCase{"RenameEnvironment", DialogKind::Rename, "renameEnvironmentDialog", false},
-                    NameDialogCase{"CloneEnvironment", DialogKind::Clone, "cloneEnvironmentDialog", true},
-                    NameDialogCase{"CreateVariable", DialogKind::CreateVariable, "createVariableDialog", true}),
+    testing::Values(NameDialogCase{"CreateEnvironment", DialogKind::CreateEnvironment, "createEnvironmentDialog"},
+                    NameDialogCase{"RenameEnvironment", DialogKind::Rename, "renameEnvironmentDialog"},
+                    NameDialogCase{"CloneEnvironment", DialogKind::Clone, "cloneEnvironmentDialog"},
+                    NameDialogCase{"CreateVariable", DialogKind::CreateVariable, "createVariableDialog"}),
     [](const testing::TestParamInfo<NameDialogCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EnvironmentEditorScreenTest, DeleteDialog_QuotesTheNameAndDeletesOnlyOnConfirmation) {
