@@ -282,6 +282,9 @@ public:
     [[nodiscard]] virtual QString failureCancelled() const = 0;
     /// "Request failed"
     [[nodiscard]] virtual QString failureOther() const = 0;
+    /// The detail of a failed send in this language: our own words translated, the text libcurl gives (a host name
+    /// it could not resolve, its error message) kept as it comes. Details it does not know stay as they are.
+    [[nodiscard]] virtual QString failureDetail(const QString& detail) const = 0;
     /// "Very long lines are shown broken into pieces": above a response body whose long lines were broken to be shown
     [[nodiscard]] virtual QString bodyLinesBroken() const = 0;
 

@@ -502,6 +502,10 @@ QString AppLocalizationsEn::failureOther() const {
     return QStringLiteral("Request failed");
 }
 
+QString AppLocalizationsEn::failureDetail(const QString& detail) const {
+    return detail;
+}
+
 QString AppLocalizationsEn::bodyLinesBroken() const {
     return QStringLiteral("Very long lines are shown broken into pieces");
 }

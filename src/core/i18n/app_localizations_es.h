@@ -132,6 +132,7 @@ public:
     [[nodiscard]] QString failureBodyTooLarge() const override;
     [[nodiscard]] QString failureCancelled() const override;
     [[nodiscard]] QString failureOther() const override;
+    [[nodiscard]] QString failureDetail(const QString& detail) const override;
     [[nodiscard]] QString bodyLinesBroken() const override;
 };
 

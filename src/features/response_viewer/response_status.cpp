@@ -76,7 +76,7 @@ QString ResponseStatus::failureReason(const HttpFailure& failure, const AppLocal
         reason = texts.failureOther();
         break;
     }
-    const QString detail = QString::fromStdString(failure.detail).simplified();
+    const QString detail = texts.failureDetail(QString::fromStdString(failure.detail).simplified());
     return detail.isEmpty() ? reason : reason + u": " + detail;
 }
 
