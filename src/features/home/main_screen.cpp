@@ -200,7 +200,7 @@ void MainScreen::buildBody() {
     m_tabContents = new TabContents(m_scope, workArea);
     column->addWidget(m_tabContents, 1);
     row->addWidget(workArea, 1);
-    m_responseDock = new ResponsePanelDock(m_scope, m_workspacePage, row, m_divider);
+    m_responseDock = new ResponsePanelDock(m_scope, m_workspacePage, row, workArea, m_divider);
 
     m_body->addWidget(m_workspacePage);
 }

@@ -42,6 +42,7 @@ constexpr int kUrlFontPixelSize = 13;
 constexpr int kBodyFontPixelSize = 13;
 constexpr int kSendIconSize = 16;
 constexpr int kPageMargin = 12;
+constexpr int kUrlMinimumWidth = 320;
 
 QFont monospaced(int pixelSize) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -133,6 +134,8 @@ void RequestEditorScreen::buildEditor() {
     m_urlField->setPlaceholderText(texts.urlHint());
     m_urlField->setFont(monospaced(kUrlFontPixelSize));
     m_urlField->setFixedHeight(kBarHeight);
+    // What the editor keeps however the window is shared (a response panel docked beside it is narrowed first).
+    m_urlField->setMinimumWidth(kUrlMinimumWidth);
     connect(m_urlField, &QLineEdit::textChanged, this, &RequestEditorScreen::onUrlEdited);
     bar->addWidget(m_urlField, 1);
 
