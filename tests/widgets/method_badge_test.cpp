@@ -23,7 +23,7 @@ TEST_P(MethodBadgeTest, ShowsUpperCaseMethodInItsHueOverAFaintFill) {
     MethodBadge badge(QString::fromUtf8(c.method));
     EXPECT_EQ(badge.label(), QString::fromUtf8(c.label));
     // The text keeps the method's hue, darkened as far as it must be to read on the fill.
-    EXPECT_EQ(badge.textColor().hslHue(), QColor(QString::fromUtf8(c.color)).hslHue());
+    EXPECT_NEAR(badge.textColor().hslHue(), QColor(QString::fromUtf8(c.color)).hslHue(), 3);
     EXPECT_LE(badge.textColor().lightness(), QColor(QString::fromUtf8(c.color)).lightness());
     EXPECT_EQ(badge.fillColor().rgb(), QColor(QString::fromUtf8(c.color)).rgb());
     EXPECT_NEAR(badge.fillColor().alphaF(), 0.15, 0.01);

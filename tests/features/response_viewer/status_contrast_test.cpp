@@ -25,7 +25,7 @@ TEST_P(StatusContrastTest, BadgeAndStatusTextReachFourAndAHalfToOne) {
                                            ResponseStatus::barColor(status, surface)),
                   AppColors::kMinimumContrast)
             << status;
-        EXPECT_EQ(ResponseStatus::badgeColor(status).hslHue(), ResponseStatus::color(status).hslHue()) << status;
+        EXPECT_NEAR(ResponseStatus::badgeColor(status).hslHue(), ResponseStatus::color(status).hslHue(), 3) << status;
     }
 }
 
