@@ -90,7 +90,12 @@ VariablesPanel::VariablesPanel(ProviderScope& scope, QString workspaceId, QWidge
         onActiveEnvironmentChanged();
         rebuild();
     });
-    m_variables = m_scope.watch(variableListProvider(m_workspaceId), [this] { rebuild(); });
+    m_variables = m_scope.watch(variableListProvider(m_workspaceId), [this] {
+        if (m_variables && m_variables->state().hasData() && !m_variables->state().isLoading()) {
+            m_writtenSinceLoad.clear();
+        }
+        rebuild();
+    });
     rebuild();
 }
 
@@ -119,9 +124,10 @@ void VariablesPanel::onActiveEnvironmentChanged() {
         return;
     }
     const std::string id = (*state.value())->id;
-    // The variable list holds every environment's values, but edits saved while another environment was
-    // active are newer than it; reloading shows what is stored for the one now active.
-    if (m_lastActiveEnvironmentId && *m_lastActiveEnvironmentId != id) {
+    // The variable list holds every environment's values, but edits saved here are newer than it for the
+    // environment they were typed in. Only then is it reloaded (tens of thousands of values in a large workspace);
+    // the values of every other environment are as the list has them.
+    if (m_lastActiveEnvironmentId && *m_lastActiveEnvironmentId != id && m_writtenSinceLoad.contains(id)) {
         m_scope.invalidate(variableListProvider(m_workspaceId));
     }
     m_lastActiveEnvironmentId = id;
@@ -243,6 +249,7 @@ void VariablesPanel::writePending(const EnvironmentVariableValue& value) {
     try {
         // Upserted: a record created by the first keystroke is not stored yet.
         environmentRepositoryProvider().upsertVariableValue(value);
+        m_writtenSinceLoad.insert(value.environmentId);
     } catch (...) {
         // Automatic saves are not retried; the field keeps the typed text. Leave a trace for the developer.
         qWarning().noquote() << QStringLiteral("Saving a variable value failed:")
