@@ -88,7 +88,8 @@ private:
 
 QHBoxLayout* lineLayout(QWidget* line) {
     auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // Room for the row separator the style sheet draws along the bottom.
+    layout->setContentsMargins(0, 0, 0, 1);
     layout->setSpacing(kColumnSpacing);
     return layout;
 }
