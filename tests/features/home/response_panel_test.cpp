@@ -11,6 +11,7 @@
 #include <httplib.h>
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
