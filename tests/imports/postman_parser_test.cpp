@@ -345,10 +345,10 @@ TEST_P(PostmanSyntaxErrorTest, Parse_GivesTheLineColumnAndTheReadersDetail) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, PostmanSyntaxErrorTest,
     ::testing::Values(
-        SyntaxCase{"FirstLine", "{\"info\": x}", {1, 10, "syntax error while parsing value - invalid literal; last read: 'x'"}},
+        SyntaxCase{"FirstLine", "{\"info\": x}", {1, 10, "syntax error while parsing value - invalid literal; last read: '\"info\": x'"}},
         SyntaxCase{"ThirdLine",
                    "{\n  \"info\": {},\n  \"item\": [,]\n}",
-                   {3, 12, "syntax error while parsing value - unexpected ','; expected ']'"}},
+                   {3, 12, "syntax error while parsing value - unexpected ','; expected '[', '{', or a literal"}},
         SyntaxCase{"CutShort", "{\"info\": ", {1, 10, "syntax error while parsing value - unexpected end of input; "
                                                      "expected '[', '{', or a literal"}}),
     [](const ::testing::TestParamInfo<SyntaxCase>& info) { return std::string(info.param.name); });

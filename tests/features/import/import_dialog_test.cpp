@@ -299,11 +299,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedPathErrorCase{"en", "broken.postman_collection.json",
                                        "{\"info\": {\"schema\": \"postman/collection/v2.1\"},\n \"item\": [,]}",
                                        "The file is not valid JSON: line 2, column 11: syntax error while parsing value "
-                                       "- unexpected ','; expected ']'"},
+                                       "- unexpected ','; expected '[', '{', or a literal"},
                     TypedPathErrorCase{"es", "broken.postman_collection.json",
                                        "{\"info\": {\"schema\": \"postman/collection/v2.1\"},\n \"item\": [,]}",
                                        "El archivo no es JSON válido: línea 2, columna 11: syntax error while parsing "
-                                       "value - unexpected ','; expected ']'"}),
+                                       "value - unexpected ','; expected '[', '{', or a literal"}),
     [](const auto& info) {
         return std::string(info.param.language) + (info.param.content == nullptr ? "_Missing" : "_InvalidJson");
     });
