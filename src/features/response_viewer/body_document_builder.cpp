@@ -29,14 +29,13 @@ public:
         // Allocated at its final size up front, so loading never reallocates.
         const int options = size > std::size_t{0x7FFFFFFF} ? QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE
                                                            : QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT;
-        m_loader = reinterpret_cast<ScintillaLoader*>(factory.SendScintilla(
-            QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(size), static_cast<long>(options)));
+        m_loader = scintilla_loader::create(factory, size, options);
     }
     DocumentFiller(const DocumentFiller&) = delete;
     DocumentFiller& operator=(const DocumentFiller&) = delete;
     ~DocumentFiller() {
         if (m_loader != nullptr) {
-            m_loader->Release();
+            scintilla_loader::release(*m_loader);
         }
     }
 
@@ -90,7 +89,7 @@ private:
     void append(std::string_view text) {
         for (std::size_t offset = 0; offset < text.size(); offset += kLoadChunk) {
             const std::string_view chunk = text.substr(offset, kLoadChunk);
-            m_loader->AddData(chunk.data(), static_cast<std::ptrdiff_t>(chunk.size()));
+            scintilla_loader::addData(*m_loader, chunk.data(), static_cast<std::ptrdiff_t>(chunk.size()));
             // Pieces of one text are cut at the same places every time, so combining their hashes fingerprints
             // the whole text.
             m_hash = (m_hash * 0x100000001B3ULL) ^ std::hash<std::string_view>{}(chunk);
