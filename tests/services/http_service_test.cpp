@@ -827,3 +827,51 @@ TEST(HttpServiceLifetime, ThrowingCallback_DoesNotStopLaterSends) {
 
 } // namespace
 } // namespace vantiro
+
+namespace vantiro {
+namespace {
+
+// With 30 s limits only the cancellation can end these sends; the test's own timeout catches a cancel that is lost.
+TEST(HttpServiceCancel, CancelledSends_EndAsCancelledWhetherConnectedOrNotYetStarted) {
+    const SilentListener listener;
+    HttpService service{HttpService::Timeouts{}};
+    std::promise<HttpResponse> connected;
+    std::promise<HttpResponse> notStarted;
+    HttpService::Request request;
+    request.method = "GET";
+    request.url = listener.url();
+    request.cancelFlag = std::make_shared<std::atomic<bool>>(false);
+    const auto flag = request.cancelFlag;
+    service.execute(request, [&connected](HttpResponse response) { connected.set_value(std::move(response)); });
+    std::this_thread::sleep_for(100ms); // let it connect and wait for the head
+    service.cancel(flag);
+
+    HttpService::Request early = request;
+    early.cancelFlag = std::make_shared<std::atomic<bool>>(false);
+    service.cancel(early.cancelFlag);
+    service.execute(early, [&notStarted](HttpResponse response) { notStarted.set_value(std::move(response)); });
+
+    for (std::promise<HttpResponse>* promise : {&connected, &notStarted}) {
+        const HttpResponse response = promise->get_future().get();
+        EXPECT_EQ(response.statusCode, 0);
+        ASSERT_TRUE(response.failure.has_value());
+        EXPECT_EQ(response.failure->kind, HttpFailure::Kind::Cancelled);
+        EXPECT_EQ(response.failure->detail, "the send was cancelled");
+    }
+}
+
+TEST(HttpServiceCancel, CancellingACompletedSend_ChangesNothingForTheNext) {
+    TestServer server;
+    HttpService service(shortTimeouts());
+    HttpService::Request request;
+    request.method = "GET";
+    request.url = server.url("/json");
+    request.cancelFlag = std::make_shared<std::atomic<bool>>(false);
+    EXPECT_EQ(service.executeAndWait(request).statusCode, 200);
+    service.cancel(request.cancelFlag);
+    request.cancelFlag = std::make_shared<std::atomic<bool>>(false);
+    EXPECT_EQ(service.executeAndWait(request).statusCode, 200);
+}
+
+} // namespace
+} // namespace vantiro
