@@ -751,7 +751,17 @@ public:
         if (transfer.validatedBytes == transfer.responseBody.size()) {
             response.body = std::move(transfer.responseBody);
         } else {
+            response.rawBody = transfer.responseBody;
             response.body = Utf8Text::sanitize(std::move(transfer.responseBody));
+        }
+        curl_off_t received = 0;
+        if (curl_easy_getinfo(transfer.easy.get(), CURLINFO_SIZE_DOWNLOAD_T, &received) == CURLE_OK) {
+            response.receivedBytes = static_cast<std::int64_t>(received);
+        }
+        char* effectiveUrl = nullptr;
+        if (curl_easy_getinfo(transfer.easy.get(), CURLINFO_EFFECTIVE_URL, &effectiveUrl) == CURLE_OK &&
+            effectiveUrl != nullptr) {
+            response.effectiveUrl = Utf8Text::sanitize(std::string(effectiveUrl));
         }
         response.durationMs = millisecondsSince(transfer.started);
         deliver(transfer.callback, std::move(response));

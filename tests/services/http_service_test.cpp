@@ -875,3 +875,25 @@ TEST(HttpServiceCancel, CancellingACompletedSend_ChangesNothingForTheNext) {
 
 } // namespace
 } // namespace vantiro
+
+namespace vantiro {
+namespace {
+
+// What saving and the size in the status bar rely on: the bytes as sent, the wire size, and the URL that answered.
+TEST_F(HttpServiceTest, ResponseKeepsReceivedBytesSizeAndUrl) {
+    const HttpResponse malformed = send(get("/bytes"));
+    EXPECT_EQ(malformed.rawBody, std::string("ok \xC3\xA9 \xFF end\0!", 13));
+    EXPECT_EQ(malformed.receivedBytes, 13);
+    EXPECT_EQ(malformed.effectiveUrl, m_server.url("/bytes"));
+
+    const HttpResponse compressed = send(get("/gzip"));
+    EXPECT_FALSE(compressed.rawBody.has_value()); // valid text is held once
+    EXPECT_EQ(compressed.receivedBytes, 30);      // the gzip bytes, not the 10 decoded ones
+
+    auto redirected = get("/found");
+    redirected.followRedirects = true;
+    EXPECT_EQ(send(redirected).effectiveUrl, m_server.url("/json"));
+}
+
+} // namespace
+} // namespace vantiro

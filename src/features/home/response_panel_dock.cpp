@@ -100,9 +100,11 @@ void ResponsePanelDock::refresh() {
     followStoredSize();
     const std::optional<QString> workspaceId = m_activeId->state();
     SharedHttpResponse tabResponse;
+    QString tabId;
     if (workspaceId) {
         if (const std::optional<TabData> active = m_tabs->activeTabFor(*workspaceId)) {
             tabResponse = active->response;
+            tabId = active->id;
         }
     }
     const AsyncValue<SharedHttpResponse>& execution = m_execution->state();
@@ -117,7 +119,9 @@ void ResponsePanelDock::refresh() {
         layoutPanel();
         return;
     }
-    m_panel->viewerFor(*workspaceId)->setResponse(tabResponse);
+    ResponseBodyView* viewer = m_panel->viewerFor(*workspaceId);
+    viewer->setFilterKey(tabId); // the filter is remembered per tab, so per request
+    viewer->setResponse(tabResponse);
     m_panel->show();
     layoutPanel();
 }

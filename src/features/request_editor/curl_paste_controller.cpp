@@ -4,6 +4,8 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/curl_command_parser.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,7 +45,15 @@ void CurlPasteController::onTextEdited(const QString& text) {
     }
     RequestFields before = m_current();
     before.url = m_previousText;
-    fill(text, before);
+    // A line edit may flatten the line breaks of a pasted command; the clipboard still has them as copied.
+    const auto flatten = [](QString value) {
+        value.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        return value;
+    };
+    const QString clipboard = QGuiApplication::clipboard()->text();
+    fill(!clipboard.isEmpty() && flatten(clipboard).trimmed() == flatten(text).trimmed() ? clipboard : text, before);
 }
 
 bool CurlPasteController::fill(const QString& text, const RequestFields& before) {
