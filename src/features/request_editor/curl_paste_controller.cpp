@@ -21,7 +21,6 @@ CurlPasteController::CurlPasteController(QLineEdit* urlField, QLabel* note, Curr
     m_note->setTextFormat(Qt::RichText);
     m_note->hide();
     connect(m_note, &QLabel::linkActivated, this, [this] { undo(); });
-    // textChanged comes before textEdited, so the text before an edit is known when the edit is reported.
     connect(urlField, &QLineEdit::textChanged, this, &CurlPasteController::onTextChanged);
     connect(urlField, &QLineEdit::textEdited, this, &CurlPasteController::onTextEdited);
     urlField->installEventFilter(this);
@@ -36,15 +35,18 @@ void CurlPasteController::onTextEdited(const QString& text) {
     if (m_filling) {
         return;
     }
+    // The line edit reports the edit before the change of its text, so until that arrives the current text is
+    // still the one before the edit.
+    const QString previous = m_currentText == text ? m_previousText : m_currentText;
     // Typing adds one character at a time; a command arriving whole was pasted or dropped.
-    const bool arrivedWhole = text.size() - m_previousText.size() > 1;
+    const bool arrivedWhole = text.size() - previous.size() > 1;
     if (!arrivedWhole || !CurlCommandParser::looksLikeCurl(text.toStdString())) {
         m_beforePaste.reset();
         clearNote();
         return;
     }
     RequestFields before = m_current();
-    before.url = m_previousText;
+    before.url = previous;
     // A line edit may flatten the line breaks of a pasted command; the clipboard still has them as copied.
     const auto flatten = [](QString value) {
         value.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -53,7 +55,12 @@ void CurlPasteController::onTextEdited(const QString& text) {
         return value;
     };
     const QString clipboard = QGuiApplication::clipboard()->text();
-    fill(!clipboard.isEmpty() && flatten(clipboard).trimmed() == flatten(text).trimmed() ? clipboard : text, before);
+    const QString command =
+        !clipboard.isEmpty() && flatten(clipboard).trimmed() == flatten(text).trimmed() ? clipboard : text;
+    // Filled once the line edit has finished reporting this edit, so its own report of the pasted text cannot
+    // land on top of the filled fields.
+    QMetaObject::invokeMethod(
+        this, [this, command, before] { fill(command, before); }, Qt::QueuedConnection);
 }
 
 bool CurlPasteController::fill(const QString& text, const RequestFields& before) {

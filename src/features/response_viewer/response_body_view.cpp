@@ -449,7 +449,7 @@ const ResponseBodyView::CachedBody* ResponseBodyView::cached(const HttpResponse*
 }
 
 bool ResponseBodyView::isPending(const HttpResponse* response) const {
-    return std::any_of(m_pending.begin(), m_pending.end(), [response](const PendingBody& pending) {
+    return std::any_of(m_pending.begin(), m_pending.end(), [this, response](const PendingBody& pending) {
         const SharedHttpResponse locked = pending.response.lock();
         return locked && locked.get() == response && pending.raw == m_raw && !pending.cancelled->load();
     });

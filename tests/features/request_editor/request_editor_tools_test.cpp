@@ -54,6 +54,7 @@ protected:
         urlField()->setFocus();
         urlField()->selectAll();
         QTest::keyClick(urlField(), Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents(); // the fields are filled once the paste has been reported
     }
 
     void activateVariables() {
@@ -104,7 +105,7 @@ TEST_F(RequestEditorToolsTest, MalformedCurl_FillsNothingAndSaysWhyUnderTheUrlBa
     open();
     typeUrl(QStringLiteral("https://keep.test"));
     const RequestFields before = editor->fields();
-    pasteIntoUrl(QStringLiteral("curl 'https://api.test -H 'A: 1"));
+    pasteIntoUrl(QStringLiteral("curl 'https://api.test -H A:1"));
     EXPECT_EQ(editor->fields(), before);
     EXPECT_EQ(urlField()->text(), QStringLiteral("https://keep.test"));
     EXPECT_TRUE(note()->isVisible());
