@@ -43,7 +43,8 @@ struct HttpResponse {
     int64_t durationMs = 0;
     // Set only with status 0: why the exchange failed.
     std::optional<HttpFailure> failure;
-    // Body bytes as they came over the wire (before any Content-Encoding was undone).
+    // Body bytes as they came over the wire: the announced length of a body with a Content-Encoding (before it
+    // was undone), else the bytes received.
     std::int64_t receivedBytes = 0;
     // The URL that answered, after any redirects followed.
     std::string effectiveUrl;

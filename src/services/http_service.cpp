@@ -747,16 +747,23 @@ public:
         }
         HttpResponse response;
         response.statusCode = static_cast<int>(status);
+        // The wire size of an encoded body is its announced length (libcurl's download counter is not the body
+        // alone); anything else arrived as it is held.
+        response.receivedBytes = static_cast<std::int64_t>(transfer.responseBody.size());
+        if (const std::string* encoding = transfer.responseHeaders.find("content-encoding");
+            encoding != nullptr && !encoding->empty() && asciiLower(*encoding) != "identity") {
+            curl_off_t announced = -1;
+            if (curl_easy_getinfo(transfer.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+                announced > 0) {
+                response.receivedBytes = static_cast<std::int64_t>(announced);
+            }
+        }
         response.headers = transfer.responseHeaders.take();
         if (transfer.validatedBytes == transfer.responseBody.size()) {
             response.body = std::move(transfer.responseBody);
         } else {
             response.rawBody = transfer.responseBody;
             response.body = Utf8Text::sanitize(std::move(transfer.responseBody));
-        }
-        curl_off_t received = 0;
-        if (curl_easy_getinfo(transfer.easy.get(), CURLINFO_SIZE_DOWNLOAD_T, &received) == CURLE_OK) {
-            response.receivedBytes = static_cast<std::int64_t>(received);
         }
         char* effectiveUrl = nullptr;
         if (curl_easy_getinfo(transfer.easy.get(), CURLINFO_EFFECTIVE_URL, &effectiveUrl) == CURLE_OK &&

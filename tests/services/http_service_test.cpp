@@ -880,13 +880,25 @@ namespace vantiro {
 namespace {
 
 // What saving and the size in the status bar rely on: the bytes as sent, the wire size, and the URL that answered.
+// Replies written byte for byte, so no server-side compression changes what travels.
 TEST_F(HttpServiceTest, ResponseKeepsReceivedBytesSizeAndUrl) {
-    const HttpResponse malformed = send(get("/bytes"));
-    EXPECT_EQ(malformed.rawBody, std::string("ok \xC3\xA9 \xFF end\0!", 13));
+    const std::string bytes("ok \xC3\xA9 \xFF end\0!", 13);
+    CapturingServer plain("HTTP/1.1 200 OK\r\nContent-Length: 13\r\nConnection: close\r\n\r\n" + bytes);
+    auto request = get("/");
+    request.url = plain.url();
+    const HttpResponse malformed = send(request);
+    EXPECT_EQ(malformed.rawBody, bytes);
     EXPECT_EQ(malformed.receivedBytes, 13);
-    EXPECT_EQ(malformed.effectiveUrl, m_server.url("/bytes"));
+    EXPECT_EQ(malformed.effectiveUrl, plain.url());
 
-    const HttpResponse compressed = send(get("/gzip"));
+    static const unsigned char kGzip[] = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03,
+                                          0xcb, 0x48, 0xcd, 0xc9, 0xc9, 0x57, 0x48, 0xaf, 0xca, 0x2c,
+                                          0x00, 0x00, 0x19, 0x6a, 0xd2, 0xdf, 0x0a, 0x00, 0x00, 0x00};
+    CapturingServer gzip("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 30\r\nConnection: close\r\n\r\n" +
+                         std::string(reinterpret_cast<const char*>(kGzip), sizeof kGzip));
+    request.url = gzip.url();
+    const HttpResponse compressed = send(request);
+    EXPECT_EQ(compressed.body, "hello gzip");
     EXPECT_FALSE(compressed.rawBody.has_value()); // valid text is held once
     EXPECT_EQ(compressed.receivedBytes, 30);      // the gzip bytes, not the 10 decoded ones
 

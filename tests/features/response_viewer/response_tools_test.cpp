@@ -114,13 +114,13 @@ TEST_F(ResponseToolsTest, SaveWritesTheExactBytesAndReportsAnUnwritablePlace) {
 // A 20 MB body: the count arrives from a worker thread, and the keys move through the matches.
 TEST_F(ResponseToolsTest, FindCountsEveryMatchOffTheUiThreadAndMovesWithEnterAndShiftEnter) {
     std::string body = "[";
-    constexpr int kItems = 200000;
+    constexpr int kItems = 250000;
     for (int i = 0; i < kItems; ++i) {
         body += i == 0 ? "" : ",";
         body += "{\"name\":\"item\",\"note\":\"padding padding padding padding padding padding padding\"}";
     }
     body += "]";
-    ASSERT_GT(body.size(), std::size_t{16} << 20);
+    ASSERT_GT(body.size(), std::size_t{20} << 20);
     showAndWait(jsonResponse(body));
 
     QTest::keyClick(view->codeView(), Qt::Key_F, Qt::ControlModifier);
@@ -133,7 +133,7 @@ TEST_F(ResponseToolsTest, FindCountsEveryMatchOffTheUiThreadAndMovesWithEnterAnd
     ASSERT_TRUE(QTest::qWaitFor([find] { return !find->isSearching(); }, 20000));
     EXPECT_EQ(find->matchCount(), std::size_t{kItems});
     EXPECT_EQ(find->currentIndex(), 0);
-    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("findCountLabel"))->text(), QStringLiteral("1 of 200,000"));
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("findCountLabel"))->text(), QStringLiteral("1 of 250,000"));
 
     QTest::keyClick(find->field(), Qt::Key_Return);
     EXPECT_EQ(find->currentIndex(), 1);
