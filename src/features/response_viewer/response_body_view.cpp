@@ -246,6 +246,8 @@ void ResponseBodyView::refresh() {
 void ResponseBodyView::showLoading() {
     m_state = State::Loading;
     m_shown.reset();
+    m_filtered.reset();
+    m_filterBar->setResponse(nullptr);
     m_bodyReady = false;
     m_loadingArea->show();
     m_emptyArea->hide();
@@ -258,6 +260,8 @@ void ResponseBodyView::showLoading() {
 void ResponseBodyView::showNoResponse() {
     m_state = State::NoResponse;
     m_shown.reset();
+    m_filtered.reset();
+    m_filterBar->setResponse(nullptr);
     m_bodyReady = false;
     m_loadingArea->hide();
     m_emptyArea->show();

@@ -148,7 +148,16 @@ void ResponseFindBar::startSearch() {
     QPointer<ResponseFindBar> self(this);
     const TextSearch search(needle, TextSearch::Options{m_caseButton->isChecked(), m_wordButton->isChecked()});
     showCount();
-    (void)QtConcurrent::run([self, document = std::move(document), text, length, search, cancelled, generation] {
+    (void)QtConcurrent::run([self, document = std::move(document), text, length, search, cancelled,
+                             generation]() mutable {
+        // The document's own reference count is not thread-safe, and a view may hold it on the UI thread, so the
+        // last reference this search holds is always dropped there.
+        const auto giveBack = [&document] {
+            if (QCoreApplication* application = QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(
+                    application, [kept = std::move(document)]() mutable { kept.reset(); }, Qt::QueuedConnection);
+            }
+        };
         const std::string_view all(text, length);
         std::vector<std::size_t> batch;
         QElapsedTimer sinceHandOver;
@@ -172,6 +181,7 @@ void ResponseFindBar::startSearch() {
         };
         while (pos < length) {
             if (cancelled->load()) {
+                giveBack();
                 return;
             }
             pos = search.searchSlice(all, pos, pos + kSliceBytes, batch);
@@ -180,6 +190,7 @@ void ResponseFindBar::startSearch() {
             }
         }
         handOver(true);
+        giveBack();
     });
 }
 

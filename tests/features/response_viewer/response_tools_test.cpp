@@ -120,7 +120,7 @@ TEST_F(ResponseToolsTest, FindCountsEveryMatchOffTheUiThreadAndMovesWithEnterAnd
         body += "{\"name\":\"item\",\"note\":\"padding padding padding padding padding padding padding\"}";
     }
     body += "]";
-    ASSERT_GT(body.size(), std::size_t{20} << 20);
+    ASSERT_GT(body.size(), std::size_t{20000000}); // 20 MB
     showAndWait(jsonResponse(body));
 
     QTest::keyClick(view->codeView(), Qt::Key_F, Qt::ControlModifier);
