@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"NoOverlaps", "aaaa", "aa", {true, false}, {0, 2}},
         SearchCase{"WholeWord", "id ids _id id9 (id) id", "id", {false, true}, {0, 16, 20}},
         SearchCase{"WholeWordSkipsToTheNextCandidate", "idid id", "id", {true, true}, {5}},
-        SearchCase{"NonAsciiIsAWordCharacter", "\xC3\xA9id id\xC3\xA9 id", "id", {false, true}, {11}},
+        SearchCase{"NonAsciiIsAWordCharacter", "\xC3\xA9id id\xC3\xA9 id", "id", {false, true}, {10}},
         SearchCase{"NonAsciiNeedleMatchesBytes", "caf\xC3\xA9 CAF\xC3\xA9", "caf\xC3\xA9", {}, {0, 6}},
         SearchCase{"NeedleAtTheVeryEnd", "xyz", "yz", {}, {1}},
         SearchCase{"Nothing", "abc", "d", {}, {}},
