@@ -1,5 +1,8 @@
 #include "widgets/sidebar.h"
 
+#include "core/i18n/tool_texts.h"
+#include "widgets/curl_request_actions.h"
+
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "domain/repositories/request_repository.h"
@@ -54,6 +57,7 @@ SidebarModel::RowKind kindOf(const QModelIndex& index) {
 
 Sidebar::Sidebar(ProviderScope& scope, QWidget* parent) : QWidget(parent), m_scope(scope) {
     setObjectName(QStringLiteral("sidebar"));
+    m_curlActions = new CurlRequestActions(m_scope, this);
     setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 1, 0);
@@ -531,6 +535,12 @@ void Sidebar::openRowMenu(const QModelIndex& index, const QPoint& globalPosition
     if (kind == SidebarModel::RowKind::Collection) {
         addEntry(texts.newRequest(), QStringLiteral("add_request"),
                  ThemedIcon::icon(QStringLiteral("plus"), colors.onSurfaceVariant, 16));
+        addEntry(ToolTexts::current().newRequestFromCurl, QStringLiteral("add_request_from_curl"), QIcon());
+    } else {
+        m_curlActions->prepare(m_workspaceId);
+        addEntry(ToolTexts::current().copyAsCurl, QStringLiteral("copy_curl"), QIcon());
+        addEntry(ToolTexts::current().copyAsCurlResolved, QStringLiteral("copy_curl_resolved"), QIcon());
+        menu->addSeparator();
     }
     addEntry(texts.rename(), QStringLiteral("rename"), QIcon());
     addEntry(texts.deleteAction(), QStringLiteral("delete"), QIcon());
@@ -540,11 +550,18 @@ void Sidebar::openRowMenu(const QModelIndex& index, const QPoint& globalPosition
         if (kind == SidebarModel::RowKind::Collection) {
             if (value == QLatin1String("add_request")) {
                 openNewRequestDialog(id);
+            } else if (value == QLatin1String("add_request_from_curl")) {
+                m_curlActions->openNewRequestDialog(id, [this, id](const QString& requestId, const QString& name) {
+                    m_scope.invalidate(requestListProvider(id));
+                    emit requestSelected(requestId, name);
+                });
             } else if (value == QLatin1String("rename")) {
                 openRenameCollectionDialog(id);
             } else if (value == QLatin1String("delete")) {
                 openDeleteCollectionDialog(id);
             }
+        } else if (value == QLatin1String("copy_curl") || value == QLatin1String("copy_curl_resolved")) {
+            m_curlActions->copy(id, value == QLatin1String("copy_curl_resolved"));
         } else if (value == QLatin1String("rename")) {
             openRenameRequestDialog(collectionId, id);
         } else if (value == QLatin1String("delete")) {
@@ -552,6 +569,29 @@ void Sidebar::openRowMenu(const QModelIndex& index, const QPoint& globalPosition
         }
     });
     menu->popup(globalPosition);
+}
+
+std::optional<QString> Sidebar::currentCollectionId(const std::optional<QString>& requestId) const {
+    if (requestId) {
+        const std::string id = requestId->toStdString();
+        for (const auto& [collectionId, list] : m_requestLists) {
+            if (list && list->state().value()) {
+                const std::vector<HttpRequest>& requests = *list->state().value();
+                if (std::any_of(requests.begin(), requests.end(), [&id](const HttpRequest& r) { return r.id == id; })) {
+                    return collectionId;
+                }
+            }
+        }
+    }
+    const QModelIndex current = m_tree->currentIndex();
+    if (current.isValid()) {
+        const QModelIndex row = current.parent().isValid() ? current.parent() : current;
+        return row.data(SidebarModel::IdRole).toString();
+    }
+    if (m_collections && m_collections->state().value() && !m_collections->state().value()->empty()) {
+        return toQString(m_collections->state().value()->front().id);
+    }
+    return std::nullopt;
 }
 
 std::optional<Collection> Sidebar::findCollection(const QString& collectionId) const {

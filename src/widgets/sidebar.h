@@ -26,6 +26,7 @@ class QTreeView;
 namespace vantiro {
 
 class AppTheme;
+class CurlRequestActions;
 
 class ProviderScope;
 class SidebarDelegate;
@@ -55,6 +56,10 @@ public:
     [[nodiscard]] SidebarModel* model() const { return m_model; }
     // Request rows whose versions are watched right now (those on or near the screen).
     [[nodiscard]] int watchedVersionCount() const { return static_cast<int>(m_versions.size()); }
+    // The collection a shown request belongs to, else the current row's collection, else the first one.
+    [[nodiscard]] std::optional<QString> currentCollectionId(const std::optional<QString>& requestId) const;
+    void openNewRequestDialog(const QString& collectionId);
+    [[nodiscard]] CurlRequestActions* curlActions() const { return m_curlActions; }
 
 signals:
     void createCollectionRequested();
@@ -82,7 +87,6 @@ private:
     bool handleKey(QKeyEvent* event);
     void tapRow(const QModelIndex& index);
     void openRowMenu(const QModelIndex& index, const QPoint& globalPosition);
-    void openNewRequestDialog(const QString& collectionId);
     void openRenameCollectionDialog(const QString& collectionId);
     void openDeleteCollectionDialog(const QString& collectionId);
     void openRenameRequestDialog(const QString& collectionId, const QString& requestId);
@@ -94,6 +98,7 @@ private:
     [[nodiscard]] std::optional<HttpRequest> findRequest(const QString& collectionId, const QString& requestId) const;
 
     ProviderScope& m_scope;
+    CurlRequestActions* m_curlActions = nullptr;
     QString m_workspaceId;
     std::optional<QString> m_selectedRequestId;
 

@@ -10,11 +10,15 @@
 #include "providers/version_list.h"
 #include "providers/workspace_tabs.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/curl_command_dialog.h"
 #include "widgets/name_dialog.h"
 #include "widgets/sidebar_delegate.h"
 #include "widgets/sidebar_model.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -391,6 +395,44 @@ TEST_F(SidebarTest, RenameAndDeleteCollection) {
     QTest::mouseClick(remove->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model()->rowCount() == 1; }, 3000));
     EXPECT_FALSE(collectionIndex(collection).isValid());
+}
+
+TEST_F(SidebarTest, NewRequestFromCurl_StoresTheFilledRequestAndCopyAsCurlPrintsItBack) {
+    const Collection collection = addCollection("C");
+    show();
+    waitForCollections(1);
+    QSignalSpy selected(sidebar.get(), &Sidebar::requestSelected);
+    chooseInRowMenu(collectionIndex(collection), "collectionMenu", QStringLiteral("add_request_from_curl"));
+    auto* dialog = waitForVisible<CurlCommandDialog>("curlCommandDialog");
+    ASSERT_NE(dialog, nullptr);
+
+    // A command that cannot be read keeps the dialog open with the reason and stores nothing.
+    dialog->field()->setPlainText(QStringLiteral("curl https://h -H"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->errorLabel()->text().contains(QStringLiteral("needs a value")));
+    EXPECT_TRUE(AppContext::instance().requestRepository().getByCollectionId(collection.id).empty());
+
+    dialog->field()->setPlainText(
+        QStringLiteral("curl -X PATCH https://api.test/v1/users/7 \\\n -H 'A: 1' -d '{\"n\":1}'"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 3000));
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(1).toString(), QStringLiteral("PATCH 7"));
+    const std::vector<HttpRequest> stored = AppContext::instance().requestRepository().getByCollectionId(collection.id);
+    ASSERT_EQ(stored.size(), 1U);
+    const std::vector<RequestVersion> versions =
+        AppContext::instance().requestRepository().getVersionsByRequestId(stored.front().id);
+    ASSERT_EQ(versions.size(), 1U);
+    EXPECT_EQ(versions.front().method, HttpMethod::patch);
+    EXPECT_EQ(versions.front().body, std::optional<std::string>("{\"n\":1}"));
+
+    expand(collection, 1);
+    chooseInRowMenu(model()->requestIndex(QString::fromStdString(stored.front().id)), "requestMenu",
+                    QStringLiteral("copy_curl"));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("curl -X 'PATCH' 'https://api.test/v1/users/7' \\\n  -H 'A: 1' \\\n"
+                             "  -H 'Content-Type: application/json' \\\n  --data-raw '{\"n\":1}'"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "features/home/main_screen.h"
 
+#include "features/home/keyboard_shortcuts.h"
+
 #include "app/unhandled_error_handler.h"
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
@@ -203,6 +205,36 @@ void MainScreen::buildBody() {
     m_responseDock = new ResponsePanelDock(m_scope, m_workspacePage, row, workArea, m_divider);
 
     m_body->addWidget(m_workspacePage);
+    addKeyboardShortcuts();
+}
+
+void MainScreen::addKeyboardShortcuts() {
+    KeyboardShortcuts::Actions actions;
+    actions.newRequest = [this] {
+        const auto workspaceId = activeWorkspaceId();
+        if (!workspaceId) {
+            return;
+        }
+        const std::optional<TabData> active = m_tabs->activeTabFor(*workspaceId);
+        if (const auto collectionId = m_sidebar->currentCollectionId(active ? active->requestId : std::nullopt)) {
+            m_sidebar->openNewRequestDialog(*collectionId);
+        }
+    };
+    actions.closeTab = [this] {
+        if (const auto id = activeWorkspaceId(); id && m_tabs->activeTabIndexFor(*id) >= 0) {
+            m_tabs->closeTab(*id, m_tabs->activeTabIndexFor(*id));
+        }
+    };
+    actions.switchTab = [this](int step) {
+        if (const auto id = activeWorkspaceId()) {
+            const int count = static_cast<int>(m_tabs->tabsFor(*id).size());
+            if (count > 1) {
+                m_tabs->setActiveTab(*id, ((m_tabs->activeTabIndexFor(*id) + step) % count + count) % count);
+            }
+        }
+    };
+    actions.openSettings = [this] { openSettingsTab(); };
+    new KeyboardShortcuts(this, std::move(actions));
 }
 
 void MainScreen::changeEvent(QEvent* event) {

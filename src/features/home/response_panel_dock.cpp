@@ -112,10 +112,12 @@ void ResponsePanelDock::refresh() {
     const std::optional<QString> workspaceId = m_activeId->state();
     SharedHttpResponse tabResponse;
     bool onRequestTab = false;
+    QString tabId;
     if (workspaceId) {
         if (const std::optional<TabData> active = m_tabs->activeTabFor(*workspaceId)) {
             tabResponse = active->response;
             onRequestTab = active->type == TabType::Request;
+            tabId = active->id;
         }
     }
     const AsyncValue<SharedHttpResponse>& execution = m_execution->state();
@@ -131,7 +133,9 @@ void ResponsePanelDock::refresh() {
         layoutPanel();
         return;
     }
-    m_panel->viewerFor(*workspaceId)->setResponse(tabResponse);
+    ResponseBodyView* viewer = m_panel->viewerFor(*workspaceId);
+    viewer->setFilterKey(tabId); // the filter is remembered per tab, so per request
+    viewer->setResponse(tabResponse);
     m_panel->show();
     layoutPanel();
 }

@@ -6,6 +6,8 @@
 #include "domain/entities/header.h"
 #include "domain/entities/request_version.h"
 #include "domain/repositories/request_repository.h"
+#include "core/i18n/tool_texts.h"
+#include "features/request_editor/curl_paste_controller.h"
 #include "features/request_editor/method_selector.h"
 #include "features/request_editor/query_rows.h"
 #include "providers/provider_scope.h"
@@ -14,7 +16,13 @@
 #include "widgets/progress_spinner.h"
 #include "widgets/themed_icon.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QShortcut>
+#include <QToolButton>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
@@ -147,9 +155,11 @@ void RequestEditorScreen::buildEditor() {
     m_sendButton->setIconSize(QSize(kSendIconSize, kSendIconSize));
     // Enter in the URL field does not send: only the button does.
     m_sendButton->setAutoDefault(false);
-    connect(m_sendButton, &QPushButton::clicked, this, &RequestEditorScreen::send);
+    connect(m_sendButton, &QPushButton::clicked, this, [this] { isSending() ? cancelSend() : send(); });
     bar->addWidget(m_sendButton);
     column->addLayout(bar);
+    buildTools(m_editorPage, column);
+    bar->addWidget(m_moreButton);
 
     m_sections = new QTabWidget(m_editorPage);
     m_sections->setObjectName(QStringLiteral("requestSectionsTabWidget"));
@@ -397,6 +407,8 @@ void RequestEditorScreen::onHeaderRowsChanged(HeaderRows rows) {
 }
 
 void RequestEditorScreen::send() {
+    // A send started over a running one replaces it.
+    cancelSend();
     HttpService::Request request;
     request.method = std::string(toValue(m_method));
     request.url = m_url.toStdString();
@@ -417,6 +429,7 @@ void RequestEditorScreen::send() {
     request.body = bodyToStore(m_bodyType, m_bodyText);
     request.bodyType = std::string(toValue(m_bodyType));
     request.followRedirects = m_followRedirects;
+    request.cancelFlag = std::make_shared<std::atomic<bool>>(false);
     if (const VariableMap* variables = m_variables->state().shownValue()) {
         for (const auto& [name, value] : *variables) {
             request.variables[name] = value;
@@ -428,8 +441,13 @@ void RequestEditorScreen::send() {
     ProviderScope* scope = &m_scope;
     const QString workspaceId = m_workspaceId;
     const QString tabId = QStringLiteral("request_") + m_requestId;
+    const auto flag = request.cancelFlag;
+    QPointer<RequestEditorScreen> self(this);
     try {
-        m_execution->execute(std::move(request), [scope, workspaceId, tabId](const SharedHttpResponse& response) {
+        m_execution->execute(std::move(request), [scope, workspaceId, tabId, self, flag](const SharedHttpResponse& response) {
+            if (self && self->m_sendCancelFlag == flag) {
+                self->setSending(nullptr);
+            }
             if (!response) {
                 return;
             }
@@ -437,6 +455,7 @@ void RequestEditorScreen::send() {
                 tabs->updateTabResponse(workspaceId, tabId, response);
             }
         });
+        setSending(flag);
     } catch (...) {
         UnhandledErrorHandler::report(std::current_exception());
     }
@@ -451,7 +470,7 @@ void RequestEditorScreen::changeEvent(QEvent* event) {
 
 void RequestEditorScreen::applyTheme() {
     const ColorScheme& colors = AppTheme::current().colors();
-    m_sendButton->setIcon(ThemedIcon::icon(QStringLiteral("play"), colors.onPrimary, kSendIconSize));
+    showSendButton();
     const QString chipStyle =
         QStringLiteral("QPushButton[kind=\"chip\"] { background-color: transparent; color: %1; border: 1px solid %2;"
                        " border-radius: 8px; padding: 4px 14px; min-height: 18px; }"
@@ -463,6 +482,123 @@ void RequestEditorScreen::applyTheme() {
     if (m_bodyPage->styleSheet() != chipStyle) {
         m_bodyPage->setStyleSheet(chipStyle);
     }
+}
+
+// The everyday tools live apart from loading and saving: the curl paste note under the URL bar, the menu with
+// "Copy as curl", and the keyboard shortcuts of the editor.
+void RequestEditorScreen::buildTools(QWidget* page, QVBoxLayout* column) {
+    const ToolTexts& texts = ToolTexts::current();
+    auto* note = new QLabel(page);
+    column->addWidget(note);
+    m_curlPaste = new CurlPasteController(
+        m_urlField, note, [this] { return fields(); }, [this](const RequestFields& f) { applyFields(f); }, this);
+
+    m_moreButton = new QToolButton(page);
+    m_moreButton->setObjectName(QStringLiteral("requestMoreToolButton"));
+    m_moreButton->setToolTip(texts.moreActions);
+    m_moreButton->setText(QStringLiteral("\u22EF"));
+    m_moreButton->setFixedHeight(kBarHeight);
+    m_moreButton->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(m_moreButton);
+    menu->setObjectName(QStringLiteral("requestMoreMenu"));
+    QAction* copy = menu->addAction(texts.copyAsCurl);
+    copy->setObjectName(QStringLiteral("copyAsCurlAction"));
+    connect(copy, &QAction::triggered, this, [this] {
+        QApplication::clipboard()->setText(CurlRequest::print(fields(), nullptr));
+    });
+    QAction* copyResolved = menu->addAction(texts.copyAsCurlResolved);
+    copyResolved->setObjectName(QStringLiteral("copyAsCurlResolvedAction"));
+    connect(copyResolved, &QAction::triggered, this, [this] {
+        VariableResolver::Variables variables;
+        if (const VariableMap* shown = m_variables->state().shownValue()) {
+            for (const auto& [name, value] : *shown) {
+                variables[name] = value;
+            }
+        }
+        QApplication::clipboard()->setText(CurlRequest::print(fields(), &variables));
+    });
+    m_moreButton->setMenu(menu);
+
+    // Window-wide, but a shortcut of a hidden page (another tab's editor) never fires.
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* sendShortcut = new QShortcut(keys, this);
+        sendShortcut->setContext(Qt::WindowShortcut);
+        connect(sendShortcut, &QShortcut::activated, this, [this] {
+            if (!m_loading) {
+                send();
+            }
+        });
+    }
+    auto* urlShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    urlShortcut->setContext(Qt::WindowShortcut);
+    connect(urlShortcut, &QShortcut::activated, this, &RequestEditorScreen::focusUrl);
+    // Enabled only while a send runs, so Escape keeps its other uses (closing a find bar, a menu) otherwise.
+    m_cancelShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_cancelShortcut->setObjectName(QStringLiteral("cancelSendShortcut"));
+    m_cancelShortcut->setContext(Qt::WindowShortcut);
+    m_cancelShortcut->setEnabled(false);
+    connect(m_cancelShortcut, &QShortcut::activated, this, &RequestEditorScreen::cancelSend);
+}
+
+RequestFields RequestEditorScreen::fields() const {
+    return RequestFields{m_method, m_url, m_headerRows, m_bodyText, m_bodyType, m_followRedirects};
+}
+
+void RequestEditorScreen::applyFields(const RequestFields& fields) {
+    m_method = fields.method;
+    m_url = fields.url;
+    m_headerRows = fields.headers;
+    if (m_headerRows.isEmpty()) {
+        m_headerRows.push_back(HeaderRow{});
+    }
+    m_bodyText = fields.bodyText;
+    m_bodyType = fields.bodyType;
+    m_followRedirects = fields.followRedirects;
+    m_queryRows = query_rows::fromUrl(m_url);
+    m_methodSelector->setMethod(m_method);
+    if (m_urlField->text() != m_url) {
+        m_urlField->setText(m_url);
+    }
+    if (m_bodyField->toPlainText() != m_bodyText) {
+        m_bodyField->setPlainText(m_bodyText);
+    }
+    m_paramsTable->setRows(m_queryRows);
+    m_headersTable->setRows(m_headerRows);
+    showBodyType();
+    scheduleSave();
+}
+
+void RequestEditorScreen::cancelSend() {
+    if (m_sendCancelFlag) {
+        try {
+            httpServiceProvider().cancel(m_sendCancelFlag);
+        } catch (...) {
+            UnhandledErrorHandler::report(std::current_exception());
+        }
+    }
+}
+
+void RequestEditorScreen::focusUrl() {
+    m_urlField->setFocus(Qt::ShortcutFocusReason);
+    m_urlField->selectAll();
+}
+
+void RequestEditorScreen::setSending(std::shared_ptr<std::atomic<bool>> flag) {
+    const bool was = isSending();
+    m_sendCancelFlag = std::move(flag);
+    m_cancelShortcut->setEnabled(isSending());
+    showSendButton();
+    if (was != isSending()) {
+        emit sendingChanged(isSending());
+    }
+}
+
+void RequestEditorScreen::showSendButton() {
+    const AppLocalizations& texts = AppLocalizations::current();
+    const ColorScheme& colors = AppTheme::current().colors();
+    m_sendButton->setText(isSending() ? texts.cancel() : texts.send());
+    m_sendButton->setIcon(isSending() ? QIcon()
+                                      : ThemedIcon::icon(QStringLiteral("play"), colors.onPrimary, kSendIconSize));
 }
 
 } // namespace vantiro

@@ -109,9 +109,10 @@ private:
 } // namespace
 
 PreparedBody BodyDocumentBuilder::build(const HttpResponse& response, QsciScintillaBase& factory,
-                                        const std::function<bool()>& cancelled) {
+                                        const std::function<bool()>& cancelled, bool raw) {
     PreparedBody prepared;
     prepared.formattedOn = QThread::currentThread();
+    prepared.raw = raw;
     const std::string_view body = response.body ? std::string_view(*response.body) : std::string_view();
     const ContentType type = detectContentType(response.headers, body);
     prepared.language = codeLanguageFor(type);
@@ -121,7 +122,7 @@ PreparedBody BodyDocumentBuilder::build(const HttpResponse& response, QsciScinti
 
     // Valid JSON is streamed from the pretty-printer straight into the document: the formatted text never
     // exists as a whole beside the document. The output is what formatBody gives, chunk by chunk.
-    if (type == ContentType::json && !body.empty()) {
+    if (type == ContentType::json && !body.empty() && !raw) {
         std::size_t formattedSize = 0;
         if (JsonPrettyPrinter::measure(body, formattedSizeLimit(body.size()), formattedSize) ==
             JsonPrettyPrinter::Outcome::formatted) {
@@ -146,7 +147,7 @@ PreparedBody BodyDocumentBuilder::build(const HttpResponse& response, QsciScinti
     // Bodies shown as received are loaded from the response itself, without a copy.
     std::string formatted;
     std::string_view text = body;
-    if (type == ContentType::html || type == ContentType::xml) {
+    if ((type == ContentType::html || type == ContentType::xml) && !raw) {
         formatted = formatBody(body, type);
         text = formatted;
     }

@@ -49,7 +49,18 @@ ResponseStatusBar::ResponseStatusBar(QWidget* parent) : QWidget(parent) {
     m_durationLabel->setObjectName(QStringLiteral("durationLabel"));
     m_durationLabel->setFont(sizedFont(font(), 12, false));
     layout->addWidget(m_durationLabel);
+    m_sizeLabel = new QLabel(this);
+    m_sizeLabel->setObjectName(QStringLiteral("sizeLabel"));
+    m_sizeLabel->setFont(sizedFont(font(), 12, false));
+    m_sizeLabel->hide();
+    layout->addWidget(m_sizeLabel);
     applyTheme();
+}
+
+void ResponseStatusBar::setSize(const QString& size, const QString& tooltip) {
+    m_sizeLabel->setText(size);
+    m_sizeLabel->setToolTip(tooltip);
+    m_sizeLabel->setVisible(!size.isEmpty());
 }
 
 void ResponseStatusBar::setStatus(int statusCode, const QString& statusText, const QString& duration) {
@@ -69,6 +80,7 @@ void ResponseStatusBar::applyTheme() {
     m_textLabel->setStyleSheet(
         QStringLiteral("QLabel { color: %1; }").arg(ResponseStatus::textColor(m_statusCode, colors.surface).name()));
     m_durationLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colors.onSurfaceVariant.name()));
+    m_sizeLabel->setStyleSheet(m_durationLabel->styleSheet());
     m_timerIcon->setPixmap(
         ThemedIcon::pixmap(QStringLiteral("timer"), colors.onSurfaceVariant, kTimerIconSize, devicePixelRatioF()));
 }
