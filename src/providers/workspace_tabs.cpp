@@ -4,6 +4,24 @@
 
 namespace vantiro {
 
+namespace {
+
+// The tab that was active stays active; closing the active tab activates its right-hand neighbour, or the last.
+void removeTab(WorkspaceTabState& state, int index) {
+    state.tabs.erase(state.tabs.begin() + index);
+    const int left = int(state.tabs.size());
+    int& active = state.activeTabIndex;
+    if (left == 0) {
+        active = 0;
+    } else if (active >= left) {
+        active = left - 1;
+    } else if (index < active) {
+        --active;
+    }
+}
+
+} // namespace
+
 const Provider<WorkspaceTabs> workspaceTabsProvider{[](ProviderScope&) { return std::make_unique<WorkspaceTabs>(); }};
 
 WorkspaceTabs::WorkspaceTabs() : ValueHolder({}) {}
@@ -94,20 +112,28 @@ void WorkspaceTabs::closeTab(const QString& workspaceId, int index) {
         if (index < 0 || index >= int(current.tabs.size())) {
             return std::nullopt;
         }
-        std::vector<TabData> tabs = current.tabs;
-        tabs.erase(tabs.begin() + index);
-        const int left = int(tabs.size());
-        const int active = current.activeTabIndex;
-        int next = active;
-        if (left == 0) {
-            next = 0;
-        } else if (active >= left) {
-            next = left - 1;
-        } else if (index < active) {
-            next = active - 1;
-        }
-        return current.copyWith(std::move(tabs), next);
+        WorkspaceTabState next = current;
+        removeTab(next, index);
+        return next;
     });
+}
+
+void WorkspaceTabs::closeRequestTabs(const QSet<QString>& requestIds) {
+    auto map = state();
+    bool changed = false;
+    for (auto& [workspaceId, current] : map) {
+        for (int index = int(current.tabs.size()) - 1; index >= 0; --index) {
+            const TabData& tab = current.tabs[std::size_t(index)];
+            if (tab.type != TabType::Request || !tab.requestId || !requestIds.contains(*tab.requestId)) {
+                continue;
+            }
+            removeTab(current, index);
+            changed = true;
+        }
+    }
+    if (changed) {
+        setState(std::move(map));
+    }
 }
 
 void WorkspaceTabs::updateTabResponse(const QString& workspaceId, const QString& tabId, SharedHttpResponse response) {

@@ -4,6 +4,7 @@
 #include "providers/value_holder.h"
 #include "providers/workspace_tab_state.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -36,6 +37,8 @@ public:
     /// Removes the tab at `index` (an index outside the list changes nothing). The tab that was active stays
     /// active; closing the active tab activates its right-hand neighbour, or the last tab.
     void closeTab(const QString& workspaceId, int index);
+    /// Closes the tabs of these requests (they were deleted), in every workspace, as closeTab() would one by one.
+    void closeRequestTabs(const QSet<QString>& requestIds);
     /// Gives every tab with this id the response; notifies even when no tab has the id.
     void updateTabResponse(const QString& workspaceId, const QString& tabId, SharedHttpResponse response);
 
