@@ -12,6 +12,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/name_dialog.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/quick_open_popup.h"
 #include "widgets/sidebar_delegate.h"
 #include "widgets/themed_icon.h"
 
@@ -86,6 +87,7 @@ QVector<SidebarModel::Row> folderRows(const std::vector<Folder>& folders) {
 
 // The filter field's shortcut, shown in its hint.
 const QKeySequence kFilterShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+const QKeySequence kQuickOpenShortcut(Qt::CTRL | Qt::Key_P);
 
 } // namespace
 
@@ -107,9 +109,17 @@ Sidebar::Sidebar(ProviderScope& scope, QWidget* parent) : QWidget(parent), m_sco
     m_visibleTimer.setSingleShot(true);
     m_visibleTimer.setInterval(0);
     connect(&m_visibleTimer, &QTimer::timeout, this, &Sidebar::updateWatchedVersions);
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(0);
+    connect(&m_saveTimer, &QTimer::timeout, this, &Sidebar::writeExpandedState);
+    m_revealRequests = m_scope.watch(sidebarRevealProvider, [this] { revealPath(m_revealRequests->state()); });
 }
 
 Sidebar::~Sidebar() {
+    if (m_saveTimer.isActive()) {
+        writeExpandedState();
+    }
+    m_revealRequests.reset();
     // Drop the subscriptions before the model and views they update go away.
     m_outline.reset();
     m_versions.clear();
@@ -210,6 +220,9 @@ void Sidebar::buildListPage() {
     auto* shortcut = new QShortcut(kFilterShortcut, this);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, &Sidebar::focusFilter);
+    auto* quickOpen = new QShortcut(kQuickOpenShortcut, this);
+    quickOpen->setContext(Qt::WindowShortcut);
+    connect(quickOpen, &QShortcut::activated, this, &Sidebar::openQuickOpen);
 
     m_model = new SidebarModel(this);
     m_delegate = new SidebarDelegate(this);
@@ -316,6 +329,9 @@ void Sidebar::setWorkspaceId(const QString& workspaceId) {
     if (workspaceId == m_workspaceId && m_collections) {
         return;
     }
+    if (m_saveTimer.isActive()) {
+        writeExpandedState();
+    }
     m_workspaceId = workspaceId;
     m_pendingReveal.reset();
     m_outline.reset();
@@ -344,8 +360,15 @@ void Sidebar::loadExpandedState() {
 }
 
 void Sidebar::saveExpandedState() {
+    if (!m_model->isFiltering()) {
+        m_saveTimer.start();
+    }
+}
+
+void Sidebar::writeExpandedState() {
+    m_saveTimer.stop();
     Preferences* preferences = m_scope.service<Preferences>();
-    if (preferences == nullptr || m_workspaceId.isEmpty() || m_model->isFiltering()) {
+    if (preferences == nullptr || m_workspaceId.isEmpty()) {
         return;
     }
     QStringList ids = m_model->expandedIds();
@@ -357,7 +380,9 @@ void Sidebar::setSelectedRequestId(const std::optional<QString>& requestId) {
     const bool changed = requestId != m_selectedRequestId;
     m_selectedRequestId = requestId;
     m_model->setSelectedRequestId(requestId);
-    if (changed && requestId) {
+    if (requestId && requestId == m_createdRequestId) {
+        m_createdRequestId.reset();
+    } else if (changed && requestId) {
         revealRequest(*requestId);
     }
 }
@@ -596,44 +621,75 @@ void Sidebar::revealRequest(const QString& requestId) {
     finishReveal();
 }
 
-void Sidebar::revealRow(const QString& id) {
-    const QModelIndex index = rowIndex(id);
-    if (!index.isValid()) {
+void Sidebar::revealPath(const QStringList& path) {
+    if (path.isEmpty() || !m_model->collectionIndex(path.first()).isValid()) {
         return;
     }
-    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
-        setExpanded(idOf(up), true);
+    if (!m_filterField->text().isEmpty()) {
+        m_filterField->clear();
     }
-    m_tree->scrollTo(index);
-    m_tree->setCurrentIndex(index);
+    for (qsizetype i = 1; i + 1 < path.size(); ++i) {
+        m_model->setExpanded(path[i], true);
+    }
+    m_pendingReveal = path.last();
+    if (path.size() > 1) {
+        setExpanded(path.first(), true);
+    }
+    saveExpandedState();
+    finishReveal();
 }
 
 void Sidebar::finishReveal() {
     if (!m_pendingReveal || m_model->isFiltering()) {
         return;
     }
-    const QModelIndex index = m_model->requestIndex(*m_pendingReveal);
+    const QPersistentModelIndex index = rowIndex(*m_pendingReveal);
     if (!index.isValid()) {
         return;
     }
     m_pendingReveal.reset();
-    bool opened = false;
+    QStringList closed;
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
         if (!m_model->isExpanded(idOf(up)) || !m_tree->isExpanded(up)) {
-            m_model->setExpanded(idOf(up), true);
-            syncViewExpansion(up, true);
-            opened = true;
+            closed.prepend(idOf(up));
         }
     }
-    if (opened) {
-        saveExpandedState();
+    // From the collection down, so each row is in the view when it opens.
+    for (const QString& id : std::as_const(closed)) {
+        setExpanded(id, true);
     }
-    m_tree->scrollTo(index);
+    if (index.isValid()) {
+        m_tree->scrollTo(index);
+        m_tree->setCurrentIndex(index);
+    }
 }
 
 void Sidebar::focusFilter() {
     m_filterField->setFocus(Qt::ShortcutFocusReason);
     m_filterField->selectAll();
+}
+
+QuickOpenPopup* Sidebar::quickOpenPopup() const {
+    return m_quickOpen;
+}
+
+void Sidebar::openQuickOpen() {
+    if (m_workspaceId.isEmpty()) {
+        return;
+    }
+    if (m_quickOpen) {
+        m_quickOpen->close();
+        m_quickOpen->deleteLater();
+    }
+    // A new one each time: it belongs to the workspace shown now.
+    m_quickOpen = new QuickOpenPopup(
+        m_scope, m_workspaceId, [model = QPointer<SidebarModel>(m_model)](const QString& collectionId) {
+            return model ? model->collectionName(collectionId) : QString();
+        },
+        this);
+    m_quickOpen->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_quickOpen, &QuickOpenPopup::requestChosen, this, &Sidebar::requestSelected);
+    m_quickOpen->popUp(window());
 }
 
 void Sidebar::applyFilter(const QString& text) {
@@ -1030,6 +1086,7 @@ void Sidebar::openNewRequestDialog(const QString& collectionId, const QString& f
         folderRepositoryProvider().moveRequest(
             request.id, {request.collectionId, request.folderId, std::numeric_limits<int>::max()});
         invalidateContents({collectionId});
+        m_createdRequestId = toQString(request.id);
         emit requestSelected(toQString(request.id), toQString(request.name));
     });
     dialog->open();

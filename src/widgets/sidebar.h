@@ -3,6 +3,7 @@
 #include "providers/collection_list.h"
 #include "providers/folder_list.h"
 #include "providers/request_list.h"
+#include "providers/sidebar_reveal.h"
 #include "providers/subscription.h"
 #include "providers/version_list.h"
 #include "providers/workspace_outline.h"
@@ -11,6 +12,7 @@
 
 #include <QHash>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QPoint>
 #include <QSet>
 #include <QString>
@@ -33,6 +35,7 @@ namespace vantiro {
 class AppTheme;
 
 class ProviderScope;
+class QuickOpenPopup;
 class SidebarDelegate;
 
 // The left-hand panel of the main window: the workspace's collections, each expandable into its
@@ -61,10 +64,14 @@ public:
     void toggleCollection(const QString& collectionId);
     // Opens the collection and folders that lead to the request and scrolls to its row once loaded.
     void revealRequest(const QString& requestId);
-    // Opens the folders leading to the row (a collection or folder) and scrolls to it.
-    void revealRow(const QString& id);
+    // Opens the collection and folders of `path` (ids from the collection down) but the last, and
+    // scrolls to the last once its row is there.
+    void revealPath(const QStringList& path);
     // Puts the keyboard in the filter field.
     void focusFilter();
+    // Opens the quick-open popup over the window (Ctrl+P); what it chooses is reported as requestSelected.
+    void openQuickOpen();
+    [[nodiscard]] QuickOpenPopup* quickOpenPopup() const;
 
     [[nodiscard]] QTreeView* treeView() const { return m_tree; }
     [[nodiscard]] SidebarModel* model() const { return m_model; }
@@ -105,7 +112,9 @@ private:
     void scheduleVisibleUpdate();
     void updateWatchedVersions();
     void loadExpandedState();
+    // Writes the expand state on the next turn of the event loop, once for a burst of changes.
     void saveExpandedState();
+    void writeExpandedState();
 
     void applyFilter(const QString& text);
     void updateFilterPage();
@@ -134,8 +143,11 @@ private:
     ProviderScope& m_scope;
     QString m_workspaceId;
     std::optional<QString> m_selectedRequestId;
-    // A request to scroll to once its row exists.
+    // A row to scroll to once it exists.
     std::optional<QString> m_pendingReveal;
+    // A request this sidebar just created and opened: it stays where it was made, unrevealed.
+    std::optional<QString> m_createdRequestId;
+    Subscription<SidebarReveal> m_revealRequests;
 
     Subscription<CollectionList> m_collections;
     std::unordered_map<QString, Subscription<RequestList>> m_requestLists;
@@ -144,6 +156,7 @@ private:
     // While the filter has text: every folder and request of the workspace, with their URLs.
     Subscription<WorkspaceOutline> m_outline;
     QTimer m_visibleTimer;
+    QTimer m_saveTimer;
     // Set while the sidebar itself expands or collapses view rows, so the view's signals are not
     // taken for the user's.
     bool m_syncingView = false;
@@ -163,6 +176,7 @@ private:
     QTreeView* m_tree = nullptr;
     SidebarModel* m_model = nullptr;
     SidebarDelegate* m_delegate = nullptr;
+    QPointer<QuickOpenPopup> m_quickOpen;
     QPersistentModelIndex m_pressedIndex;
     QPoint m_pressPosition;
     const AppTheme* m_appliedTheme = nullptr;

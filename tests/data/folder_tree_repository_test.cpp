@@ -239,13 +239,14 @@ TEST_F(FolderTreeTest, RequestSummaries_CarryTheFirstVersionAndStayInTheWorkspac
 }
 
 TEST_F(FolderTreeTest, FindRequestPlace_GivesTheFoldersFromTheRootDown) {
-    EXPECT_EQ(folders->findRequestPlace("r4"), (RequestPlace{"a", {"f1", "f2", "f3"}}));
-    EXPECT_EQ(folders->findRequestPlace("r0"), (RequestPlace{"a", {}}));
+    EXPECT_EQ(folders->findRequestPlace("r4"),
+              (RequestPlace{"a", {"f1", "f2", "f3"}, "a", {"Folder f1", "Folder f2", "Folder f3"}}));
+    EXPECT_EQ(folders->findRequestPlace("r0"), (RequestPlace{"a", {}, "a", {}}));
     EXPECT_EQ(folders->findRequestPlace("nope"), std::nullopt);
     folder("x", "a", "y", 0);
     folder("y", "a", "x", 0);
     request("rx", "x", 0);
-    EXPECT_EQ(folders->findRequestPlace("rx"), (RequestPlace{"a", {"y", "x"}}));
+    EXPECT_EQ(folders->findRequestPlace("rx"), (RequestPlace{"a", {"y", "x"}, "a", {"Folder y", "Folder x"}}));
 }
 
 // A write forced to fail part-way through each operation leaves the file exactly as it was.

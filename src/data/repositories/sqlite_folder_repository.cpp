@@ -159,12 +159,14 @@ std::vector<RequestSummary> SqliteFolderRepository::getRequestSummaries(const st
 }
 
 std::optional<RequestPlace> SqliteFolderRepository::findRequestPlace(const std::string& requestId) {
-    auto request = m_databaseManager.statement("SELECT collection_id, folder_id FROM http_requests WHERE id = ?");
+    auto request = m_databaseManager.statement(
+        "SELECT r.collection_id, r.folder_id, c.name FROM http_requests r LEFT JOIN collections c ON c.id = "
+        "r.collection_id WHERE r.id = ?");
     request->bind(1, requestId);
     if (!request->executeStep()) {
         return std::nullopt;
     }
-    RequestPlace place{readText(request->getColumn(0)), {}};
+    RequestPlace place{readText(request->getColumn(0)), {}, readText(request->getColumn(2)), {}};
     std::optional<std::string> folderId = readNullableText(request->getColumn(1));
     while (folderId && std::find(place.folderPath.begin(), place.folderPath.end(), *folderId) == place.folderPath.end()) {
         const std::optional<Folder> folder = findFolder(m_databaseManager, *folderId);
@@ -172,9 +174,11 @@ std::optional<RequestPlace> SqliteFolderRepository::findRequestPlace(const std::
             break;
         }
         place.folderPath.push_back(*folderId);
+        place.folderNames.push_back(folder->name);
         folderId = folder->parentFolderId;
     }
     std::reverse(place.folderPath.begin(), place.folderPath.end());
+    std::reverse(place.folderNames.begin(), place.folderNames.end());
     return place;
 }
 

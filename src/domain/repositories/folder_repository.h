@@ -32,10 +32,13 @@ struct RequestSummary {
     bool operator==(const RequestSummary&) const = default;
 };
 
-// Where a request lives: its collection and the folders from the collection's root down to it.
+// Where a request lives: its collection and the folders from the collection's root down to it, with
+// their names.
 struct RequestPlace {
     std::string collectionId;
     std::vector<std::string> folderPath;
+    std::string collectionName;
+    std::vector<std::string> folderNames;
 
     bool operator==(const RequestPlace&) const = default;
 };
