@@ -19,12 +19,9 @@ bool startsWord(QStringView text, qsizetype at) {
     return !before.isLetterOrNumber() || (before.isLower() && here.isUpper());
 }
 
-} // namespace
-
-std::optional<int> FuzzyMatch::score(QStringView query, QStringView text) {
-    if (query.isEmpty()) {
-        return 0;
-    }
+// Scores one way of placing the query's characters: each at its nearest later occurrence, or, with
+// `preferWordStarts`, at a later word start when the nearest one is inside a word.
+std::optional<int> placeAndScore(QStringView query, QStringView text, bool preferWordStarts) {
     int total = 0;
     qsizetype next = 0;
     qsizetype previous = -2;
@@ -38,7 +35,7 @@ std::optional<int> FuzzyMatch::score(QStringView query, QStringView text) {
             }
             if (found < 0) {
                 found = i;
-                if (i == previous + 1 || startsWord(text, i)) {
+                if (!preferWordStarts || i == previous + 1 || startsWord(text, i)) {
                     break;
                 }
             } else if (startsWord(text, i)) {
@@ -63,6 +60,18 @@ std::optional<int> FuzzyMatch::score(QStringView query, QStringView text) {
         total += kWholeBonus;
     }
     return total;
+}
+
+} // namespace
+
+std::optional<int> FuzzyMatch::score(QStringView query, QStringView text) {
+    if (query.isEmpty()) {
+        return 0;
+    }
+    // Jumping to word starts can leave too little text for the rest of the query; the nearest
+    // occurrences then decide, and they find a match whenever there is one.
+    const std::optional<int> byWords = placeAndScore(query, text, true);
+    return byWords ? byWords : placeAndScore(query, text, false);
 }
 
 } // namespace vantiro

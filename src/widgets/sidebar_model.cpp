@@ -89,11 +89,10 @@ std::vector<int> shownParents(const QVector<SidebarModel::Row>& folders, const Q
     return parentOf;
 }
 
+// Lists arrive ordered by sort order, then name; a stable sort by sort order alone keeps that tie order
+// (the storage's byte order of names) where a second sort by name would not.
 bool comesBefore(const SidebarModel::Row& a, const SidebarModel::Row& b) {
-    if (a.sortOrder != b.sortOrder) {
-        return a.sortOrder < b.sortOrder;
-    }
-    return a.name < b.name;
+    return a.sortOrder < b.sortOrder;
 }
 
 } // namespace

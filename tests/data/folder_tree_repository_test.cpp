@@ -132,6 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "Request not found"}),
     [](const testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
 
+TEST_F(FolderTreeTest, GetByCollectionId_OrdersBySortOrderThenName) {
+    folder("z", "a", std::nullopt, 0);
+    folders->rename("z", "A first");
+    std::vector<std::string> ids;
+    for (const Folder& f : folders->getByCollectionId("a")) {
+        ids.push_back(f.id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"z", "f1", "f2", "f3", "g"}));
+}
+
 TEST_F(FolderTreeTest, Rename_TrimsAndKeepsThePlace) {
     folders->rename("f2", "  Users ");
     const std::vector<Folder> stored = folders->getByCollectionId("a");

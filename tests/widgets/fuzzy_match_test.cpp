@@ -24,6 +24,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FuzzyMatchTest,
                                          MatchCase{"Scattered", "usrlst", "Users / List", true},
                                          MatchCase{"CaseInsensitive", "LIST", "list users", true},
                                          MatchCase{"NonAscii", "PETICIÓN", "una petición", true},
+                                         // The word start "a" leaves no "c" after it; the first "a" does.
+                                         MatchCase{"WordStartTooLate", "ac", "xac a", true},
                                          MatchCase{"WrongOrder", "ba", "ab", false},
                                          MatchCase{"MissingCharacter", "lx", "List", false},
                                          MatchCase{"LongerThanText", "lists", "list", false}),
@@ -50,7 +52,7 @@ TEST_P(FuzzyRankTest, RanksTheExpectedTextHigher) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FuzzyRankTest,
     testing::Values(RankCase{"InitialsOfWords", "ulu", "Users / List users", "Lulu"},
-                    RankCase{"ConsecutiveRun", "order", "Create order", "Other random deal"},
+                    RankCase{"ConsecutiveRun", "order", "Create order", "Other random dealer"},
                     RankCase{"WordStartOverMidWord", "cu", "Create user", "Accumulate"},
                     RankCase{"CamelCaseStart", "gu", "getUser", "bogus"}),
     [](const testing::TestParamInfo<RankCase>& info) { return std::string(info.param.name); });

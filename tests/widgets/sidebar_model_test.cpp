@@ -204,7 +204,9 @@ QStringList flatten(const SidebarModel& model, const QModelIndex& parent = QMode
     QStringList paths;
     for (int i = 0; i < model.rowCount(parent); ++i) {
         const QModelIndex child = model.index(i, 0, parent);
-        const QString path = prefix + child.data().toString();
+        const bool placeholder =
+            child.data(SidebarModel::KindRole).toInt() == static_cast<int>(RowKind::NoRequests);
+        const QString path = prefix + (placeholder ? QStringLiteral("(none)") : child.data().toString());
         paths << path;
         paths << flatten(model, child, path + u'/');
     }
@@ -244,15 +246,20 @@ TEST_F(SidebarTreeTest, LevelsShowFoldersFirstThenRequestsEachBySortOrderThenNam
                                            QStringLiteral("Shop/Orders/Create order"), QStringLiteral("Shop/Users"),
                                            QStringLiteral("Shop/Users/Admin"), QStringLiteral("Shop/Users/Admin/Delete user"),
                                            QStringLiteral("Shop/Users/List users"), QStringLiteral("Shop/Health"),
-                                           QStringLiteral("Other")}));
-    // Ties in sort order fall back to the name.
+                                           QStringLiteral("Other"), QStringLiteral("Other/(none)")}));
+    // Ties in sort order keep the order of the list, which storage gives by name.
     QVector<Row> tied = requests;
-    tied.push_back(row("b", "Beta", "", 0));
     tied.push_back(row("a", "Alpha", "", 0));
+    tied.push_back(row("b", "Beta", "", -1));
+    tied.push_back(row("c", "Gamma", "", 0));
     model.setContents(QStringLiteral("shop"), SidebarModel::LoadState::Loaded, folders, tied);
     const QModelIndex shop = model.collectionIndex(QStringLiteral("shop"));
-    EXPECT_EQ(model.index(2, 0, shop).data().toString(), QStringLiteral("Alpha"));
-    EXPECT_EQ(model.index(3, 0, shop).data().toString(), QStringLiteral("Beta"));
+    QStringList rootRequests;
+    for (int i = 2; i < model.rowCount(shop); ++i) {
+        rootRequests << model.index(i, 0, shop).data().toString();
+    }
+    EXPECT_EQ(rootRequests, (QStringList{QStringLiteral("Beta"), QStringLiteral("Health"), QStringLiteral("Alpha"),
+                                         QStringLiteral("Gamma")}));
 }
 
 TEST_F(SidebarTreeTest, FoldersCountTheRequestsBelowThemAtAnyDepth) {
@@ -332,7 +339,7 @@ TEST_P(SidebarFilterTest, ShowsTheMatchesWithTheFoldersLeadingToThem) {
     model.setFilter(QString::fromUtf8(GetParam().query));
     EXPECT_EQ(flatten(model), GetParam().visible);
     model.setFilter(QString());
-    EXPECT_EQ(flatten(model).size(), 9);
+    EXPECT_EQ(flatten(model).size(), 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -357,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {QStringLiteral("Shop"), QStringLiteral("Shop/Orders"), QStringLiteral("Shop/Orders/Create order"),
                     QStringLiteral("Shop/Users"), QStringLiteral("Shop/Users/Admin"),
                     QStringLiteral("Shop/Users/Admin/Delete user"), QStringLiteral("Shop/Users/List users"),
-                    QStringLiteral("Shop/Health"), QStringLiteral("Other")}}),
+                    QStringLiteral("Shop/Health"), QStringLiteral("Other"), QStringLiteral("Other/(none)")}}),
     [](const testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SidebarTreeTest, FilterMarksNameMatchesAndForgetsWhatItCollapsed) {
