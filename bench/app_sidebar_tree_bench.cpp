@@ -1,7 +1,7 @@
 // How the sidebar's folder tree copes with a large workspace: one collection of 10,000 requests in
 // 1,000 folders five levels deep. Measures opening the collection, expanding every folder, one filter
 // keystroke over the whole tree (each to the repaint), and a move dropped on the tree until it is
-// stored. Each runs several times; the median and the worst ("max") are reported. Runs offscreen.
+// stored; and a keystroke in quick open. Each runs several times; the median and the worst ("max") are reported. Runs offscreen.
 #include "app/in_memory_preferences.h"
 #include "core/di/app_context.h"
 #include "data/database/database_manager.h"
@@ -11,10 +11,12 @@
 #include "domain/repositories/workspace_repository.h"
 #include "providers/provider_scope.h"
 #include "support/offscreen_app_bench.h"
+#include "widgets/quick_open_popup.h"
 #include "widgets/sidebar.h"
 #include "widgets/sidebar_model.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -185,6 +187,27 @@ void BM_FilterKeystroke(benchmark::State& state) {
     close(sidebar);
 }
 BENCHMARK(BM_FilterKeystroke)->Apply(addStatistics);
+
+// One more letter typed into quick open over the 10,000 requests: ranked anew and listed.
+void BM_QuickOpenKeystroke(benchmark::State& state) {
+    std::unique_ptr<Sidebar> sidebar = openSidebar();
+    Sidebar* raw = sidebar.get();
+    raw->openQuickOpen();
+    QuickOpenPopup* popup = raw->quickOpenPopup();
+    processUntil([popup] { return popup->results()->count() == QuickOpenPopup::kMaxResults; });
+    bool longer = false;
+    for (auto _ : state) {
+        longer = !longer;
+        popup->field()->setText(longer ? QStringLiteral("fo 12 req") : QStringLiteral("fo 12 re"));
+        popup->repaint();
+    }
+    if (popup->results()->count() == 0) {
+        state.SkipWithError("nothing matched");
+    }
+    popup->close();
+    close(sidebar);
+}
+BENCHMARK(BM_QuickOpenKeystroke)->Apply(addStatistics);
 
 // A request dropped into another folder, until the move is stored.
 void BM_DropMoveStored(benchmark::State& state) {

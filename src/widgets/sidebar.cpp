@@ -76,11 +76,20 @@ bool isContainer(const QModelIndex& index) {
     return index.isValid() && (kind == SidebarModel::RowKind::Collection || kind == SidebarModel::RowKind::Folder);
 }
 
-QVector<SidebarModel::Row> folderRows(const std::vector<Folder>& folders) {
+SidebarModel::Row rowOf(const Folder& folder) {
+    return {toQString(folder.id), toQString(folder.name), toQString(folder.parentFolderId), folder.sortOrder};
+}
+
+// A request from its collection's list or from the workspace's outline.
+template <typename Request> SidebarModel::Row rowOf(const Request& request) {
+    return {toQString(request.id), toQString(request.name), toQString(request.folderId), request.sortOrder};
+}
+
+template <typename Record> QVector<SidebarModel::Row> rowsOf(const std::vector<Record>& records) {
     QVector<SidebarModel::Row> rows;
-    rows.reserve(static_cast<qsizetype>(folders.size()));
-    for (const Folder& folder : folders) {
-        rows.push_back({toQString(folder.id), toQString(folder.name), toQString(folder.parentFolderId), folder.sortOrder});
+    rows.reserve(static_cast<qsizetype>(records.size()));
+    for (const Record& record : records) {
+        rows.push_back(rowOf(record));
     }
     return rows;
 }
@@ -448,24 +457,23 @@ void Sidebar::refreshContents(const QString& collectionId) {
     if (requests == m_requestLists.end() || folders == m_folderLists.end() || !requests->second || !folders->second) {
         return;
     }
+    const auto& requestState = requests->second->state();
+    const auto& folderState = folders->second->state();
+    if (requestState.isLoading() || folderState.isLoading()) {
+        // A reload on its way: the rows shown stay until both lists have their new values, so a
+        // write that invalidates both rebuilds the tree once, not once per list and stage.
+        return;
+    }
     if (m_outline) {
         // While filtering the rows come from the outline, which has the URLs the filter searches;
         // a list that changed means the outline is out of date too.
         m_scope.invalidate(workspaceOutlineProvider(m_workspaceId));
         return;
     }
-    const auto& requestState = requests->second->state();
-    const auto& folderState = folders->second->state();
     const std::vector<HttpRequest>* requestList = requestState.shownValue();
     const std::vector<Folder>* folderList = folderState.shownValue();
     if (requestList != nullptr && folderList != nullptr) {
-        QVector<SidebarModel::Row> rows;
-        rows.reserve(static_cast<qsizetype>(requestList->size()));
-        for (const HttpRequest& request : *requestList) {
-            rows.push_back({toQString(request.id), toQString(request.name), toQString(request.folderId),
-                            request.sortOrder});
-        }
-        m_model->setContents(collectionId, SidebarModel::LoadState::Loaded, folderRows(*folderList), rows);
+        m_model->setContents(collectionId, SidebarModel::LoadState::Loaded, rowsOf(*folderList), rowsOf(*requestList));
         finishReveal();
     } else if (requestState.hasError() || folderState.hasError()) {
         m_model->setContents(collectionId, SidebarModel::LoadState::Failed, {}, {});
@@ -485,13 +493,11 @@ void Sidebar::refreshOutline() {
     QHash<QString, QVector<SidebarModel::Row>> folders;
     QHash<QString, QVector<SidebarModel::Row>> requests;
     for (const Folder& folder : outline->folders) {
-        folders[toQString(folder.collectionId)].push_back(
-            {toQString(folder.id), toQString(folder.name), toQString(folder.parentFolderId), folder.sortOrder});
+        folders[toQString(folder.collectionId)].push_back(rowOf(folder));
     }
     for (const RequestSummary& request : outline->requests) {
         const QString id = toQString(request.id);
-        requests[toQString(request.collectionId)].push_back(
-            {id, toQString(request.name), toQString(request.folderId), request.sortOrder});
+        requests[toQString(request.collectionId)].push_back(rowOf(request));
         m_model->setRequestMethod(id, toQString(request.method));
         m_model->setRequestUrl(id, toQString(request.url));
     }
@@ -504,8 +510,9 @@ void Sidebar::refreshOutline() {
     updateFilterPage();
 }
 
-void Sidebar::invalidateContents(const QStringList& collectionIds) {
-    for (const QString& collectionId : collectionIds) {
+void Sidebar::invalidateContents(QStringList collectionIds) {
+    collectionIds.removeDuplicates();
+    for (const QString& collectionId : std::as_const(collectionIds)) {
         m_scope.invalidate(requestListProvider(collectionId));
         m_scope.invalidate(folderListProvider(collectionId));
     }

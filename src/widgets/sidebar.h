@@ -104,7 +104,7 @@ private:
     void refreshContents(const QString& collectionId);
     void refreshOutline();
     void refreshMethod(const QString& requestId);
-    void invalidateContents(const QStringList& collectionIds);
+    void invalidateContents(QStringList collectionIds);
     void reapplyExpansion();
     void expandInserted(const QModelIndex& parent, int first, int last);
     void syncViewExpansion(const QModelIndex& index, bool expanded);
