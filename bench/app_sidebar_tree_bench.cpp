@@ -1,7 +1,8 @@
 // How the sidebar's folder tree copes with a large workspace: one collection of 10,000 requests in
 // 1,000 folders five levels deep. Measures opening the collection, expanding every folder, one filter
 // keystroke over the whole tree (each to the repaint), and a move dropped on the tree until it is
-// stored; and a keystroke in quick open. Each runs several times; the median and the worst ("max") are reported. Runs offscreen.
+// stored; and a keystroke in quick open. Each runs several times; the median and the worst ("max") are reported. Runs
+// offscreen.
 #include "app/in_memory_preferences.h"
 #include "core/di/app_context.h"
 #include "data/database/database_manager.h"
@@ -235,9 +236,8 @@ void BM_DropMoveStored(benchmark::State& state) {
         state.PauseTiming();
         // Let the lists reload and the row follow before the next drop.
         const QString landed = toSecond ? second : first;
-        processUntil([model, &moved, &landed] {
-            return model->requestIndex(moved).parent() == model->folderIndex(landed);
-        });
+        processUntil(
+            [model, &moved, &landed] { return model->requestIndex(moved).parent() == model->folderIndex(landed); });
         toSecond = !toSecond;
         state.ResumeTiming();
     }

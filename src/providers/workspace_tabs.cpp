@@ -71,8 +71,8 @@ void WorkspaceTabs::openRequestTab(const QString& workspaceId, const QString& re
             return current.copyWith(std::nullopt, int(found - current.tabs.begin()));
         }
         std::vector<TabData> tabs = current.tabs;
-        tabs.push_back(TabData{QStringLiteral("request_") + requestId, TabType::Request, requestId, title, workspaceId,
-                               nullptr});
+        tabs.push_back(
+            TabData{QStringLiteral("request_") + requestId, TabType::Request, requestId, title, workspaceId, nullptr});
         const int active = int(tabs.size()) - 1;
         return current.copyWith(std::move(tabs), active);
     });

@@ -2,8 +2,8 @@
 
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
-#include "widgets/fuzzy_match.h"
 #include "providers/provider_scope.h"
+#include "widgets/fuzzy_match.h"
 
 #include <QHash>
 #include <QKeyEvent>

@@ -690,7 +690,8 @@ void Sidebar::openQuickOpen() {
     }
     // A new one each time: it belongs to the workspace shown now.
     m_quickOpen = new QuickOpenPopup(
-        m_scope, m_workspaceId, [model = QPointer<SidebarModel>(m_model)](const QString& collectionId) {
+        m_scope, m_workspaceId,
+        [model = QPointer<SidebarModel>(m_model)](const QString& collectionId) {
             return model ? model->collectionName(collectionId) : QString();
         },
         this);
@@ -979,7 +980,8 @@ void Sidebar::startDrag(const QModelIndex& index) {
 
 void Sidebar::moveRow(SidebarModel::RowKind kind, const QString& id, const QString& collectionId,
                       const QString& folderId, int position) {
-    const QModelIndex moved = kind == SidebarModel::RowKind::Folder ? m_model->folderIndex(id) : m_model->requestIndex(id);
+    const QModelIndex moved =
+        kind == SidebarModel::RowKind::Folder ? m_model->folderIndex(id) : m_model->requestIndex(id);
     const QString fromCollection = moved.data(SidebarModel::CollectionIdRole).toString();
     const TreePlace place{collectionId.toStdString(), optionalText(folderId), position};
     FolderRepository& folders = folderRepositoryProvider();
@@ -1071,9 +1073,9 @@ std::optional<HttpRequest> Sidebar::findRequest(const QString& collectionId, con
     const auto found = m_requestLists.find(collectionId);
     const bool watched = found != m_requestLists.end() && found->second && found->second->state().value();
     // A row shown by the filter may belong to a collection whose list nobody watches.
-    const std::vector<HttpRequest> list = watched
-                                              ? *found->second->state().value()
-                                              : requestRepositoryProvider().getByCollectionId(collectionId.toStdString());
+    const std::vector<HttpRequest> list =
+        watched ? *found->second->state().value()
+                : requestRepositoryProvider().getByCollectionId(collectionId.toStdString());
     const std::string id = requestId.toStdString();
     const auto it = std::find_if(list.begin(), list.end(), [&id](const HttpRequest& r) { return r.id == id; });
     return it == list.end() ? std::nullopt : std::optional<HttpRequest>(*it);
@@ -1116,9 +1118,8 @@ void Sidebar::openNewFolderDialog(const QString& collectionId, const QString& pa
 
 void Sidebar::openRenameFolderDialog(const QString& collectionId, const QString& folderId, const QString& name) {
     const AppLocalizations& texts = AppLocalizations::current();
-    auto* dialog =
-        new NameDialog({texts.renameFolder(), texts.folderName(), QString(), texts.cancel(), texts.rename()}, name,
-                       NameDialog::EnterKey::Confirms, NameDialog::BlankName::KeepsOpen, this);
+    auto* dialog = new NameDialog({texts.renameFolder(), texts.folderName(), QString(), texts.cancel(), texts.rename()},
+                                  name, NameDialog::EnterKey::Confirms, NameDialog::BlankName::KeepsOpen, this);
     dialog->setObjectName(QStringLiteral("renameFolderDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setConfirmHandler([this, collectionId, folderId](const QString& newName) {

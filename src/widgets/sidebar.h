@@ -12,8 +12,8 @@
 
 #include <QHash>
 #include <QPersistentModelIndex>
-#include <QPointer>
 #include <QPoint>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTimer>

@@ -123,9 +123,10 @@ void SidebarDelegate::paintContainer(QPainter* painter, const QStyleOptionViewIt
     int x = contentLeft(row, depthOf(index));
     // An empty folder has nothing to open; a collection always may, its contents load on opening.
     if (index.model()->hasChildren(index)) {
-        painter->drawPixmap(x, iconTop,
-                            ThemedIcon::pixmap(expanded ? QStringLiteral("chevron_down") : QStringLiteral("chevron_right"),
-                                               m_colors.mutedText, kIconSize, dpr));
+        painter->drawPixmap(
+            x, iconTop,
+            ThemedIcon::pixmap(expanded ? QStringLiteral("chevron_down") : QStringLiteral("chevron_right"),
+                               m_colors.mutedText, kIconSize, dpr));
     }
     x += kIconSize + 2;
     painter->drawPixmap(x, iconTop,

@@ -28,8 +28,8 @@ struct SidebarModel::Node {
     QString name;
     int sortOrder = 0;
     Node* parent = nullptr;
-    int row = 0;      // among the parent's children, or among the collections
-    int shownRow = 0; // the same among the rows the filter shows
+    int row = 0;                          // among the parent's children, or among the collections
+    int shownRow = 0;                     // the same among the rows the filter shows
     LoadState state = LoadState::Loading; // collections only
     int requestCount = 0;                 // collections and folders: requests below, at any depth
     std::vector<std::unique_ptr<Node>> children;
@@ -785,8 +785,8 @@ std::optional<SidebarModel::DropPlace> SidebarModel::dropPlace(const QMimeData* 
         }
     }
     const Node* collection = collectionOf(target);
-    return DropPlace{moved->kind, moved->id, collection->id,
-                     target->kind == RowKind::Folder ? target->id : QString(), position};
+    return DropPlace{moved->kind, moved->id, collection->id, target->kind == RowKind::Folder ? target->id : QString(),
+                     position};
 }
 
 bool SidebarModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int /*column*/,

@@ -15,9 +15,10 @@ namespace vantiro {
 
 // The sidebar's tree: collections as top-level rows, each with its folders (at any depth) and
 // requests once they have been loaded. Within a level folders come first, then requests, each by
-// sort order, ties in the order the lists give them (the storage orders those by name). A folder whose parent is missing or lies on a cycle of parents is shown at
-// its collection's root, so nothing stored is ever hidden. It holds only what the rows show; the
-// lists come from the state holders, and moves dropped on it are handed on as moveRequested().
+// sort order, ties in the order the lists give them (the storage orders those by name). A folder whose parent is
+// missing or lies on a cycle of parents is shown at its collection's root, so nothing stored is ever hidden. It holds
+// only what the rows show; the lists come from the state holders, and moves dropped on it are handed on as
+// moveRequested().
 class SidebarModel final : public QAbstractItemModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SidebarModel)

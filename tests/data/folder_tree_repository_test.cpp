@@ -50,8 +50,8 @@ protected:
         r.folderId = std::move(folderId);
         r.sortOrder = order;
         requests->save(r);
-        requests->saveVersion(RequestVersion::create(id, HttpMethod::get, "https://x/" + id, std::nullopt,
-                                                     BodyType::none));
+        requests->saveVersion(
+            RequestVersion::create(id, HttpMethod::get, "https://x/" + id, std::nullopt, BodyType::none));
         requests->saveRequestHeader(id, Header::create("Authorization", "token-" + id, true));
     }
 
@@ -117,18 +117,32 @@ INSTANTIATE_TEST_SUITE_P(
                      "Folder not found"},
         BadInputCase{"CreateInMissingCollection", [](FolderRepository& f) { f.create("zz", std::nullopt, "x"); },
                      "Collection not found"},
-        BadInputCase{"RenameBlank", [](FolderRepository& f) { f.rename("f1", "   "); },
-                     "Folder name cannot be empty"},
+        BadInputCase{"RenameBlank", [](FolderRepository& f) { f.rename("f1", "   "); }, "Folder name cannot be empty"},
         BadInputCase{"RenameMissing", [](FolderRepository& f) { f.rename("nope", "x"); }, "Folder not found"},
-        BadInputCase{"MoveFolderIntoItself", [](FolderRepository& f) { f.moveFolder("f1", {"a", "f1", 0}); },
+        BadInputCase{"MoveFolderIntoItself",
+                     [](FolderRepository& f) {
+                         f.moveFolder("f1", {"a", "f1", 0});
+                     },
                      "A folder cannot be moved into itself"},
-        BadInputCase{"MoveFolderBelowItself", [](FolderRepository& f) { f.moveFolder("f1", {"a", "f3", 0}); },
+        BadInputCase{"MoveFolderBelowItself",
+                     [](FolderRepository& f) {
+                         f.moveFolder("f1", {"a", "f3", 0});
+                     },
                      "A folder cannot be moved into itself"},
-        BadInputCase{"MoveMissingFolder", [](FolderRepository& f) { f.moveFolder("nope", {"a", std::nullopt, 0}); },
+        BadInputCase{"MoveMissingFolder",
+                     [](FolderRepository& f) {
+                         f.moveFolder("nope", {"a", std::nullopt, 0});
+                     },
                      "Folder not found"},
         BadInputCase{"MoveRequestToFolderOfOtherCollection",
-                     [](FolderRepository& f) { f.moveRequest("r0", {"b", "f1", 0}); }, "Folder not found"},
-        BadInputCase{"MoveMissingRequest", [](FolderRepository& f) { f.moveRequest("nope", {"a", "f1", 0}); },
+                     [](FolderRepository& f) {
+                         f.moveRequest("r0", {"b", "f1", 0});
+                     },
+                     "Folder not found"},
+        BadInputCase{"MoveMissingRequest",
+                     [](FolderRepository& f) {
+                         f.moveRequest("nope", {"a", "f1", 0});
+                     },
                      "Request not found"}),
     [](const testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
 
@@ -207,8 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MoveCase{"RequestIntoFolderBetween", false, "r0", {"a", "f1", 1}, "f1", "r1@a#0 r0@a#1 r2@a#2 "},
                     MoveCase{"RequestPastTheEndAppends", false, "r3", {"a", "f1", 99}, "f1", "r1@a#0 r2@a#1 r3@a#2 "},
                     MoveCase{"RequestToRoot", false, "r4", {"a", std::nullopt, 0}, "", "r4@a#0 r0@a#1 "},
-                    MoveCase{"RequestToOtherCollection", false, "r1", {"b", std::nullopt, 0}, "",
-                             "r0@a#0 r1@b#0 "},
+                    MoveCase{"RequestToOtherCollection", false, "r1", {"b", std::nullopt, 0}, "", "r0@a#0 r1@b#0 "},
                     MoveCase{"FolderReordered", true, "g", {"a", std::nullopt, 0}, "", "g@a#0 f1@a#1 "},
                     MoveCase{"FolderIntoSibling", true, "g", {"a", "f1", 0}, "f1", "g@a#0 f2@a#1 "},
                     MoveCase{"FolderOutToRoot", true, "f3", {"a", std::nullopt, 1}, "", "f1@a#0 f3@a#1 g@a#2 "}),
@@ -224,7 +237,8 @@ TEST_F(FolderTreeTest, MoveFolderToOtherCollection_TakesItsSubfoldersAndRequests
 }
 
 TEST_F(FolderTreeTest, RequestSummaries_CarryTheFirstVersionAndStayInTheWorkspace) {
-    RequestVersion later = RequestVersion::create("r1", HttpMethod::delete_, "https://later", std::nullopt, BodyType::none);
+    RequestVersion later =
+        RequestVersion::create("r1", HttpMethod::delete_, "https://later", std::nullopt, BodyType::none);
     later.sortOrder = -1; // the first by order, though saved last
     requests->saveVersion(later);
     HttpRequest bare = HttpRequest::create("b", "No versions");
@@ -303,13 +317,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FolderTreeFailureTest,
     testing::Values(
         // The requests and their versions are gone by the time the folders are deleted.
-        FailureCase{"RemoveWithContents", [](FolderRepository& f) { f.removeWithContents("f1"); }, "DELETE",
-                    "folders", "1"},
+        FailureCase{"RemoveWithContents", [](FolderRepository& f) { f.removeWithContents("f1"); }, "DELETE", "folders",
+                    "1"},
         // The request has its new place; renumbering its new siblings fails.
-        FailureCase{"MoveRequest", [](FolderRepository& f) { f.moveRequest("r0", {"a", "f1", 0}); }, "UPDATE",
-                    "http_requests", "OLD.id = 'r2'"},
+        FailureCase{"MoveRequest",
+                    [](FolderRepository& f) {
+                        f.moveRequest("r0", {"a", "f1", 0});
+                    },
+                    "UPDATE", "http_requests", "OLD.id = 'r2'"},
         // The subtree's requests and folders have changed collection; placing the folder fails.
-        FailureCase{"MoveFolderAcrossCollections", [](FolderRepository& f) { f.moveFolder("f1", {"b", std::nullopt, 0}); },
+        FailureCase{"MoveFolderAcrossCollections",
+                    [](FolderRepository& f) {
+                        f.moveFolder("f1", {"b", std::nullopt, 0});
+                    },
                     "UPDATE", "folders", "OLD.id = 'f1' AND NEW.collection_id = OLD.collection_id"},
         FailureCase{"CreateFolder", [](FolderRepository& f) { f.create("a", std::nullopt, "New"); }, "INSERT",
                     "folders", "1"}),

@@ -49,13 +49,12 @@ TEST_P(FuzzyRankTest, RanksTheExpectedTextHigher) {
     EXPECT_GT(*better, *worse);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FuzzyRankTest,
-    testing::Values(RankCase{"InitialsOfWords", "ulu", "Users / List users", "Lulu"},
-                    RankCase{"ConsecutiveRun", "order", "Create order", "Other random dealer"},
-                    RankCase{"WordStartOverMidWord", "cu", "Create user", "Accumulate"},
-                    RankCase{"CamelCaseStart", "gu", "getUser", "bogus"}),
-    [](const testing::TestParamInfo<RankCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FuzzyRankTest,
+                         testing::Values(RankCase{"InitialsOfWords", "ulu", "Users / List users", "Lulu"},
+                                         RankCase{"ConsecutiveRun", "order", "Create order", "Other random dealer"},
+                                         RankCase{"WordStartOverMidWord", "cu", "Create user", "Accumulate"},
+                                         RankCase{"CamelCaseStart", "gu", "getUser", "bogus"}),
+                         [](const testing::TestParamInfo<RankCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vantiro

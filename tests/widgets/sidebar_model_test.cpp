@@ -204,8 +204,7 @@ QStringList flatten(const SidebarModel& model, const QModelIndex& parent = QMode
     QStringList paths;
     for (int i = 0; i < model.rowCount(parent); ++i) {
         const QModelIndex child = model.index(i, 0, parent);
-        const bool placeholder =
-            child.data(SidebarModel::KindRole).toInt() == static_cast<int>(RowKind::NoRequests);
+        const bool placeholder = child.data(SidebarModel::KindRole).toInt() == static_cast<int>(RowKind::NoRequests);
         const QString path = prefix + (placeholder ? QStringLiteral("(none)") : child.data().toString());
         paths << path;
         paths << flatten(model, child, path + u'/');
@@ -218,7 +217,8 @@ QStringList flatten(const SidebarModel& model, const QModelIndex& parent = QMode
 class SidebarTreeTest : public testing::Test {
 protected:
     void SetUp() override {
-        model.setCollections({{QStringLiteral("shop"), QStringLiteral("Shop")}, {QStringLiteral("other"), QStringLiteral("Other")}});
+        model.setCollections(
+            {{QStringLiteral("shop"), QStringLiteral("Shop")}, {QStringLiteral("other"), QStringLiteral("Other")}});
         model.setContents(QStringLiteral("shop"), SidebarModel::LoadState::Loaded, folders, requests);
         model.setContents(QStringLiteral("other"), SidebarModel::LoadState::Loaded, {}, {});
         model.setRequestUrl(QStringLiteral("health"), QStringLiteral("https://api/health"));
@@ -234,7 +234,8 @@ protected:
     }
 
     // Orders comes before Users by sort order; Users' name would put it first.
-    QVector<Row> folders{row("users", "Users", "", 1), row("admin", "Admin", "users", 0), row("orders", "Orders", "", 0)};
+    QVector<Row> folders{row("users", "Users", "", 1), row("admin", "Admin", "users", 0),
+                         row("orders", "Orders", "", 0)};
     QVector<Row> requests{row("health", "Health", "", 0), row("list", "List users", "users", 0),
                           row("delete", "Delete user", "admin", 0), row("create", "Create order", "orders", 0)};
     SidebarModel model;
@@ -242,11 +243,12 @@ protected:
 };
 
 TEST_F(SidebarTreeTest, LevelsShowFoldersFirstThenRequestsEachBySortOrderThenName) {
-    EXPECT_EQ(flatten(model), (QStringList{QStringLiteral("Shop"), QStringLiteral("Shop/Orders"),
-                                           QStringLiteral("Shop/Orders/Create order"), QStringLiteral("Shop/Users"),
-                                           QStringLiteral("Shop/Users/Admin"), QStringLiteral("Shop/Users/Admin/Delete user"),
-                                           QStringLiteral("Shop/Users/List users"), QStringLiteral("Shop/Health"),
-                                           QStringLiteral("Other"), QStringLiteral("Other/(none)")}));
+    EXPECT_EQ(
+        flatten(model),
+        (QStringList{QStringLiteral("Shop"), QStringLiteral("Shop/Orders"), QStringLiteral("Shop/Orders/Create order"),
+                     QStringLiteral("Shop/Users"), QStringLiteral("Shop/Users/Admin"),
+                     QStringLiteral("Shop/Users/Admin/Delete user"), QStringLiteral("Shop/Users/List users"),
+                     QStringLiteral("Shop/Health"), QStringLiteral("Other"), QStringLiteral("Other/(none)")}));
     // Ties in sort order keep the order of the list, which storage gives by name.
     QVector<Row> tied = requests;
     tied.push_back(row("a", "Alpha", "", 0));
@@ -316,15 +318,18 @@ Row folderRow(const char* id, const char* parent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SidebarBrokenParentTest,
-    testing::Values(
-        BrokenParentCase{"MissingParent", {folderRow("x", "gone")}, {QStringLiteral("C"), QStringLiteral("C/X"), QStringLiteral("C/X/R")}},
-        BrokenParentCase{"OwnParent", {folderRow("x", "x")}, {QStringLiteral("C"), QStringLiteral("C/X"), QStringLiteral("C/X/R")}},
-        // Both folders of a two-cycle at the root; a folder hanging below the cycle stays where it is.
-        BrokenParentCase{"TwoCycleWithABranch",
-                         {folderRow("x", "y"), folderRow("y", "x"), folderRow("z", "y")},
-                         {QStringLiteral("C"), QStringLiteral("C/X"), QStringLiteral("C/X/R"), QStringLiteral("C/Y"),
-                          QStringLiteral("C/Y/Z")}},
-        BrokenParentCase{"RequestInMissingFolder", {}, {QStringLiteral("C"), QStringLiteral("C/R")}}),
+    testing::Values(BrokenParentCase{"MissingParent",
+                                     {folderRow("x", "gone")},
+                                     {QStringLiteral("C"), QStringLiteral("C/X"), QStringLiteral("C/X/R")}},
+                    BrokenParentCase{"OwnParent",
+                                     {folderRow("x", "x")},
+                                     {QStringLiteral("C"), QStringLiteral("C/X"), QStringLiteral("C/X/R")}},
+                    // Both folders of a two-cycle at the root; a folder hanging below the cycle stays where it is.
+                    BrokenParentCase{"TwoCycleWithABranch",
+                                     {folderRow("x", "y"), folderRow("y", "x"), folderRow("z", "y")},
+                                     {QStringLiteral("C"), QStringLiteral("C/X"), QStringLiteral("C/X/R"),
+                                      QStringLiteral("C/Y"), QStringLiteral("C/Y/Z")}},
+                    BrokenParentCase{"RequestInMissingFolder", {}, {QStringLiteral("C"), QStringLiteral("C/R")}}),
     [](const testing::TestParamInfo<BrokenParentCase>& info) { return std::string(info.param.name); });
 
 struct FilterCase {
@@ -346,21 +351,25 @@ INSTANTIATE_TEST_SUITE_P(
     Queries, SidebarFilterTest,
     testing::Values(
         FilterCase{"NameOfARequest", "health", {QStringLiteral("Shop"), QStringLiteral("Shop/Health")}},
-        FilterCase{"MethodCaseInsensitive", "post",
+        FilterCase{"MethodCaseInsensitive",
+                   "post",
                    {QStringLiteral("Shop"), QStringLiteral("Shop/Orders"), QStringLiteral("Shop/Orders/Create order")}},
-        FilterCase{"EveryWordSomewhere", "delete /1",
+        FilterCase{"EveryWordSomewhere",
+                   "delete /1",
                    {QStringLiteral("Shop"), QStringLiteral("Shop/Users"), QStringLiteral("Shop/Users/Admin"),
                     QStringLiteral("Shop/Users/Admin/Delete user")}},
-        FilterCase{"UrlOnly", "api/users",
+        FilterCase{"UrlOnly",
+                   "api/users",
                    {QStringLiteral("Shop"), QStringLiteral("Shop/Users"), QStringLiteral("Shop/Users/Admin"),
                     QStringLiteral("Shop/Users/Admin/Delete user"), QStringLiteral("Shop/Users/List users")}},
         // A folder whose own name matches brings all it holds.
-        FilterCase{"FolderName", "ADMIN",
+        FilterCase{"FolderName",
+                   "ADMIN",
                    {QStringLiteral("Shop"), QStringLiteral("Shop/Users"), QStringLiteral("Shop/Users/Admin"),
                     QStringLiteral("Shop/Users/Admin/Delete user")}},
-        FilterCase{"WordsMustAllMatch", "health post", {}},
-        FilterCase{"NothingMatches", "zzz", {}},
-        FilterCase{"BlankShowsAll", "   ",
+        FilterCase{"WordsMustAllMatch", "health post", {}}, FilterCase{"NothingMatches", "zzz", {}},
+        FilterCase{"BlankShowsAll",
+                   "   ",
                    {QStringLiteral("Shop"), QStringLiteral("Shop/Orders"), QStringLiteral("Shop/Orders/Create order"),
                     QStringLiteral("Shop/Users"), QStringLiteral("Shop/Users/Admin"),
                     QStringLiteral("Shop/Users/Admin/Delete user"), QStringLiteral("Shop/Users/List users"),
@@ -398,7 +407,8 @@ class SidebarDropTest : public SidebarTreeTest, public testing::WithParamInterfa
 TEST_P(SidebarDropTest, AsksForTheMoveOfTheDroppedRow) {
     const DropCase& c = GetParam();
     QMimeData data;
-    data.setData(SidebarModel::kMimeType, (QString::fromUtf8(c.movedTag) + u'\n' + QString::fromUtf8(c.movedId)).toUtf8());
+    data.setData(SidebarModel::kMimeType,
+                 (QString::fromUtf8(c.movedTag) + u'\n' + QString::fromUtf8(c.movedId)).toUtf8());
     QModelIndex target = model.folderIndex(QString::fromUtf8(c.targetId));
     if (!target.isValid()) {
         target = model.collectionIndex(QString::fromUtf8(c.targetId));

@@ -168,7 +168,8 @@ std::optional<RequestPlace> SqliteFolderRepository::findRequestPlace(const std::
     }
     RequestPlace place{readText(request->getColumn(0)), {}, readText(request->getColumn(2)), {}};
     std::optional<std::string> folderId = readNullableText(request->getColumn(1));
-    while (folderId && std::find(place.folderPath.begin(), place.folderPath.end(), *folderId) == place.folderPath.end()) {
+    while (folderId &&
+           std::find(place.folderPath.begin(), place.folderPath.end(), *folderId) == place.folderPath.end()) {
         const std::optional<Folder> folder = findFolder(m_databaseManager, *folderId);
         if (!folder) {
             break;
@@ -255,8 +256,8 @@ void SqliteFolderRepository::moveFolder(const std::string& folderId, const TreeP
             throw std::invalid_argument(kFolderNotFound);
         }
         if (place.folderId) {
-            auto within = m_databaseManager.statement("SELECT count(*) FROM folders WHERE " + kFoldersWithin +
-                                                      " AND id = ?");
+            auto within =
+                m_databaseManager.statement("SELECT count(*) FROM folders WHERE " + kFoldersWithin + " AND id = ?");
             within->bind(1, folderId);
             within->bind(2, *place.folderId);
             within->executeStep();
@@ -274,8 +275,8 @@ void SqliteFolderRepository::moveFolder(const std::string& folderId, const TreeP
                 update->exec();
             }
         }
-        auto update = m_databaseManager.statement(
-            "UPDATE folders SET parent_folder_id = ?, sort_order = ? WHERE id = ?");
+        auto update =
+            m_databaseManager.statement("UPDATE folders SET parent_folder_id = ?, sort_order = ? WHERE id = ?");
         bindNullable(*update, 1, place.folderId);
         update->bind(2, place.index);
         update->bind(3, folderId);
