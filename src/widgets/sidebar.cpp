@@ -219,8 +219,9 @@ void Sidebar::buildListPage() {
     filterLayout->setContentsMargins(8, 0, 8, 6);
     m_filterField = new QLineEdit(filterRow);
     m_filterField->setObjectName(QStringLiteral("sidebarFilterLineEdit"));
-    m_filterField->setPlaceholderText(texts.filterRequests() + QStringLiteral("  (") +
-                                      kFilterShortcut.toString(QKeySequence::NativeText) + u')');
+    // The portable form ("Ctrl+Shift+F") stays short enough for the field in both languages.
+    m_filterField->setPlaceholderText(texts.filterRequests() + QStringLiteral(" (") +
+                                      kFilterShortcut.toString(QKeySequence::PortableText) + u')');
     m_filterField->setClearButtonEnabled(true);
     filterLayout->addWidget(m_filterField);
     layout->addWidget(filterRow);

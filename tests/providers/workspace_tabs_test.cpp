@@ -65,6 +65,17 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"ActiveIndexOutOfRange_LastBecomesActive", 9, 0, {"b", "c"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(WorkspaceTabsTest, CloseRequestTabs_ClosesThemInEveryWorkspaceKeepingTheActiveTab) {
+    openThree(2); // c active
+    tabs->openRequestTab(QStringLiteral("other"), QStringLiteral("a"), QStringLiteral("A"));
+    tabs->openEnvironmentsTab(QStringLiteral("other"), QStringLiteral("Environments"));
+    tabs->closeRequestTabs({QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(ids(tabs->tabsFor(kWorkspace)), QStringList{QStringLiteral("request_c")});
+    EXPECT_EQ(tabs->activeTabIndexFor(kWorkspace), 0);
+    EXPECT_EQ(ids(tabs->tabsFor(QStringLiteral("other"))), QStringList{QStringLiteral("environments")});
+    EXPECT_EQ(tabs->activeTabIndexFor(QStringLiteral("other")), 0);
+}
+
 TEST_F(WorkspaceTabsTest, CloseOnlyTab_EmptyListWithActiveIndexZero) {
     tabs->openSettingsTab(kWorkspace, QStringLiteral("Settings"));
     tabs->closeTab(kWorkspace, 0);
