@@ -4,24 +4,6 @@
 
 namespace vantiro {
 
-namespace {
-
-// The tab that was active stays active; closing the active tab activates its right-hand neighbour, or the last.
-void removeTab(WorkspaceTabState& state, int index) {
-    state.tabs.erase(state.tabs.begin() + index);
-    const int left = int(state.tabs.size());
-    int& active = state.activeTabIndex;
-    if (left == 0) {
-        active = 0;
-    } else if (active >= left) {
-        active = left - 1;
-    } else if (index < active) {
-        --active;
-    }
-}
-
-} // namespace
-
 const Provider<WorkspaceTabs> workspaceTabsProvider{[](ProviderScope&) { return std::make_unique<WorkspaceTabs>(); }};
 
 WorkspaceTabs::WorkspaceTabs() : ValueHolder({}) {}
@@ -71,8 +53,8 @@ void WorkspaceTabs::openRequestTab(const QString& workspaceId, const QString& re
             return current.copyWith(std::nullopt, int(found - current.tabs.begin()));
         }
         std::vector<TabData> tabs = current.tabs;
-        tabs.push_back(
-            TabData{QStringLiteral("request_") + requestId, TabType::Request, requestId, title, workspaceId, nullptr});
+        tabs.push_back(TabData{QStringLiteral("request_") + requestId, TabType::Request, requestId, title, workspaceId,
+                               nullptr});
         const int active = int(tabs.size()) - 1;
         return current.copyWith(std::move(tabs), active);
     });
@@ -112,24 +94,51 @@ void WorkspaceTabs::closeTab(const QString& workspaceId, int index) {
         if (index < 0 || index >= int(current.tabs.size())) {
             return std::nullopt;
         }
-        WorkspaceTabState next = current;
-        removeTab(next, index);
-        return next;
+        std::vector<TabData> tabs = current.tabs;
+        tabs.erase(tabs.begin() + index);
+        const int left = int(tabs.size());
+        const int active = current.activeTabIndex;
+        int next = active;
+        if (left == 0) {
+            next = 0;
+        } else if (active >= left) {
+            next = left - 1;
+        } else if (index < active) {
+            next = active - 1;
+        }
+        return current.copyWith(std::move(tabs), next);
     });
 }
 
-void WorkspaceTabs::closeRequestTabs(const QSet<QString>& requestIds) {
+void WorkspaceTabs::closeRequestTabs(const std::set<QString>& requestIds) {
+    const auto deleted = [&requestIds](const TabData& tab) {
+        return tab.type == TabType::Request && tab.requestId && requestIds.count(*tab.requestId) > 0;
+    };
     auto map = state();
     bool changed = false;
     for (auto& [workspaceId, current] : map) {
-        for (int index = int(current.tabs.size()) - 1; index >= 0; --index) {
-            const TabData& tab = current.tabs[std::size_t(index)];
-            if (tab.type != TabType::Request || !tab.requestId || !requestIds.contains(*tab.requestId)) {
-                continue;
+        std::vector<TabData> tabs;
+        int next = current.activeTabIndex;
+        for (int i = 0; i < int(current.tabs.size()); ++i) {
+            const TabData& tab = current.tabs[std::size_t(i)];
+            if (!deleted(tab)) {
+                tabs.push_back(tab);
+            } else if (i < current.activeTabIndex) {
+                --next;
             }
-            removeTab(current, index);
-            changed = true;
         }
+        if (tabs.size() == current.tabs.size()) {
+            continue;
+        }
+        // A closed active tab hands over to its right-hand neighbour, which now sits at its index.
+        const int left = int(tabs.size());
+        if (left == 0) {
+            next = 0;
+        } else if (next >= left) {
+            next = left - 1;
+        }
+        current = current.copyWith(std::move(tabs), next);
+        changed = true;
     }
     if (changed) {
         setState(std::move(map));

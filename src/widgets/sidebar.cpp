@@ -1140,14 +1140,11 @@ void Sidebar::openDeleteFolderDialog(const QString& collectionId, const QString&
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setConfirmHandler([this, collectionId, folderId] {
         const std::vector<std::string> removed = folderRepositoryProvider().removeWithContents(folderId.toStdString());
-        QSet<QString> requestIds;
+        std::set<QString> requestIds;
         for (const std::string& id : removed) {
             requestIds.insert(toQString(id));
         }
-        if (!requestIds.isEmpty()) {
-            auto tabs = m_scope.watch(workspaceTabsProvider);
-            tabs->closeRequestTabs(requestIds);
-        }
+        closeDeletedRequestTabs(requestIds);
         m_model->setExpanded(folderId, false);
         saveExpandedState();
         invalidateContents({collectionId});
@@ -1189,7 +1186,12 @@ void Sidebar::openDeleteCollectionDialog(const QString& collectionId) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setConfirmHandler([this, collectionId] {
         if (m_collections) {
+            std::set<QString> requestIds;
+            for (const HttpRequest& request : requestRepositoryProvider().getByCollectionId(collectionId.toStdString())) {
+                requestIds.insert(toQString(request.id));
+            }
             m_collections->deleteCollection(collectionId);
+            closeDeletedRequestTabs(requestIds);
         }
     });
     dialog->open();
@@ -1237,8 +1239,15 @@ void Sidebar::openDeleteRequestDialog(const QString& collectionId, const QString
             list->deleteRequest(requestId);
         }
         invalidateContents({collectionId});
+        closeDeletedRequestTabs({requestId});
     });
     dialog->open();
+}
+
+void Sidebar::closeDeletedRequestTabs(const std::set<QString>& requestIds) {
+    if (WorkspaceTabs* tabs = m_scope.find(workspaceTabsProvider)) {
+        tabs->closeRequestTabs(requestIds);
+    }
 }
 
 } // namespace vantiro

@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 class QKeyEvent;
@@ -135,6 +136,8 @@ private:
     void openDeleteFolderDialog(const QString& collectionId, const QString& folderId, const QString& name);
     void openRenameRequestDialog(const QString& collectionId, const QString& requestId);
     void openDeleteRequestDialog(const QString& collectionId, const QString& requestId);
+    // Closes the open tabs of requests just deleted; their pending edits are dropped.
+    void closeDeletedRequestTabs(const std::set<QString>& requestIds);
 
     [[nodiscard]] std::optional<Collection> findCollection(const QString& collectionId) const;
     [[nodiscard]] std::optional<HttpRequest> findRequest(const QString& collectionId, const QString& requestId) const;

@@ -340,6 +340,42 @@ TEST_F(SidebarTest, DeleteRequest_AsksWithItsQuotedNameAndRemovesIt) {
         QTest::qWaitFor([&] { return requestNames(collection) == QStringList{QStringLiteral("Orders")}; }, 3000));
 }
 
+// A deleted request's open tab goes with it, whether the request alone or its whole collection was deleted.
+TEST_F(SidebarTest, DeleteRequestOrItsCollection_ClosesItsOpenTabOnly) {
+    const Collection collection = addCollection("Team");
+    const HttpRequest users = addRequest(collection, "Users");
+    const HttpRequest orders = addRequest(collection, "Orders", 1);
+    const Collection other = addCollection("Other");
+    const HttpRequest kept = addRequest(other, "Kept");
+    auto tabs = scope.watch(workspaceTabsProvider);
+    const QString workspaceId = QString::fromStdString(workspace.id);
+    for (const HttpRequest& r : {users, orders, kept}) {
+        tabs->openRequestTab(workspaceId, QString::fromStdString(r.id), QString::fromStdString(r.name));
+    }
+    const auto openIds = [&] {
+        QStringList ids;
+        for (const TabData& tab : tabs->tabsFor(workspaceId)) {
+            ids << tab.requestId.value_or(QString());
+        }
+        return ids;
+    };
+    show();
+    waitForCollections(2);
+    expand(collection, 2);
+
+    chooseInRowMenu(model()->requestIndex(QString::fromStdString(users.id)), "requestMenu", QStringLiteral("delete"));
+    auto* dialog = waitForVisible<ConfirmDialog>("deleteRequestDialog");
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    EXPECT_EQ(openIds(), (QStringList{QString::fromStdString(orders.id), QString::fromStdString(kept.id)}));
+
+    chooseInRowMenu(collectionIndex(collection), "collectionMenu", QStringLiteral("delete"));
+    auto* remove = waitForVisible<ConfirmDialog>("deleteCollectionDialog");
+    ASSERT_NE(remove, nullptr);
+    QTest::mouseClick(remove->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    EXPECT_EQ(openIds(), QStringList{QString::fromStdString(kept.id)});
+}
+
 TEST_F(SidebarTest, RenameRequest_KeepsEverythingButTheName) {
     const Collection collection = addCollection("Team");
     const HttpRequest request = addRequest(collection, "Old", 7);

@@ -438,6 +438,18 @@ QString AppLocalizationsEn::importCompletedSuccessfully() const {
     return QStringLiteral("Import completed successfully");
 }
 
+QString AppLocalizationsEn::readyToImport() const {
+    return QStringLiteral("Ready to import");
+}
+
+QString AppLocalizationsEn::fileNotFound(const QString& path) const {
+    return QStringLiteral("File not found: %1").arg(path);
+}
+
+QString AppLocalizationsEn::invalidJsonFile(qint64 line, qint64 column, const QString& detail) const {
+    return QStringLiteral("The file is not valid JSON: line %1, column %2: %3").arg(QString::number(line), QString::number(column), detail);
+}
+
 QString AppLocalizationsEn::importFailed() const {
     return QStringLiteral("Import failed");
 }
@@ -528,6 +540,10 @@ QString AppLocalizationsEn::failureCancelled() const {
 
 QString AppLocalizationsEn::failureOther() const {
     return QStringLiteral("Request failed");
+}
+
+QString AppLocalizationsEn::failureDetail(const QString& detail) const {
+    return detail;
 }
 
 QString AppLocalizationsEn::bodyLinesBroken() const {

@@ -114,6 +114,9 @@ public:
     [[nodiscard]] QString importPathHint() const override;
     [[nodiscard]] QString go() const override;
     [[nodiscard]] QString importCompletedSuccessfully() const override;
+    [[nodiscard]] QString readyToImport() const override;
+    [[nodiscard]] QString fileNotFound(const QString& path) const override;
+    [[nodiscard]] QString invalidJsonFile(qint64 line, qint64 column, const QString& detail) const override;
     [[nodiscard]] QString importFailed() const override;
     [[nodiscard]] QString collections() const override;
     [[nodiscard]] QString requests() const override;
@@ -137,6 +140,7 @@ public:
     [[nodiscard]] QString failureBodyTooLarge() const override;
     [[nodiscard]] QString failureCancelled() const override;
     [[nodiscard]] QString failureOther() const override;
+    [[nodiscard]] QString failureDetail(const QString& detail) const override;
     [[nodiscard]] QString bodyLinesBroken() const override;
 };
 

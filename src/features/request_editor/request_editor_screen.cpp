@@ -43,6 +43,7 @@ constexpr int kUrlFontPixelSize = 13;
 constexpr int kBodyFontPixelSize = 13;
 constexpr int kSendIconSize = 16;
 constexpr int kPageMargin = 12;
+constexpr int kUrlMinimumWidth = 320;
 
 QFont monospaced(int pixelSize) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -135,6 +136,8 @@ void RequestEditorScreen::buildEditor() {
     m_urlField->setPlaceholderText(texts.urlHint());
     m_urlField->setFont(monospaced(kUrlFontPixelSize));
     m_urlField->setFixedHeight(kBarHeight);
+    // What the editor keeps however the window is shared (a response panel docked beside it is narrowed first).
+    m_urlField->setMinimumWidth(kUrlMinimumWidth);
     connect(m_urlField, &QLineEdit::textChanged, this, &RequestEditorScreen::onUrlEdited);
     bar->addWidget(m_urlField, 1);
 
@@ -279,12 +282,18 @@ void RequestEditorScreen::save() {
         return;
     }
     m_dirty = false;
-    if (m_loadFailed) {
+    if (m_loadFailed || m_requestGone) {
         return;
     }
     try {
         RequestRepository& repository = requestRepositoryProvider();
         const std::string requestId = m_requestId.toStdString();
+        // Deleted while its tab was open (alone, or with its folder or collection): writing the edit would create a
+        // version and headers of a request that no longer exists.
+        if (!repository.getById(requestId)) {
+            m_requestGone = true;
+            return;
+        }
         std::vector<Header> headers;
         headers.reserve(static_cast<size_t>(m_headerRows.size()));
         for (const HeaderRow& row : m_headerRows) {
@@ -322,6 +331,13 @@ void RequestEditorScreen::onUrlEdited(const QString& text) {
         return;
     }
     m_url = text;
+    // The table follows the URL as it is typed, so its next edit starts from this URL rather than from the rows
+    // read when the request opened (which would put back a query the user has since changed).
+    const HeaderRows rows = query_rows::mergeIntoRows(m_url, m_queryRows);
+    if (rows != m_queryRows) {
+        m_queryRows = rows;
+        m_paramsTable->setRows(m_queryRows);
+    }
     scheduleSave();
 }
 
@@ -364,7 +380,10 @@ void RequestEditorScreen::onQueryRowsChanged(HeaderRows rows) {
     m_queryRows = std::move(rows);
     m_url = query_rows::applyToUrl(m_url, m_queryRows);
     if (m_urlField->text() != m_url) {
+        // Rewritten in place, so a cursor left in the URL stays where it was.
+        const int cursor = m_urlField->cursorPosition();
         m_urlField->setText(m_url);
+        m_urlField->setCursorPosition(std::min(cursor, int(m_url.size())));
     }
     m_paramsTable->setRows(m_queryRows);
     scheduleSave();

@@ -94,6 +94,8 @@ private:
     // Set when the request could not be read: the editor then shows defaults, and writing those over the
     // stored version would destroy it, so nothing is saved.
     bool m_loadFailed = false;
+    // Set once a save finds the request deleted; the pending edit is dropped and nothing is stored again.
+    bool m_requestGone = false;
     QTimer m_saveTimer;
 
     QStackedWidget* m_stack = nullptr;

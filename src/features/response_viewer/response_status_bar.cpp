@@ -53,6 +53,7 @@ ResponseStatusBar::ResponseStatusBar(QWidget* parent) : QWidget(parent) {
 }
 
 void ResponseStatusBar::setStatus(int statusCode, const QString& statusText, const QString& duration) {
+    m_statusCode = statusCode;
     m_color = ResponseStatus::color(statusCode);
     m_codeLabel->setText(QString::number(statusCode));
     m_textLabel->setText(statusText);
@@ -63,9 +64,10 @@ void ResponseStatusBar::setStatus(int statusCode, const QString& statusText, con
 
 void ResponseStatusBar::applyTheme() {
     const ColorScheme& colors = AppTheme::current().colors();
-    m_codeLabel->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: #FFFFFF; border-radius: 4px; }").arg(m_color.name()));
-    m_textLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(m_color.name()));
+    m_codeLabel->setStyleSheet(QStringLiteral("QLabel { background: %1; color: #FFFFFF; border-radius: 4px; }")
+                                   .arg(ResponseStatus::badgeColor(m_statusCode).name()));
+    m_textLabel->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; }").arg(ResponseStatus::textColor(m_statusCode, colors.surface).name()));
     m_durationLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colors.onSurfaceVariant.name()));
     m_timerIcon->setPixmap(
         ThemedIcon::pixmap(QStringLiteral("timer"), colors.onSurfaceVariant, kTimerIconSize, devicePixelRatioF()));
@@ -73,7 +75,7 @@ void ResponseStatusBar::applyTheme() {
 
 void ResponseStatusBar::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    painter.fillRect(rect(), AppTheme::withOpacity(m_color, 0.1));
+    painter.fillRect(rect(), ResponseStatus::barColor(m_statusCode, AppTheme::current().colors().surface));
     painter.fillRect(QRect(0, height() - 1, width(), 1), AppTheme::current().colors().divider);
 }
 

@@ -29,6 +29,7 @@ private:
     QLabel* m_timerIcon = nullptr;
     QLabel* m_durationLabel = nullptr;
     QColor m_color;
+    int m_statusCode = 0;
 };
 
 } // namespace vantiro

@@ -75,6 +75,8 @@ struct ParsedData {
     std::vector<ParsedRequest> requests;
     std::vector<ParsedEnvironment> environments;
     std::vector<ImportIssue> issues;
+    /// False for a file that holds environments only: it becomes no collection.
+    bool isCollection = true;
 
     bool operator==(const ParsedData&) const = default;
 };
