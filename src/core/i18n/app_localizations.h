@@ -88,6 +88,22 @@ public:
     [[nodiscard]] virtual QString noRequests() const = 0;
     /// "Request Name"
     [[nodiscard]] virtual QString requestName() const = 0;
+    /// "New Folder": sidebar menu entry and the title of its dialog
+    [[nodiscard]] virtual QString newFolder() const = 0;
+    /// "Folder Name"
+    [[nodiscard]] virtual QString folderName() const = 0;
+    /// "Rename Folder"
+    [[nodiscard]] virtual QString renameFolder() const = 0;
+    /// "Delete Folder"
+    [[nodiscard]] virtual QString deleteFolder() const = 0;
+    /// Asks before deleting a folder, naming it and how many requests go with it.
+    [[nodiscard]] virtual QString deleteFolderMessage(const QString& folderName, int requestCount) const = 0;
+    /// "Filter requests": the hint of the sidebar's search field, before its shortcut
+    [[nodiscard]] virtual QString filterRequests() const = 0;
+    /// "No matches": the sidebar while its filter finds nothing
+    [[nodiscard]] virtual QString noMatches() const = 0;
+    /// "Go to request": the hint of the quick-open field
+    [[nodiscard]] virtual QString goToRequest() const = 0;
     /// "Rename Collection"
     [[nodiscard]] virtual QString renameCollection() const = 0;
     /// "Delete Collection"

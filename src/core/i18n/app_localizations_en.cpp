@@ -118,6 +118,46 @@ QString AppLocalizationsEn::requestName() const {
     return QStringLiteral("Request Name");
 }
 
+QString AppLocalizationsEn::newFolder() const {
+    return QStringLiteral("New Folder");
+}
+
+QString AppLocalizationsEn::folderName() const {
+    return QStringLiteral("Folder Name");
+}
+
+QString AppLocalizationsEn::renameFolder() const {
+    return QStringLiteral("Rename Folder");
+}
+
+QString AppLocalizationsEn::deleteFolder() const {
+    return QStringLiteral("Delete Folder");
+}
+
+QString AppLocalizationsEn::deleteFolderMessage(const QString& folderName, int requestCount) const {
+    const QString name = u'"' + folderName + u'"';
+    if (requestCount == 0) {
+        return QStringLiteral("Delete ") + name + QStringLiteral("? It holds no requests.");
+    }
+    if (requestCount == 1) {
+        return QStringLiteral("Delete ") + name + QStringLiteral(" and the 1 request it holds?");
+    }
+    return QStringLiteral("Delete ") + name + QStringLiteral(" and the ") + QString::number(requestCount) +
+           QStringLiteral(" requests it holds?");
+}
+
+QString AppLocalizationsEn::filterRequests() const {
+    return QStringLiteral("Filter requests");
+}
+
+QString AppLocalizationsEn::noMatches() const {
+    return QStringLiteral("No matches");
+}
+
+QString AppLocalizationsEn::goToRequest() const {
+    return QStringLiteral("Go to request");
+}
+
 QString AppLocalizationsEn::renameCollection() const {
     return QStringLiteral("Rename Collection");
 }

@@ -118,6 +118,46 @@ QString AppLocalizationsEs::requestName() const {
     return QStringLiteral("Nombre de la petición");
 }
 
+QString AppLocalizationsEs::newFolder() const {
+    return QStringLiteral("Nueva carpeta");
+}
+
+QString AppLocalizationsEs::folderName() const {
+    return QStringLiteral("Nombre de la carpeta");
+}
+
+QString AppLocalizationsEs::renameFolder() const {
+    return QStringLiteral("Renombrar carpeta");
+}
+
+QString AppLocalizationsEs::deleteFolder() const {
+    return QStringLiteral("Eliminar carpeta");
+}
+
+QString AppLocalizationsEs::deleteFolderMessage(const QString& folderName, int requestCount) const {
+    const QString name = u'"' + folderName + u'"';
+    if (requestCount == 0) {
+        return QStringLiteral("¿Eliminar ") + name + QStringLiteral("? No contiene peticiones.");
+    }
+    if (requestCount == 1) {
+        return QStringLiteral("¿Eliminar ") + name + QStringLiteral(" y la petición que contiene?");
+    }
+    return QStringLiteral("¿Eliminar ") + name + QStringLiteral(" y las ") + QString::number(requestCount) +
+           QStringLiteral(" peticiones que contiene?");
+}
+
+QString AppLocalizationsEs::filterRequests() const {
+    return QStringLiteral("Filtrar peticiones");
+}
+
+QString AppLocalizationsEs::noMatches() const {
+    return QStringLiteral("Sin coincidencias");
+}
+
+QString AppLocalizationsEs::goToRequest() const {
+    return QStringLiteral("Ir a una petición");
+}
+
 QString AppLocalizationsEs::renameCollection() const {
     return QStringLiteral("Renombrar colección");
 }

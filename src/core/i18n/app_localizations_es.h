@@ -36,6 +36,14 @@ public:
     [[nodiscard]] QString newRequest() const override;
     [[nodiscard]] QString noRequests() const override;
     [[nodiscard]] QString requestName() const override;
+    [[nodiscard]] QString newFolder() const override;
+    [[nodiscard]] QString folderName() const override;
+    [[nodiscard]] QString renameFolder() const override;
+    [[nodiscard]] QString deleteFolder() const override;
+    [[nodiscard]] QString deleteFolderMessage(const QString& folderName, int requestCount) const override;
+    [[nodiscard]] QString filterRequests() const override;
+    [[nodiscard]] QString noMatches() const override;
+    [[nodiscard]] QString goToRequest() const override;
     [[nodiscard]] QString renameCollection() const override;
     [[nodiscard]] QString deleteCollection() const override;
     [[nodiscard]] QString confirmThisAction() const override;

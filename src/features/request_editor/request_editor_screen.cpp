@@ -14,6 +14,7 @@
 #include "providers/repository_providers.h"
 #include "providers/version_list.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/request_path_bar.h"
 #include "widgets/themed_icon.h"
 
 #include <QApplication>
@@ -130,6 +131,7 @@ void RequestEditorScreen::buildEditor() {
     column->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, 0);
     column->setSpacing(8);
 
+    column->addWidget(new RequestPathBar(m_scope, m_workspaceId, m_requestId, m_editorPage));
     auto* bar = new QHBoxLayout();
     bar->setSpacing(8);
     m_methodSelector = new MethodSelector(m_editorPage);
