@@ -43,6 +43,14 @@ struct HttpResponse {
     int64_t durationMs = 0;
     // Set only with status 0: why the exchange failed.
     std::optional<HttpFailure> failure;
+    // Body bytes as they came over the wire: the announced length of a body with a Content-Encoding (before it
+    // was undone), else the bytes received.
+    std::int64_t receivedBytes = 0;
+    // The URL that answered, after any redirects followed.
+    std::string effectiveUrl;
+    // The body exactly as received, kept only when it is not valid UTF-8 (`body` then holds its repaired text),
+    // so a saved body has the bytes the server sent.
+    std::optional<std::string> rawBody;
 
     bool operator==(const HttpResponse&) const = default;
 };

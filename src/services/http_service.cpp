@@ -276,6 +276,7 @@ struct Transfer {
     std::string requestBody;
     curl_off_t requestBodySize = 0;
     HttpService::Callback callback;
+    std::shared_ptr<std::atomic<bool>> cancelFlag;
     Clock::time_point started;
     Clock::time_point lastActivity;
     Phase phase = Phase::connecting;
@@ -313,6 +314,14 @@ void fail(HttpService::Callback& callback, Clock::time_point started, HttpFailur
 
 HttpFailure cancelled() {
     return failureOf(HttpFailure::Kind::Cancelled, "the HTTP service stopped before the exchange ended");
+}
+
+HttpFailure cancelledByCaller() {
+    return failureOf(HttpFailure::Kind::Cancelled, "the send was cancelled");
+}
+
+bool isCancelled(const std::shared_ptr<std::atomic<bool>>& flag) {
+    return flag && flag->load();
 }
 
 // Makes room for the whole body once, from the announced length, instead of growing (and copying)
@@ -442,6 +451,7 @@ public:
         curl_multi_perform(m_multi, &running);
         collectFinished();
         enforceTimeouts();
+        endCancelled();
     }
 
     // Dropping the multi handle is what closes its pooled connections; a fresh one is made on demand.
@@ -505,6 +515,10 @@ public:
     }
 
     void start(Pending pending) {
+        if (isCancelled(pending.request.cancelFlag)) {
+            fail(pending.callback, pending.started, cancelledByCaller());
+            return;
+        }
         try {
             HttpFailure why;
             auto transfer = prepare(pending.request, pending.started, why);
@@ -513,6 +527,7 @@ public:
                 return;
             }
             transfer->callback = std::move(pending.callback);
+            transfer->cancelFlag = pending.request.cancelFlag;
             if (m_multi == nullptr) {
                 m_multi = curl_multi_init();
                 if (m_multi == nullptr) {
@@ -748,11 +763,28 @@ public:
         }
         HttpResponse response;
         response.statusCode = static_cast<int>(status);
+        // The wire size of an encoded body is its announced length (libcurl's download counter is not the body
+        // alone); anything else arrived as it is held.
+        response.receivedBytes = static_cast<std::int64_t>(transfer.responseBody.size());
+        if (const std::string* encoding = transfer.responseHeaders.find("content-encoding");
+            encoding != nullptr && !encoding->empty() && asciiLower(*encoding) != "identity") {
+            curl_off_t announced = -1;
+            if (curl_easy_getinfo(transfer.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+                announced > 0) {
+                response.receivedBytes = static_cast<std::int64_t>(announced);
+            }
+        }
         response.headers = transfer.responseHeaders.take();
         if (transfer.validatedBytes == transfer.responseBody.size()) {
             response.body = std::move(transfer.responseBody);
         } else {
+            response.rawBody = transfer.responseBody;
             response.body = Utf8Text::sanitize(std::move(transfer.responseBody));
+        }
+        char* effectiveUrl = nullptr;
+        if (curl_easy_getinfo(transfer.easy.get(), CURLINFO_EFFECTIVE_URL, &effectiveUrl) == CURLE_OK &&
+            effectiveUrl != nullptr) {
+            response.effectiveUrl = Utf8Text::sanitize(std::string(effectiveUrl));
         }
         response.durationMs = millisecondsSince(transfer.started);
         deliver(transfer.callback, std::move(response));
@@ -772,6 +804,23 @@ public:
             curl_multi_remove_handle(m_multi, easy);
             m_idleSince = now;
             fail(node.mapped()->callback, node.mapped()->started, timeoutFailure(*node.mapped()));
+            recycle(*node.mapped());
+        }
+    }
+
+    // Checked on every step; HttpService::cancel wakes the loop so a cancelled send ends at once.
+    void endCancelled() {
+        std::vector<CURL*> cancelledTransfers;
+        for (const auto& [easy, transfer] : m_transfers) {
+            if (isCancelled(transfer->cancelFlag)) {
+                cancelledTransfers.push_back(easy);
+            }
+        }
+        for (CURL* easy : cancelledTransfers) {
+            auto node = m_transfers.extract(easy);
+            curl_multi_remove_handle(m_multi, easy);
+            m_idleSince = Clock::now();
+            fail(node.mapped()->callback, node.mapped()->started, cancelledByCaller());
             recycle(*node.mapped());
         }
     }
@@ -900,7 +949,6 @@ public:
         return result;
     }
 
-private:
     void wake() {
         if (m_wakeWrite >= 0) {
             const char byte = 1;
@@ -908,6 +956,7 @@ private:
         }
     }
 
+private:
     void drainWakePipe() {
         char buffer[256];
         while (m_wakeRead >= 0 && ::read(m_wakeRead, buffer, sizeof buffer) > 0) {
@@ -1036,6 +1085,13 @@ HttpService::~HttpService() = default;
 
 void HttpService::execute(Request request, Callback onComplete) {
     m_engine->submit(std::move(request), std::move(onComplete));
+}
+
+void HttpService::cancel(const std::shared_ptr<std::atomic<bool>>& flag) {
+    if (flag) {
+        flag->store(true);
+        m_engine->wake();
+    }
 }
 
 HttpResponse HttpService::executeAndWait(Request request) {

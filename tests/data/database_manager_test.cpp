@@ -134,6 +134,33 @@ TEST(DatabaseManager, NewFile_IsOwnerOnlyAtCurrentVersionAfterEveryMigration) {
     EXPECT_EQ(manager.database().execAndGet("PRAGMA user_version").getInt(), DatabaseManager::kSchemaVersion);
 }
 
+TEST(DatabaseManager, OpenFile_WritesAheadToAPrivateLogFoldedBackOnClose) {
+    TempDirectory dir;
+    const std::filesystem::path file = dbFileIn(dir);
+    const std::filesystem::path wal = file.string() + "-wal";
+    const std::filesystem::path shm = file.string() + "-shm";
+    {
+        DatabaseManager manager(supportDirIn(dir));
+        ::testing::internal::CaptureStderr();
+        manager.initialize();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr().find("journal"), std::string::npos);
+        SQLite::Database& db = manager.database();
+        EXPECT_EQ(db.execAndGet("PRAGMA journal_mode").getString(), "wal");
+        EXPECT_EQ(db.execAndGet("PRAGMA synchronous").getInt(), 1) << "NORMAL";
+        EXPECT_EQ(db.execAndGet("PRAGMA foreign_keys").getInt(), 0) << "saves replace rows; see sqlite_cascade.h";
+        db.exec("INSERT INTO workspaces VALUES ('w1', 'Kept', '2024-01-01T00:00:00.000')");
+        for (const auto& side : {wal, shm}) {
+            struct stat info {};
+            ASSERT_EQ(::stat(side.c_str(), &info), 0) << side;
+            EXPECT_EQ(info.st_mode & 0777, 0600u) << side;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(wal));
+    EXPECT_FALSE(std::filesystem::exists(shm));
+    SQLite::Database reopened(file, SQLite::OPEN_READONLY);
+    EXPECT_EQ(reopened.execAndGet("SELECT name FROM workspaces").getString(), "Kept");
+}
+
 TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
     const std::map<std::string, std::pair<std::string, std::string>> expected = {
         {"workspaces", {"id TEXT PK, name TEXT NOT NULL, created_at TEXT NOT NULL", ""}},

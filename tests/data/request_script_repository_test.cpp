@@ -83,16 +83,19 @@ TEST_F(RequestRepositoryTest, FolderColumn_SaveReplacesButUpdateWithoutFolderKee
     EXPECT_EQ(storedFolder(r.id), std::nullopt);
 }
 
-TEST_F(RequestRepositoryTest, Delete_LeavesVersionsHeadersAndScriptsBehind) {
+TEST_F(RequestRepositoryTest, Delete_TakesVersionsAndHeadersWithItAndAnUnknownIdChangesNothing) {
     const HttpRequest r = HttpRequest::create("c", "Doomed");
     repo->save(r);
     repo->saveVersion(RequestVersion::create(r.id, HttpMethod::get, "u", std::nullopt, BodyType::none));
     repo->saveRequestHeader(r.id, Header::create("A", "1"));
-    repo->remove(r.id);
+    EXPECT_EQ(repo->getById(r.id), r);
     repo->remove("never-stored");
-    EXPECT_TRUE(repo->getByCollectionId("c").empty());
     EXPECT_EQ(scalar("SELECT count(*) FROM request_versions WHERE request_id = ?", r.id), 1);
-    EXPECT_EQ(scalar("SELECT count(*) FROM request_headers WHERE request_id = ?", r.id), 1);
+    repo->remove(r.id);
+    EXPECT_TRUE(repo->getByCollectionId("c").empty());
+    EXPECT_EQ(repo->getById(r.id), std::nullopt);
+    EXPECT_EQ(scalar("SELECT count(*) FROM request_versions WHERE request_id = ?", r.id), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM request_headers WHERE request_id = ?", r.id), 0);
 }
 
 TEST_F(RequestRepositoryTest, HeadersSavedOneByOne_ReadBackInSavedOrder) {

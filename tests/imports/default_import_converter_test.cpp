@@ -42,6 +42,17 @@ TEST(DefaultImportConverterTest, Collection_FreshEveryTimeWithTrimmedName) {
     EXPECT_TRUE(first.hasErrors());
 }
 
+TEST(DefaultImportConverterTest, EnvironmentFile_GivesEnvironmentsAndNoCollection) {
+    ParsedData data;
+    data.name = "Staging";
+    data.isCollection = false;
+    data.environments.push_back({"Staging", {{"base", "https://s.test", false, true}}});
+    const ImportResult result = DefaultImportConverter().convert(data, kWorkspace);
+    EXPECT_TRUE(result.collections.empty());
+    ASSERT_EQ(result.environments.size(), 1U);
+    EXPECT_EQ(result.environments[0].environment.name, "Staging");
+}
+
 TEST(DefaultImportConverterTest, BlankCollectionOrFolderName_FailsTheConversion) {
     ParsedData data;
     data.name = "  ";

@@ -88,6 +88,22 @@ public:
     [[nodiscard]] virtual QString noRequests() const = 0;
     /// "Request Name"
     [[nodiscard]] virtual QString requestName() const = 0;
+    /// "New Folder": sidebar menu entry and the title of its dialog
+    [[nodiscard]] virtual QString newFolder() const = 0;
+    /// "Folder Name"
+    [[nodiscard]] virtual QString folderName() const = 0;
+    /// "Rename Folder"
+    [[nodiscard]] virtual QString renameFolder() const = 0;
+    /// "Delete Folder"
+    [[nodiscard]] virtual QString deleteFolder() const = 0;
+    /// Asks before deleting a folder, naming it and how many requests go with it.
+    [[nodiscard]] virtual QString deleteFolderMessage(const QString& folderName, int requestCount) const = 0;
+    /// "Filter requests": the hint of the sidebar's search field, before its shortcut
+    [[nodiscard]] virtual QString filterRequests() const = 0;
+    /// "No matches": the sidebar while its filter finds nothing
+    [[nodiscard]] virtual QString noMatches() const = 0;
+    /// "Go to request": the hint of the quick-open field
+    [[nodiscard]] virtual QString goToRequest() const = 0;
     /// "Rename Collection"
     [[nodiscard]] virtual QString renameCollection() const = 0;
     /// "Delete Collection"
@@ -226,8 +242,14 @@ public:
     [[nodiscard]] virtual QString importPathHint() const = 0;
     /// "Go": Stays English in both languages
     [[nodiscard]] virtual QString go() const = 0;
-    /// "Import completed successfully"
+    /// "Import completed successfully": after the import has been written
     [[nodiscard]] virtual QString importCompletedSuccessfully() const = 0;
+    /// "Ready to import": the preview's heading before anything is written
+    [[nodiscard]] virtual QString readyToImport() const = 0;
+    /// "File not found: " and the path
+    [[nodiscard]] virtual QString fileNotFound(const QString& path) const = 0;
+    /// "The file is not valid JSON: line L, column C: " and the reader's detail (which stays English)
+    [[nodiscard]] virtual QString invalidJsonFile(qint64 line, qint64 column, const QString& detail) const = 0;
     /// "Import failed"
     [[nodiscard]] virtual QString importFailed() const = 0;
     /// "Collections"
@@ -276,6 +298,9 @@ public:
     [[nodiscard]] virtual QString failureCancelled() const = 0;
     /// "Request failed"
     [[nodiscard]] virtual QString failureOther() const = 0;
+    /// The detail of a failed send in this language: our own words translated, the text libcurl gives (a host name
+    /// it could not resolve, its error message) kept as it comes. Details it does not know stay as they are.
+    [[nodiscard]] virtual QString failureDetail(const QString& detail) const = 0;
     /// "Very long lines are shown broken into pieces": above a response body whose long lines were broken to be shown
     [[nodiscard]] virtual QString bodyLinesBroken() const = 0;
 

@@ -118,6 +118,46 @@ QString AppLocalizationsEn::requestName() const {
     return QStringLiteral("Request Name");
 }
 
+QString AppLocalizationsEn::newFolder() const {
+    return QStringLiteral("New Folder");
+}
+
+QString AppLocalizationsEn::folderName() const {
+    return QStringLiteral("Folder Name");
+}
+
+QString AppLocalizationsEn::renameFolder() const {
+    return QStringLiteral("Rename Folder");
+}
+
+QString AppLocalizationsEn::deleteFolder() const {
+    return QStringLiteral("Delete Folder");
+}
+
+QString AppLocalizationsEn::deleteFolderMessage(const QString& folderName, int requestCount) const {
+    const QString name = u'"' + folderName + u'"';
+    if (requestCount == 0) {
+        return QStringLiteral("Delete ") + name + QStringLiteral("? It holds no requests.");
+    }
+    if (requestCount == 1) {
+        return QStringLiteral("Delete ") + name + QStringLiteral(" and the 1 request it holds?");
+    }
+    return QStringLiteral("Delete ") + name + QStringLiteral(" and the ") + QString::number(requestCount) +
+           QStringLiteral(" requests it holds?");
+}
+
+QString AppLocalizationsEn::filterRequests() const {
+    return QStringLiteral("Filter requests");
+}
+
+QString AppLocalizationsEn::noMatches() const {
+    return QStringLiteral("No matches");
+}
+
+QString AppLocalizationsEn::goToRequest() const {
+    return QStringLiteral("Go to request");
+}
+
 QString AppLocalizationsEn::renameCollection() const {
     return QStringLiteral("Rename Collection");
 }
@@ -398,6 +438,18 @@ QString AppLocalizationsEn::importCompletedSuccessfully() const {
     return QStringLiteral("Import completed successfully");
 }
 
+QString AppLocalizationsEn::readyToImport() const {
+    return QStringLiteral("Ready to import");
+}
+
+QString AppLocalizationsEn::fileNotFound(const QString& path) const {
+    return QStringLiteral("File not found: %1").arg(path);
+}
+
+QString AppLocalizationsEn::invalidJsonFile(qint64 line, qint64 column, const QString& detail) const {
+    return QStringLiteral("The file is not valid JSON: line %1, column %2: %3").arg(QString::number(line), QString::number(column), detail);
+}
+
 QString AppLocalizationsEn::importFailed() const {
     return QStringLiteral("Import failed");
 }
@@ -488,6 +540,10 @@ QString AppLocalizationsEn::failureCancelled() const {
 
 QString AppLocalizationsEn::failureOther() const {
     return QStringLiteral("Request failed");
+}
+
+QString AppLocalizationsEn::failureDetail(const QString& detail) const {
+    return detail;
 }
 
 QString AppLocalizationsEn::bodyLinesBroken() const {

@@ -36,6 +36,14 @@ public:
     [[nodiscard]] QString newRequest() const override;
     [[nodiscard]] QString noRequests() const override;
     [[nodiscard]] QString requestName() const override;
+    [[nodiscard]] QString newFolder() const override;
+    [[nodiscard]] QString folderName() const override;
+    [[nodiscard]] QString renameFolder() const override;
+    [[nodiscard]] QString deleteFolder() const override;
+    [[nodiscard]] QString deleteFolderMessage(const QString& folderName, int requestCount) const override;
+    [[nodiscard]] QString filterRequests() const override;
+    [[nodiscard]] QString noMatches() const override;
+    [[nodiscard]] QString goToRequest() const override;
     [[nodiscard]] QString renameCollection() const override;
     [[nodiscard]] QString deleteCollection() const override;
     [[nodiscard]] QString confirmThisAction() const override;
@@ -106,6 +114,9 @@ public:
     [[nodiscard]] QString importPathHint() const override;
     [[nodiscard]] QString go() const override;
     [[nodiscard]] QString importCompletedSuccessfully() const override;
+    [[nodiscard]] QString readyToImport() const override;
+    [[nodiscard]] QString fileNotFound(const QString& path) const override;
+    [[nodiscard]] QString invalidJsonFile(qint64 line, qint64 column, const QString& detail) const override;
     [[nodiscard]] QString importFailed() const override;
     [[nodiscard]] QString collections() const override;
     [[nodiscard]] QString requests() const override;
@@ -129,6 +140,7 @@ public:
     [[nodiscard]] QString failureBodyTooLarge() const override;
     [[nodiscard]] QString failureCancelled() const override;
     [[nodiscard]] QString failureOther() const override;
+    [[nodiscard]] QString failureDetail(const QString& detail) const override;
     [[nodiscard]] QString bodyLinesBroken() const override;
 };
 

@@ -168,6 +168,7 @@ private:
     void runMigration(SQLite::Database& db, int version);
     std::string loadMigrationScript(const std::string& name) const;
     void openAndMigrate();
+    void migrate(SQLite::Database& db, const std::filesystem::path& path);
 
     std::filesystem::path m_applicationSupportDir;
     std::optional<std::filesystem::path> m_databaseFile; // set when the file itself was named

@@ -1,6 +1,7 @@
 #include "data/repositories/sqlite_request_repository.h"
 
 #include "data/database/database_manager.h"
+#include "data/repositories/sqlite_cascade.h"
 #include "data/repositories/sqlite_values.h"
 #include "domain/entities/uuid.h"
 
@@ -95,6 +96,17 @@ std::vector<HttpRequest> SqliteRequestRepository::getByCollectionId(const std::s
     return result;
 }
 
+std::optional<HttpRequest> SqliteRequestRepository::getById(const std::string& id) {
+    auto queryStatement = m_databaseManager.statement(
+        "SELECT id, collection_id, name, history_enabled, sort_order, folder_id FROM http_requests WHERE id = ?");
+    SQLite::Statement& query = *queryStatement;
+    query.bind(1, id);
+    if (!query.executeStep()) {
+        return std::nullopt;
+    }
+    return readRequest(query);
+}
+
 void SqliteRequestRepository::save(const HttpRequest& request) {
     // Without a folder the column is left out, so the replaced row gets NULL.
     const bool withFolder = request.folderId.has_value();
@@ -139,10 +151,7 @@ void SqliteRequestRepository::update(const HttpRequest& request) {
 }
 
 void SqliteRequestRepository::remove(const std::string& id) {
-    auto removeStatement = m_databaseManager.statement("DELETE FROM http_requests WHERE id = ?");
-    SQLite::Statement& remove = *removeStatement;
-    remove.bind(1, id);
-    remove.exec();
+    m_databaseManager.transaction([&] { sqlite_cascade::deleteRequestsWhere(m_databaseManager, "id = ?", id); });
 }
 
 std::vector<Header> SqliteRequestRepository::getRequestHeaders(const std::string& requestId) {

@@ -2,6 +2,8 @@
 
 #include "core/utils/variable_resolver.h"
 
+#include <QSet>
+
 #include <utility>
 #include <vector>
 
@@ -79,6 +81,36 @@ std::string formDecode(std::string_view text) {
         }
     }
     return out;
+}
+
+HeaderRows mergeIntoRows(const QString& url, const HeaderRows& current) {
+    HeaderRows parsed = fromUrl(url);
+    if (parsed.size() == 1 && parsed.front().key.isEmpty()) {
+        parsed.clear();
+    }
+    QSet<QString> parsedKeys;
+    for (const HeaderRow& row : parsed) {
+        parsedKeys.insert(row.key);
+    }
+    HeaderRows rows;
+    qsizetype next = 0;
+    for (const HeaderRow& row : current) {
+        if (row.key.isEmpty()) {
+            continue;
+        }
+        if (!row.enabled && !parsedKeys.contains(row.key)) {
+            rows.push_back(row);
+        } else if (row.enabled && next < parsed.size()) {
+            rows.push_back(parsed[next++]);
+        }
+    }
+    for (; next < parsed.size(); ++next) {
+        rows.push_back(parsed[next]);
+    }
+    if (rows.isEmpty()) {
+        rows.push_back(HeaderRow{});
+    }
+    return rows;
 }
 
 HeaderRows fromUrl(const QString& url) {

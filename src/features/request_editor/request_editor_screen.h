@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/body_type.h"
+#include "features/request_editor/curl_request.h"
 #include "domain/entities/http_method.h"
 #include "providers/active_environment_variables.h"
 #include "providers/http_execution.h"
@@ -12,7 +13,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+
+class QLabel;
 class QLineEdit;
+class QShortcut;
+class QToolButton;
+class QVBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
@@ -20,6 +28,7 @@ class QTabWidget;
 
 namespace vantiro {
 
+class CurlPasteController;
 class MethodSelector;
 class ProviderScope;
 
@@ -54,6 +63,19 @@ public:
     // Sends the request as it stands, saved or not, with the active environment's variables.
     void send();
 
+    // Everyday tools: what the fields hold, filling them at once (a pasted curl command, its undo), cancelling
+    // this editor's running send, and the URL field's focus. Ctrl+Enter sends, Ctrl+L goes to the URL and Escape
+    // cancels while a send runs; the Send button becomes Cancel meanwhile.
+    [[nodiscard]] RequestFields fields() const;
+    void applyFields(const RequestFields& fields);
+    [[nodiscard]] bool isSending() const { return m_sendCancelFlag != nullptr; }
+    void cancelSend();
+    void focusUrl();
+    [[nodiscard]] CurlPasteController* curlPaste() const { return m_curlPaste; }
+
+signals:
+    void sendingChanged(bool sending);
+
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -73,6 +95,9 @@ private:
     void onQueryRowsChanged(HeaderRows rows);
     void onHeaderRowsChanged(HeaderRows rows);
     void showBodyType();
+    void buildTools(QWidget* page, QVBoxLayout* column);
+    void setSending(std::shared_ptr<std::atomic<bool>> flag);
+    void showSendButton();
 
     ProviderScope& m_scope;
     QString m_workspaceId;
@@ -94,6 +119,8 @@ private:
     // Set when the request could not be read: the editor then shows defaults, and writing those over the
     // stored version would destroy it, so nothing is saved.
     bool m_loadFailed = false;
+    // Set once a save finds the request deleted; the pending edit is dropped and nothing is stored again.
+    bool m_requestGone = false;
     QTimer m_saveTimer;
 
     QStackedWidget* m_stack = nullptr;
@@ -109,6 +136,12 @@ private:
     QPushButton* m_noneChip = nullptr;
     QPushButton* m_jsonChip = nullptr;
     QPlainTextEdit* m_bodyField = nullptr;
+
+    CurlPasteController* m_curlPaste = nullptr;
+    QToolButton* m_moreButton = nullptr;
+    QShortcut* m_cancelShortcut = nullptr;
+    // Set while this editor's send runs; the flag the service watches.
+    std::shared_ptr<std::atomic<bool>> m_sendCancelFlag;
 };
 
 } // namespace vantiro

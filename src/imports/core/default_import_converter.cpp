@@ -117,7 +117,9 @@ ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::
             process(imported.folders[i].id, parsed);
         }
     }
-    result.collections.push_back(std::move(imported));
+    if (data.isCollection) {
+        result.collections.push_back(std::move(imported));
+    }
 
     // Environments share one variable per key across the whole conversion; a key's sort order is the
     // order in which it was first met.

@@ -82,6 +82,8 @@ struct ParsedData {
     std::vector<ImportIssue> issues;
     // The collection's own authentication; absent means none.
     std::optional<AuthSetting> auth;
+    /// False for a file that holds environments only: it becomes no collection.
+    bool isCollection = true;
 
     bool operator==(const ParsedData&) const = default;
 };

@@ -356,6 +356,7 @@ public:
             }
         }
         m_data.name = environment.name;
+        m_data.isCollection = false;
         m_data.environments.push_back(std::move(environment));
         return std::move(m_data);
     }
@@ -756,6 +757,32 @@ private:
     std::vector<ParsedScript> m_collectionScripts;
 };
 
+// The reader's message is "[json.exception.parse_error.N] parse error at line L, column C: DETAIL"; the place is
+// computed from its byte offset instead of read from the text, and the detail is what follows the place.
+ImportParseException::JsonSyntaxError jsonSyntaxError(std::string_view text, const Json::parse_error& e) {
+    ImportParseException::JsonSyntaxError error;
+    const std::size_t end = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+    error.line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++error.line;
+            lineStart = i + 1;
+        }
+    }
+    error.column = end - lineStart + 1;
+    const std::string_view message = e.what();
+    const std::size_t column = message.find(", column ");
+    const std::size_t colon = column == std::string_view::npos ? std::string_view::npos : message.find(": ", column);
+    const std::size_t bracket = message.find("] ");
+    std::string_view detail = colon != std::string_view::npos    ? message.substr(colon + 2)
+                              : bracket != std::string_view::npos ? message.substr(bracket + 2)
+                                                                  : message;
+    // The reader quotes the input it last read, possibly cut within a character.
+    error.detail = Utf8Text::sanitize(std::string(detail));
+    return error;
+}
+
 } // namespace
 
 bool PostmanParser::canParse(ImportSource source) const {
@@ -769,8 +796,9 @@ ParsedData PostmanParser::parse(const std::string& path) const {
         throw ImportParseException("File not found", path);
     }
     Json root;
+    std::string text;
     try {
-        std::string text = ImportFileReader::readText(path);
+        text = ImportFileReader::readText(path);
         NestingGuard::checkJson(text);
         try {
             root = Json::parse(text);
@@ -786,8 +814,7 @@ ParsedData PostmanParser::parse(const std::string& path) const {
             throw ImportTypeError(std::string("the top level must be a JSON object, not ") + root.type_name());
         }
     } catch (const Json::parse_error& e) {
-        // The reader quotes the input it last read, possibly cut within a character.
-        throw ImportParseException("Invalid JSON: " + Utf8Text::sanitize(e.what()), path);
+        throw ImportParseException::invalidJson(jsonSyntaxError(text, e), path);
     } catch (const std::exception& e) {
         throw ImportParseException("Failed to parse file: " + std::string(e.what()), path);
     }
