@@ -163,6 +163,8 @@ std::string_view failureSentence(HttpFailure::Kind kind) {
         return "Too many redirects";
     case HttpFailure::Kind::BodyTooLarge:
         return "Response too large";
+    case HttpFailure::Kind::FileUnreadable:
+        return "File could not be read";
     case HttpFailure::Kind::Cancelled:
         return "Cancelled";
     case HttpFailure::Kind::Other:
