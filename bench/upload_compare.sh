@@ -4,6 +4,7 @@
 # f=@file in the same run, each upload in its own process, repetitions interleaved. Prints the median
 # wall time of each, the ratio to curl, and the client's peak RSS against the same client sending an
 # empty POST (its idle footprint).
+# curl --data-binary reads the whole file into memory first; curl -T streams it, and is run beside it.
 # curl is told not to wait for "100 Continue" (the sink never sends one), as vantiro-cli never does.
 # Usage: bench/upload_compare.sh [path/to/vantiro-cli]   (default build/release/src/vantiro-cli)
 set -euo pipefail
@@ -68,16 +69,22 @@ URL="http://127.0.0.1:$(cat "$WORK/port")/upload"
 measure() {
   local label=$1
   shift
-  /usr/bin/time -f "$label %e %M" -a -o "$WORK/times" "$@" > /dev/null 2>> "$WORK/errors"
+  if ! /usr/bin/time -f "$label %e %M" -a -o "$WORK/times.$label" "$@" > /dev/null 2>> "$WORK/errors"; then
+    echo "$label failed" >> "$WORK/errors"
+  else
+    cat "$WORK/times.$label" >> "$WORK/times"
+  fi
+  rm -f "$WORK/times.$label"
 }
 
 measure idle-vantiro "$CLI" send -X POST "$URL"
 measure idle-curl curl -sS -X POST -o /dev/null "$URL"
 for ((i = 0; i < REPS; ++i)); do
-  for side in $(printf '%s\n' vb cb vf cf | shuf); do
+  for side in $(printf '%s\n' vb cb ct vf cf | shuf); do
     case $side in
       vb) measure binary-vantiro "$CLI" send --data-binary "@$FILE" "$URL" ;;
       cb) measure binary-curl curl -sS -o /dev/null -H "Expect:" --data-binary "@$FILE" "$URL" ;;
+      ct) measure binary-curl-streamed curl -sS -o /dev/null -H "Expect:" -X POST -T "$FILE" "$URL" ;;
       vf) measure multipart-vantiro "$CLI" send -F "f=@$FILE" "$URL" ;;
       cf) measure multipart-curl curl -sS -o /dev/null -H "Expect:" -F "f=@$FILE" "$URL" ;;
     esac
@@ -92,14 +99,22 @@ for line in open(sys.argv[1]):
     runs.setdefault(label, []).append((float(wall), int(rss)))
 size = sys.argv[2]
 idle = {side: runs[f"idle-{side}"][0][1] for side in ("vantiro", "curl")}
-for kind in ("binary", "multipart"):
+for kind, peer_label in (("binary", "curl"), ("binary", "curl-streamed"), ("multipart", "curl")):
+    if f"{kind}-vantiro" not in runs:
+        print(f"{size} MiB {kind}: vantiro-cli failed")
+        continue
     ours = statistics.median(w for w, _ in runs[f"{kind}-vantiro"])
-    peer = statistics.median(w for w, _ in runs[f"{kind}-curl"])
     rss = max(r for _, r in runs[f"{kind}-vantiro"])
-    peer_rss = max(r for _, r in runs[f"{kind}-curl"])
-    print(f"{size} MiB {kind}: vantiro-cli {ours:.2f} s, curl {peer:.2f} s, ratio {ours / peer:.2f} (target <= 1.2); "
-          f"peak RSS vantiro-cli {rss / 1024:.1f} MiB (idle {idle['vantiro'] / 1024:.1f} MiB, growth "
-          f"{(rss - idle['vantiro']) / 1024:.1f} MiB, target <= 32), curl {peer_rss / 1024:.1f} MiB")
+    line = (f"{size} MiB {kind}: vantiro-cli {ours:.2f} s, peak RSS {rss / 1024:.1f} MiB (idle "
+            f"{idle['vantiro'] / 1024:.1f} MiB, growth {(rss - idle['vantiro']) / 1024:.1f} MiB, target <= 32); ")
+    if f"{kind}-{peer_label}" in runs:
+        peer = statistics.median(w for w, _ in runs[f"{kind}-{peer_label}"])
+        peer_rss = max(r for _, r in runs[f"{kind}-{peer_label}"])
+        line += (f"{peer_label} {peer:.2f} s, ratio {ours / peer:.2f} (target <= 1.2), "
+                 f"peak RSS {peer_rss / 1024:.1f} MiB")
+    else:
+        line += f"{peer_label} failed"
+    print(line)
 PY
 if [[ -s "$WORK/errors" ]]; then
   echo "errors:" >&2
