@@ -303,6 +303,50 @@ public:
     [[nodiscard]] virtual QString failureDetail(const QString& detail) const = 0;
     /// "Very long lines are shown broken into pieces": above a response body whose long lines were broken to be shown
     [[nodiscard]] virtual QString bodyLinesBroken() const = 0;
+    /// "File could not be read": a file the request body sends is missing or unreadable
+    [[nodiscard]] virtual QString failureFileUnreadable() const = 0;
+    /// "Text"
+    [[nodiscard]] virtual QString bodyTypeText() const = 0;
+    /// "XML": same in both languages
+    [[nodiscard]] virtual QString bodyTypeXml() const = 0;
+    /// "Form URL-encoded"
+    [[nodiscard]] virtual QString bodyTypeFormUrlEncoded() const = 0;
+    /// "Multipart Form"
+    [[nodiscard]] virtual QString bodyTypeMultipartForm() const = 0;
+    /// "GraphQL": same in both languages
+    [[nodiscard]] virtual QString bodyTypeGraphql() const = 0;
+    /// "Binary File"
+    [[nodiscard]] virtual QString bodyTypeBinary() const = 0;
+    /// "Format": pretty-prints the JSON body
+    [[nodiscard]] virtual QString formatBody() const = 0;
+    /// "Invalid JSON": mark beside a JSON body that does not parse
+    [[nodiscard]] virtual QString invalidJson() const = 0;
+    /// "Query"
+    [[nodiscard]] virtual QString graphqlQuery() const = 0;
+    /// "Variables"
+    [[nodiscard]] virtual QString graphqlVariables() const = 0;
+    /// "Choose File…"
+    [[nodiscard]] virtual QString chooseFile() const = 0;
+    /// "No file chosen"
+    [[nodiscard]] virtual QString noFileChosen() const = 0;
+    /// "File not found": beside a chosen file that no longer exists
+    [[nodiscard]] virtual QString fileNotFound() const = 0;
+    /// "No form fields"
+    [[nodiscard]] virtual QString noFormFields() const = 0;
+    /// "Add Field"
+    [[nodiscard]] virtual QString addField() const = 0;
+    /// "Remove field"
+    [[nodiscard]] virtual QString removeField() const = 0;
+    /// "Text": a form row that sends its value
+    [[nodiscard]] virtual QString fieldTypeText() const = 0;
+    /// "File": a form row that sends a file
+    [[nodiscard]] virtual QString fieldTypeFile() const = 0;
+    /// "Content type": hint of a form row's optional content type
+    [[nodiscard]] virtual QString contentTypeHint() const = 0;
+    /// "This body's kind … is not known to this version; it is kept as stored and this request is not saved."
+    [[nodiscard]] virtual QString bodyKindUnknown(const QString& kind) const = 0;
+    /// "The stored body could not be read (…); it is kept as stored and this request is not saved."
+    [[nodiscard]] virtual QString bodyUnreadable(const QString& reason) const = 0;
 
     // Texts built from the ones above and a value.
 

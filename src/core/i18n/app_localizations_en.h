@@ -142,6 +142,28 @@ public:
     [[nodiscard]] QString failureOther() const override;
     [[nodiscard]] QString failureDetail(const QString& detail) const override;
     [[nodiscard]] QString bodyLinesBroken() const override;
+    [[nodiscard]] QString failureFileUnreadable() const override;
+    [[nodiscard]] QString bodyTypeText() const override;
+    [[nodiscard]] QString bodyTypeXml() const override;
+    [[nodiscard]] QString bodyTypeFormUrlEncoded() const override;
+    [[nodiscard]] QString bodyTypeMultipartForm() const override;
+    [[nodiscard]] QString bodyTypeGraphql() const override;
+    [[nodiscard]] QString bodyTypeBinary() const override;
+    [[nodiscard]] QString formatBody() const override;
+    [[nodiscard]] QString invalidJson() const override;
+    [[nodiscard]] QString graphqlQuery() const override;
+    [[nodiscard]] QString graphqlVariables() const override;
+    [[nodiscard]] QString chooseFile() const override;
+    [[nodiscard]] QString noFileChosen() const override;
+    [[nodiscard]] QString fileNotFound() const override;
+    [[nodiscard]] QString noFormFields() const override;
+    [[nodiscard]] QString addField() const override;
+    [[nodiscard]] QString removeField() const override;
+    [[nodiscard]] QString fieldTypeText() const override;
+    [[nodiscard]] QString fieldTypeFile() const override;
+    [[nodiscard]] QString contentTypeHint() const override;
+    [[nodiscard]] QString bodyKindUnknown(const QString& kind) const override;
+    [[nodiscard]] QString bodyUnreadable(const QString& reason) const override;
 };
 
 } // namespace vantiro

@@ -131,6 +131,17 @@ CREATE TABLE folders (
 ALTER TABLE http_requests ADD COLUMN folder_id TEXT REFERENCES folders(id) ON DELETE SET NULL;
 )sql";
 
+// The body kinds a file may hold. Rows keep their text as it is: only a build that knows this
+// version (and so every kind listed) opens the file.
+constexpr const char* kBodyTypes = R"sql(
+CREATE TABLE body_types (
+  value TEXT PRIMARY KEY
+);
+
+INSERT INTO body_types (value) VALUES ('none'), ('json'), ('text'), ('xml'), ('form-urlencoded'),
+  ('multipart-form'), ('graphql'), ('binary');
+)sql";
+
 } // namespace
 
 std::string migrationScriptName(int version) {
@@ -139,6 +150,8 @@ std::string migrationScriptName(int version) {
         return "001_initial.sql";
     case 2:
         return "002_folders.sql";
+    case 3:
+        return "003_body_types.sql";
     default:
         return {};
     }
@@ -150,6 +163,9 @@ std::string builtInMigrationScript(const std::string& name) {
     }
     if (name == "002_folders.sql") {
         return kFolders;
+    }
+    if (name == "003_body_types.sql") {
+        return kBodyTypes;
     }
     throw std::invalid_argument("Unknown migration file: " + name);
 }

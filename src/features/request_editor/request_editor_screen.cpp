@@ -74,8 +74,11 @@ QScrollArea* tablePage(HeaderTable* table, QWidget* parent) {
     return area;
 }
 
+// "None" stores no body. Every other kind keeps its text: the kinds this editor cannot edit yet (text,
+// XML, forms, GraphQL, a file, a kind it does not know) go back exactly as they were loaded, so an
+// edit of the URL or a header never throws an imported body away.
 std::optional<std::string> bodyToStore(BodyType type, const QString& text) {
-    return type == BodyType::json ? std::optional<std::string>(text.toStdString()) : std::nullopt;
+    return type == BodyType::none ? std::nullopt : std::optional<std::string>(text.toStdString());
 }
 
 } // namespace

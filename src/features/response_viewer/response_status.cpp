@@ -84,6 +84,9 @@ QString ResponseStatus::failureReason(const HttpFailure& failure, const AppLocal
     case HttpFailure::Kind::BodyTooLarge:
         reason = texts.failureBodyTooLarge();
         break;
+    case HttpFailure::Kind::FileUnreadable:
+        reason = texts.failureFileUnreadable();
+        break;
     case HttpFailure::Kind::Cancelled:
         reason = texts.failureCancelled();
         break;

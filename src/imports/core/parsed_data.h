@@ -34,6 +34,9 @@ struct ParsedRequest {
     std::string url;
     std::optional<std::string> body;
     std::optional<std::string> bodyType;
+    // For the structured kinds (forms, GraphQL, a file), the body in its stored form (BodyContent),
+    // keeping what the neutral `body` text cannot: disabled rows, file rows, variables as typed.
+    std::optional<std::string> structuredBody;
     std::vector<ParsedHeader> headers;
     std::vector<ParsedScript> scripts;
     int sortOrder = 0;

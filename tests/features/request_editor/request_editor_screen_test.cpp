@@ -41,6 +41,22 @@ TEST_F(RequestEditorTest, NewRequest_ShowsDefaultsAndItsFirstEditCreatesV1ThenUp
     EXPECT_EQ(versions[0].url, "https://a.test/one/two");
 }
 
+// Kinds the editor shows no field for keep their stored body (a form, a file, a kind a newer release
+// wrote) when another part of the request is edited.
+TEST_F(RequestEditorTest, BodyOfAnotherKind_SurvivesAnEditOfTheUrl) {
+    const std::string form = R"([{"key":"f","value":"/tmp/a.png","enabled":true,"type":"file"}])";
+    repo().saveVersion(
+        RequestVersion::create(request.id, HttpMethod::post, "https://a.test/x", form, BodyType::multipartForm));
+    open();
+    EXPECT_EQ(editor->bodyType(), BodyType::multipartForm);
+    QTest::keyClicks(urlField(), QStringLiteral("/more"));
+    waitForSave();
+    const RequestVersion saved = storedVersions().at(0);
+    EXPECT_EQ(saved.bodyType, BodyType::multipartForm);
+    EXPECT_EQ(saved.body, form);
+    EXPECT_NE(saved.url.find("/more"), std::string::npos);
+}
+
 TEST_F(RequestEditorTest, UrlAndBodyFields_UseAMonospacedFont) {
     open();
     showSection(2);
