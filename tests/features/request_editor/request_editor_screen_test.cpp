@@ -101,8 +101,10 @@ TEST_F(RequestEditorTest, ExistingVersion_LoadsAndAnEditKeepsItsOtherFields) {
 TEST_F(RequestEditorTest, UrlWithQuery_GivesItsRowsWhenReopenedAndUncheckingRowsRewritesIt) {
     open();
     typeUrl(QStringLiteral("https://a.test/items?page=2&q=a+b"));
-    // Typing in the URL field leaves the parameter table alone.
-    EXPECT_TRUE(params()->showsEmptyState());
+    // Typing in the URL field fills the parameter table as it goes.
+    EXPECT_FALSE(params()->showsEmptyState());
+    EXPECT_EQ(editor->queryRows(), (HeaderRows{{QStringLiteral("page"), QStringLiteral("2"), true},
+                                               {QStringLiteral("q"), QStringLiteral("a b"), true}}));
     waitForSave();
     open();
     EXPECT_EQ(editor->queryRows(), (HeaderRows{{QStringLiteral("page"), QStringLiteral("2"), true},
