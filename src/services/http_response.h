@@ -21,6 +21,7 @@ struct HttpFailure {
         TooManyRedirects,
         BodyTooLarge,     // the decoded body passed the service's cap
         Cancelled,        // the service stopped before the exchange ended
+        ScriptError,      // a pre-request script failed, so nothing was sent
         Other,
     };
 

@@ -130,6 +130,21 @@ public:
     [[nodiscard]] QString failureCancelled() const override;
     [[nodiscard]] QString failureOther() const override;
     [[nodiscard]] QString bodyLinesBroken() const override;
+    [[nodiscard]] QString failureScriptError() const override;
+    [[nodiscard]] QString scriptsTab() const override;
+    [[nodiscard]] QString testsTab() const override;
+    [[nodiscard]] QString consoleTab() const override;
+    [[nodiscard]] QString preRequestScript() const override;
+    [[nodiscard]] QString postResponseScript() const override;
+    [[nodiscard]] QString preRequestScriptHint() const override;
+    [[nodiscard]] QString postResponseScriptHint() const override;
+    [[nodiscard]] QString testsScriptHint() const override;
+    [[nodiscard]] QString noTestsRan() const override;
+    [[nodiscard]] QString consoleEmpty() const override;
+    [[nodiscard]] QString testPassed() const override;
+    [[nodiscard]] QString testFailed() const override;
+    [[nodiscard]] QString collectionVariables() const override;
+    [[nodiscard]] QString collectionVariablesTitle() const override;
 };
 
 } // namespace vantiro
