@@ -84,7 +84,8 @@ const ScriptEngine::Compiled& ScriptEngine::compile(const ScriptSource& source) 
     const QString code = QString::fromStdString(source.code);
     // The code starts on the wrapper's first line, so line numbers in errors are the script's own.
     QStringList trace;
-    QJSValue function = m_js.evaluate(u"(function (" + m_parameters + u") {" + code + u"\n})", m_fileName, 1, &trace);
+    const QString prefix = u"(function (" + m_parameters + u") {";
+    QJSValue function = m_js.evaluate(prefix + code + u"\n})", m_fileName, 1, &trace);
     Compiled compiled;
     if (function.isError() || !function.isCallable()) {
         ScriptError error{source.name, errorText(function).toStdString(),
@@ -94,8 +95,10 @@ const ScriptEngine::Compiled& ScriptEngine::compile(const ScriptSource& source) 
             const QStringList parts = entry.split(u':');
             if (parts.size() >= 3 && parts[1].toInt() > 0) {
                 error.line = parts[1].toInt();
-                if (parts[2].toInt() > 0) {
-                    error.column = parts[2].toInt();
+                // Columns on the first line count the wrapper in front of the code.
+                const int column = parts[2].toInt() - (error.line == 1 ? static_cast<int>(prefix.size()) : 0);
+                if (column > 0) {
+                    error.column = column;
                 }
                 break;
             }

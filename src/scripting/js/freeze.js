@@ -1,36 +1,23 @@
 // Runs last when an engine starts: freezes every built-in and library object reachable from the global object, so
-// one script cannot change what the next one sees, and returns the function that removes the globals a script
-// created by assigning to an undeclared name. The global object itself stays extensible because sloppy scripts
-// (most of those written for Postman) create globals that way, and refusing would turn them into ReferenceErrors.
+// one script cannot change what the next one sees, and returns the function that undoes what a script may still
+// change: globals it created by assigning to an undeclared name, and the few built-in members left writable below.
+// The global object itself stays extensible because sloppy scripts (most of those written for Postman) create
+// globals that way, and refusing would turn them into ReferenceErrors.
 (function (g) {
     'use strict';
-    // Properties that ordinary code assigns on its own objects. Frozen as data properties on a prototype they would
-    // make such an assignment fail ("this.message = ..." in an error subclass); as accessors they define the
-    // property on the object assigned to instead.
-    var overridable = ['constructor', 'toString', 'valueOf', 'toLocaleString', 'toJSON', 'message', 'name'];
-    function tame(object) {
-        overridable.forEach(function (key) {
-            var descriptor = Object.getOwnPropertyDescriptor(object, key);
-            if (!descriptor || !('value' in descriptor) || !descriptor.writable || !descriptor.configurable) return;
-            var value = descriptor.value;
-            Object.defineProperty(object, key, {
-                get: function () { return value; },
-                set: function (next) {
-                    if (this === object) throw new TypeError('Cannot change the built-in ' + key);
-                    Object.defineProperty(this, key, { value: next, writable: true, enumerable: true, configurable: true });
-                },
-                enumerable: descriptor.enumerable, configurable: false
-            });
-        });
-    }
+    // Members that ordinary code assigns on its own objects ("this.message = ..." in an error subclass). Read-only
+    // on a prototype they would make that assignment fail, so they stay writable and are put back after each run.
+    // (Turning them into accessors, the usual remedy, crashes this engine.)
+    var overridable = { constructor: true, toString: true, valueOf: true, toLocaleString: true, toJSON: true,
+        message: true, name: true };
+    var restore = [];
     var pending = [];
-    var frozen = new Set();
+    var seen = new Set();
     function visit(value) {
-        if ((typeof value === 'object' && value !== null) || typeof value === 'function') {
-            if (value !== g && !frozen.has(value)) {
-                frozen.add(value);
-                pending.push(value);
-            }
+        if (((typeof value === 'object' && value !== null) || typeof value === 'function') && value !== g &&
+            !seen.has(value)) {
+            seen.add(value);
+            pending.push(value);
         }
     }
     Object.getOwnPropertyNames(g).forEach(function (name) {
@@ -39,17 +26,36 @@
     while (pending.length > 0) {
         var object = pending.pop();
         visit(Object.getPrototypeOf(object));
-        Reflect.ownKeys(object).forEach(function (key) {
+        var keys = Reflect.ownKeys(object);
+        var keep = false;
+        keys.forEach(function (key) {
             var descriptor = Object.getOwnPropertyDescriptor(object, key);
             if (!descriptor) return;
             visit(descriptor.value);
             visit(descriptor.get);
             visit(descriptor.set);
+            if (typeof object !== 'function' && 'value' in descriptor && descriptor.writable &&
+                typeof key === 'string' && overridable[key] === true) {
+                keep = true;
+                restore.push([object, key, descriptor.value]);
+            }
         });
-        if (typeof object !== 'function') tame(object);
-        Object.freeze(object);
+        if (!keep) {
+            Object.freeze(object);
+            continue;
+        }
+        keys.forEach(function (key) {
+            var descriptor = Object.getOwnPropertyDescriptor(object, key);
+            var writable = typeof key === 'string' && overridable[key] === true;
+            if ('value' in descriptor) {
+                Object.defineProperty(object, key, { writable: descriptor.writable && writable, configurable: false });
+            } else {
+                Object.defineProperty(object, key, { configurable: false });
+            }
+        });
+        Object.preventExtensions(object);
     }
-    var baseline = {};
+    var baseline = Object.create(null);
     Object.getOwnPropertyNames(g).forEach(function (name) {
         baseline[name] = true;
         var descriptor = Object.getOwnPropertyDescriptor(g, name);
@@ -57,9 +63,13 @@
             Object.defineProperty(g, name, { writable: false, configurable: false });
         }
     });
-    return function removeScriptGlobals() {
+    return function afterScript() {
         Object.getOwnPropertyNames(g).forEach(function (name) {
-            if (!Object.prototype.hasOwnProperty.call(baseline, name)) delete g[name];
+            if (baseline[name] !== true) delete g[name];
         });
+        for (var i = 0; i < restore.length; i++) {
+            var entry = restore[i];
+            if (entry[0][entry[1]] !== entry[2]) entry[0][entry[1]] = entry[2];
+        }
     };
 })(this)
