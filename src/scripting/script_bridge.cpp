@@ -4,6 +4,8 @@
 
 #include <QThread>
 
+#include <chrono>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -42,11 +44,9 @@ std::optional<VariableScope> scopeOf(int scope) {
 
 ScriptBridge::ScriptBridge(QObject* parent) : QObject(parent) {}
 
-void ScriptBridge::begin(ScriptRunContext* context, const QString& scriptName,
-                         std::chrono::steady_clock::time_point deadline) {
+void ScriptBridge::begin(ScriptRunContext* context, const QString& scriptName) {
     m_context = context;
     m_scriptName = scriptName;
-    m_deadline = deadline;
     m_interrupted.store(false);
 }
 
@@ -260,7 +260,8 @@ void ScriptBridge::setNextRequest(const QVariant& name) {
 }
 
 void ScriptBridge::sleep(int milliseconds) {
-    const auto until = std::min(m_deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, milliseconds)));
+    // The watchdog interrupts a sleep that outlasts the time limit, and the engine then ends the script.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, milliseconds));
     while (!m_interrupted.load() && std::chrono::steady_clock::now() < until) {
         QThread::msleep(5);
     }

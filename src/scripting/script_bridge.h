@@ -9,7 +9,6 @@
 #include <QVariantMap>
 
 #include <atomic>
-#include <chrono>
 
 namespace vantiro {
 
@@ -24,7 +23,7 @@ public:
     explicit ScriptBridge(QObject* parent = nullptr);
 
     // Points the bridge at one script's run; null between runs, when every call does nothing.
-    void begin(ScriptRunContext* context, const QString& scriptName, std::chrono::steady_clock::time_point deadline);
+    void begin(ScriptRunContext* context, const QString& scriptName);
     void end();
     // Set from the watchdog's thread: sleeping scripts wake up.
     void interrupt() { m_interrupted.store(true); }
@@ -74,7 +73,6 @@ public:
 private:
     ScriptRunContext* m_context = nullptr;
     QString m_scriptName;
-    std::chrono::steady_clock::time_point m_deadline;
     std::atomic<bool> m_interrupted{false};
 };
 

@@ -128,7 +128,7 @@ std::optional<ScriptError> ScriptEngine::run(const ScriptSource& source, ScriptR
     const QJSValue function = compile(source).function;
     const auto limit = std::chrono::milliseconds(m_timeLimitMs.load());
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    m_bridge.begin(&context, QString::fromStdString(source.name), deadline);
+    m_bridge.begin(&context, QString::fromStdString(source.name));
     m_watchdog.arm(deadline);
     const QJSValue outcome = m_runner.call({function, m_bridgeValue});
     const bool expired = m_watchdog.disarm();
