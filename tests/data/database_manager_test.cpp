@@ -120,17 +120,18 @@ TEST(DatabaseManager, Path_IsInParentOfSupportDirectory) {
     EXPECT_EQ(DatabaseManager(supportDirIn(dir) / "").getDatabasePath(), dbFileIn(dir));
 }
 
-TEST(DatabaseManager, NewFile_IsOwnerOnlyAtVersionTwoAfterBothMigrations) {
+TEST(DatabaseManager, NewFile_IsOwnerOnlyAtTheCurrentVersionAfterEveryMigration) {
     TempDirectory dir;
     DatabaseManager manager(supportDirIn(dir));
     ::testing::internal::CaptureStderr();
     manager.initialize();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "DatabaseManager: Running migration 001_initial.sql\n"
-                                                        "DatabaseManager: Running migration 002_folders.sql\n");
+                                                        "DatabaseManager: Running migration 002_folders.sql\n"
+                                                        "DatabaseManager: Running migration 003_script_owners.sql\n");
     struct stat info {};
     ASSERT_EQ(::stat(dbFileIn(dir).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(manager.database().execAndGet("PRAGMA user_version").getInt(), 2);
+    EXPECT_EQ(manager.database().execAndGet("PRAGMA user_version").getInt(), DatabaseManager::kSchemaVersion);
 }
 
 TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
@@ -173,9 +174,14 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
           "response_headers TEXT, response_body TEXT, duration_ms INTEGER NOT NULL",
           "request_id->http_requests(id) CASCADE"}},
         {"scripts",
-         {"id TEXT PK, request_id TEXT NOT NULL, type TEXT NOT NULL, code TEXT NOT NULL, sort_order INTEGER NOT NULL "
-          "DEFAULT 0",
+         {"id TEXT PK, request_id TEXT, type TEXT NOT NULL, code TEXT NOT NULL, sort_order INTEGER NOT NULL "
+          "DEFAULT 0, folder_id TEXT, collection_id TEXT",
+          "collection_id->collections(id) CASCADE, folder_id->folders(id) CASCADE, "
           "request_id->http_requests(id) CASCADE"}},
+        {"collection_variables",
+         {"id TEXT PK, collection_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL DEFAULT '', "
+          "enabled INTEGER NOT NULL DEFAULT 1, sort_order INTEGER NOT NULL DEFAULT 0",
+          "collection_id->collections(id) CASCADE"}},
         {"folders",
          {"id TEXT PK, collection_id TEXT NOT NULL, parent_folder_id TEXT, name TEXT NOT NULL, sort_order INTEGER NOT "
           "NULL DEFAULT 0",
@@ -185,7 +191,7 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
         EXPECT_EQ(describeColumns(db(), table), shape.first) << table;
         EXPECT_EQ(describeForeignKeys(db(), table), shape.second) << table;
     }
-    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 12);
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 13);
     EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') "
                      "AND name NOT LIKE 'sqlite_autoindex_%'"),
               0);
@@ -198,9 +204,10 @@ TEST(DatabaseManager, VersionOneFile_GainsFoldersAndKeepsRows) {
     DatabaseManager manager(supportDirIn(dir));
     ::testing::internal::CaptureStderr();
     manager.initialize();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "DatabaseManager: Running migration 002_folders.sql\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "DatabaseManager: Running migration 002_folders.sql\n"
+                                                        "DatabaseManager: Running migration 003_script_owners.sql\n");
     SQLite::Database& db = manager.database();
-    EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), 2);
+    EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), DatabaseManager::kSchemaVersion);
     EXPECT_TRUE(db.tableExists("folders"));
     EXPECT_EQ(db.execAndGet("SELECT name FROM workspaces WHERE id = 'w1'").getString(), "Old");
     EXPECT_TRUE(db.execAndGet("SELECT folder_id FROM http_requests WHERE id = 'r1'").isNull());
@@ -209,7 +216,7 @@ TEST(DatabaseManager, VersionOneFile_GainsFoldersAndKeepsRows) {
 // Files that need no migration step: the scripts are never even loaded.
 class NoMigrationTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(NoMigrationTest, OpensWithoutRunningScriptsAndEndsAtVersionTwo) {
+TEST_P(NoMigrationTest, OpensWithoutRunningScriptsAndEndsAtTheCurrentVersion) {
     TempDirectory dir;
     writeCurrentFileLabelled(dir, GetParam());
     int loads = 0;
@@ -218,11 +225,11 @@ TEST_P(NoMigrationTest, OpensWithoutRunningScriptsAndEndsAtVersionTwo) {
     manager.initialize();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(loads, 0);
-    EXPECT_EQ(manager.database().execAndGet("PRAGMA user_version").getInt(), 2);
+    EXPECT_EQ(manager.database().execAndGet("PRAGMA user_version").getInt(), DatabaseManager::kSchemaVersion);
     EXPECT_EQ(manager.database().execAndGet("SELECT count(*) FROM workspaces").getInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(CurrentVersion, NoMigrationTest, ::testing::Values(2), versionName);
+INSTANTIATE_TEST_SUITE_P(CurrentVersion, NoMigrationTest, ::testing::Values(DatabaseManager::kSchemaVersion), versionName);
 
 // A file from a newer release is refused, not relabelled: relabelling would make that release
 // run its migrations over its own schema again.
@@ -242,7 +249,9 @@ TEST_P(NewerSchemaTest, IsRefusedWithBothVersionsAndLeftByteIdentical) {
             const std::string message = e.what();
             EXPECT_NE(message.find(dbFileIn(dir).string()), std::string::npos) << message;
             EXPECT_NE(message.find("schema version " + std::to_string(GetParam())), std::string::npos) << message;
-            EXPECT_NE(message.find("reads schema version 2"), std::string::npos) << message;
+            EXPECT_NE(message.find("reads schema version " + std::to_string(DatabaseManager::kSchemaVersion)),
+                      std::string::npos)
+                << message;
         }
         EXPECT_FALSE(manager.isInitialized());
     }
@@ -251,7 +260,7 @@ TEST_P(NewerSchemaTest, IsRefusedWithBothVersionsAndLeftByteIdentical) {
     EXPECT_EQ(userVersionOf(dbFileIn(dir)), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(NewerVersions, NewerSchemaTest, ::testing::Values(3, 40), versionName);
+INSTANTIATE_TEST_SUITE_P(NewerVersions, NewerSchemaTest, ::testing::Values(DatabaseManager::kSchemaVersion + 1, 40), versionName);
 
 TEST(DatabaseManager, FailingMigration_LeavesFileUnchangedAndManagerUnusable) {
     TempDirectory dir;
@@ -290,10 +299,10 @@ TEST(DatabaseManager, FailureInSecondMigration_UndoesTheFirstToo) {
 
 TEST(DatabaseManager, UnknownScriptName_IsRejected) {
     try {
-        DatabaseManager::loadBuiltInMigrationScript("003_later.sql");
+        DatabaseManager::loadBuiltInMigrationScript("099_later.sql");
         FAIL();
     } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "Unknown migration file: 003_later.sql");
+        EXPECT_STREQ(e.what(), "Unknown migration file: 099_later.sql");
     }
 }
 
@@ -303,7 +312,7 @@ TEST(DatabaseManager, MigrationScript_SplitsOnSemicolonsAndSkipsBlankPieces) {
         if (name == "001_initial.sql") {
             return " ;\n CREATE TABLE a (x TEXT) ;;\n\tCREATE TABLE b (y TEXT)\n";
         }
-        return "CREATE TABLE c (z TEXT)";
+        return name == "002_folders.sql" ? "CREATE TABLE c (z TEXT)" : " ; ";
     });
     ::testing::internal::CaptureStderr();
     manager.initialize();
@@ -489,6 +498,59 @@ TEST_F(DatabaseTest, AbandonedQuery_HoldsNoLockOnTheFile) {
     // Another process (vantiro-cli) must be able to write now.
     SQLite::Database other(manager->getDatabasePath(), SQLite::OPEN_READWRITE);
     EXPECT_NO_THROW(other.exec("BEGIN EXCLUSIVE; DELETE FROM workspaces; COMMIT;"));
+}
+
+} // namespace
+} // namespace vantiro
+
+namespace vantiro {
+namespace {
+
+// A file as the release before script owners left it, with scripts of every type in it.
+TEST(DatabaseManager, VersionTwoFile_KeepsEveryScriptRowAndGainsScriptOwnersAndCollectionVariables) {
+    TempDirectory dir;
+    const std::string rowsQuery = "SELECT rowid, id, request_id, type, code, sort_order FROM scripts ORDER BY rowid";
+    std::vector<std::string> before;
+    {
+        std::filesystem::create_directories(dbFileIn(dir).parent_path());
+        SQLite::Database db(dbFileIn(dir), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(DatabaseManager::loadBuiltInMigrationScript("001_initial.sql"));
+        db.exec(DatabaseManager::loadBuiltInMigrationScript("002_folders.sql"));
+        db.exec("INSERT INTO http_requests (id, collection_id, name) VALUES ('r1', 'c1', 'Kept')");
+        db.exec("INSERT INTO scripts VALUES ('s2', 'r1', 'test', 'test(\"é\", function () {});\n', 3)");
+        db.exec("INSERT INTO scripts VALUES ('s1', 'r1', 'pre-request', '  bru.setVar(\"a\", 1)  ', 0)");
+        db.exec("PRAGMA user_version = 2");
+        SQLite::Statement rows(db, rowsQuery);
+        while (rows.executeStep()) {
+            before.push_back(rows.getColumn(0).getString() + "|" + rows.getColumn(1).getString() + "|" +
+                             rows.getColumn(2).getString() + "|" + rows.getColumn(3).getString() + "|" +
+                             rows.getColumn(4).getString() + "|" + rows.getColumn(5).getString());
+        }
+    }
+    DatabaseManager manager(supportDirIn(dir));
+    ::testing::internal::CaptureStderr();
+    manager.initialize();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "DatabaseManager: Running migration 003_script_owners.sql\n");
+    SQLite::Database& db = manager.database();
+    std::vector<std::string> after;
+    SQLite::Statement rows(db, rowsQuery);
+    while (rows.executeStep()) {
+        after.push_back(rows.getColumn(0).getString() + "|" + rows.getColumn(1).getString() + "|" +
+                        rows.getColumn(2).getString() + "|" + rows.getColumn(3).getString() + "|" +
+                        rows.getColumn(4).getString() + "|" + rows.getColumn(5).getString());
+    }
+    EXPECT_EQ(after, before);
+    rows.reset();
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM scripts WHERE folder_id IS NULL AND collection_id IS NULL").getInt(),
+              2);
+
+    db.exec("INSERT INTO scripts (id, folder_id, type, code) VALUES ('f', 'f1', 'test', 'x')");
+    db.exec("INSERT INTO scripts (id, collection_id, type, code) VALUES ('c', 'c1', 'test', 'x')");
+    // Exactly one owner: none, or two, is refused.
+    EXPECT_THROW(db.exec("INSERT INTO scripts (id, type, code) VALUES ('none', 'test', 'x')"), SQLite::Exception);
+    EXPECT_THROW(db.exec("INSERT INTO scripts (id, request_id, folder_id, type, code) VALUES ('two', 'r1', 'f1', 'test', 'x')"),
+                 SQLite::Exception);
+    EXPECT_TRUE(db.tableExists("collection_variables"));
 }
 
 } // namespace
