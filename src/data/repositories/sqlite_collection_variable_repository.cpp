@@ -77,4 +77,14 @@ void SqliteCollectionVariableRepository::setValue(const std::string& collectionI
     });
 }
 
+CollectionVariableRepository::RequestPlace
+SqliteCollectionVariableRepository::placeOfRequest(const std::string& requestId) {
+    auto query = m_databaseManager.statement("SELECT collection_id, name FROM http_requests WHERE id = ?");
+    query->bind(1, requestId);
+    if (!query->executeStep()) {
+        return {};
+    }
+    return RequestPlace{query->getColumn(0).getString(), query->getColumn(1).getString()};
+}
+
 } // namespace vantiro

@@ -15,6 +15,7 @@ public:
     void replaceAll(const std::string& collectionId, const std::vector<CollectionVariable>& variables) override;
     void setValue(const std::string& collectionId, const std::string& key,
                   const std::optional<std::string>& value) override;
+    RequestPlace placeOfRequest(const std::string& requestId) override;
 
 private:
     void insert(const CollectionVariable& variable);

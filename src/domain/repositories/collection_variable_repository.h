@@ -22,6 +22,14 @@ public:
     virtual void setValue(const std::string& collectionId, const std::string& key,
                           const std::optional<std::string>& value) = 0;
 
+    // The collection a request belongs to, and the request's name, for resolving its placeholders; both empty when
+    // the request is not stored.
+    struct RequestPlace {
+        std::string collectionId;
+        std::string requestName;
+    };
+    virtual RequestPlace placeOfRequest(const std::string& requestId) = 0;
+
 protected:
     CollectionVariableRepository() = default;
     CollectionVariableRepository(const CollectionVariableRepository&) = default;

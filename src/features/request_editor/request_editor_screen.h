@@ -4,6 +4,7 @@
 #include "domain/entities/http_method.h"
 #include "providers/active_environment_variables.h"
 #include "providers/http_execution.h"
+#include "providers/script_sends.h"
 #include "providers/subscription.h"
 #include "providers/workspace_tabs.h"
 #include "widgets/header_table.h"
@@ -22,6 +23,8 @@ namespace vantiro {
 
 class MethodSelector;
 class ProviderScope;
+class ScriptsTab;
+class TestsTab;
 
 // The content of a request tab: loads the request's current version and its headers, lets the user edit method,
 // URL, query parameters, headers and body, stores every edit half a second after the last one (and at once when
@@ -47,6 +50,9 @@ public:
     [[nodiscard]] const HeaderRows& headerRows() const { return m_headerRows; }
     [[nodiscard]] const QString& bodyText() const { return m_bodyText; }
     [[nodiscard]] BodyType bodyType() const { return m_bodyType; }
+    [[nodiscard]] const QString& preRequestScript() const { return m_preRequestScript; }
+    [[nodiscard]] const QString& postResponseScript() const { return m_postResponseScript; }
+    [[nodiscard]] const QString& testsScript() const { return m_testsScript; }
 
     // Cancels the pending save and stores the edits now, if there are any. The page host calls it when the tab
     // closes; it is also what the destructor and the application's quit do.
@@ -73,6 +79,10 @@ private:
     void onQueryRowsChanged(HeaderRows rows);
     void onHeaderRowsChanged(HeaderRows rows);
     void showBodyType();
+    // Scripts and tests: their own tabs, loaded, stored and sent with the rest.
+    void buildScriptTabs();
+    void loadScripts();
+    void saveScripts();
 
     ProviderScope& m_scope;
     QString m_workspaceId;
@@ -81,6 +91,7 @@ private:
     Subscription<ActiveEnvironmentVariables> m_variables;
     Subscription<HttpExecution> m_execution;
     Subscription<WorkspaceTabs> m_tabs;
+    Subscription<ScriptSends> m_scriptSends;
 
     bool m_loading = true;
     HttpMethod m_method = HttpMethod::get;
@@ -109,6 +120,13 @@ private:
     QPushButton* m_noneChip = nullptr;
     QPushButton* m_jsonChip = nullptr;
     QPlainTextEdit* m_bodyField = nullptr;
+
+    QString m_preRequestScript;
+    QString m_postResponseScript;
+    QString m_testsScript;
+    bool m_scriptsDirty = false;
+    ScriptsTab* m_scriptsTab = nullptr;
+    TestsTab* m_testsTab = nullptr;
 };
 
 } // namespace vantiro
