@@ -54,6 +54,7 @@ AppContext::AppContext(const std::filesystem::path& applicationSupportDir) {
         std::move(importParsers), std::make_unique<DefaultImportConverter>(), *m_databaseManager,
         *m_collectionRepository, *m_folderRepository, *m_requestRepository, *m_environmentRepository,
         *m_scriptRepository);
+    m_importService->setCollectionVariableRepository(m_collectionVariableRepository.get());
 }
 
 AppContext::~AppContext() = default;

@@ -75,6 +75,8 @@ struct ParsedData {
     std::vector<ParsedRequest> requests;
     std::vector<ParsedEnvironment> environments;
     std::vector<ImportIssue> issues;
+    // Postman's collection "variable" list, Bruno's collection-level vars.
+    std::vector<ParsedVariable> collectionVariables;
 
     bool operator==(const ParsedData&) const = default;
 };
