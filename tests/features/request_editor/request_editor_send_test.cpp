@@ -137,8 +137,7 @@ TEST_F(RequestEditorSendTest, ScriptsAndTests_RunAroundTheSendAndAreStored) {
         ->setText(QStringLiteral("bru.setEnvVar('seen', String(res.body.ok)); console.log('done');"));
     child<ScriptCodeEditor>("testsScriptEditor")
         ->scintilla()
-        ->setText(QStringLiteral("test('created', function () { expect(res.status).to.equal(201); });
-"
+        ->setText(QStringLiteral("test('created', function () { expect(res.status).to.equal(201); });\n"
                                  "test('wrong', function () { expect(res.status).to.equal(200); });"));
 
     QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
