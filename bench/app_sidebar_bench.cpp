@@ -77,6 +77,8 @@ void seed() {
 }
 
 std::unique_ptr<Sidebar> openSidebar() {
+    // The sidebar keeps what was expanded; every run starts with everything closed.
+    fixture().preferences.setString(Sidebar::expandedPreferenceKey(fixture().workspaceId), QString());
     auto sidebar = std::make_unique<Sidebar>(*fixture().scope);
     sidebar->resize(280, 800);
     sidebar->setWorkspaceId(fixture().workspaceId);

@@ -20,4 +20,8 @@ EnvironmentRepository& environmentRepositoryProvider() {
     return AppContext::instance().environmentRepository();
 }
 
+FolderRepository& folderRepositoryProvider() {
+    return AppContext::instance().folderRepository();
+}
+
 } // namespace vantiro

@@ -4,6 +4,7 @@ namespace vantiro {
 
 class CollectionRepository;
 class EnvironmentRepository;
+class FolderRepository;
 class RequestRepository;
 class WorkspaceRepository;
 
@@ -14,5 +15,6 @@ class WorkspaceRepository;
 [[nodiscard]] CollectionRepository& collectionRepositoryProvider();
 [[nodiscard]] RequestRepository& requestRepositoryProvider();
 [[nodiscard]] EnvironmentRepository& environmentRepositoryProvider();
+[[nodiscard]] FolderRepository& folderRepositoryProvider();
 
 } // namespace vantiro

@@ -110,6 +110,41 @@ void WorkspaceTabs::closeTab(const QString& workspaceId, int index) {
     });
 }
 
+void WorkspaceTabs::closeRequestTabs(const std::set<QString>& requestIds) {
+    const auto deleted = [&requestIds](const TabData& tab) {
+        return tab.type == TabType::Request && tab.requestId && requestIds.count(*tab.requestId) > 0;
+    };
+    auto map = state();
+    bool changed = false;
+    for (auto& [workspaceId, current] : map) {
+        std::vector<TabData> tabs;
+        int next = current.activeTabIndex;
+        for (int i = 0; i < int(current.tabs.size()); ++i) {
+            const TabData& tab = current.tabs[std::size_t(i)];
+            if (!deleted(tab)) {
+                tabs.push_back(tab);
+            } else if (i < current.activeTabIndex) {
+                --next;
+            }
+        }
+        if (tabs.size() == current.tabs.size()) {
+            continue;
+        }
+        // A closed active tab hands over to its right-hand neighbour, which now sits at its index.
+        const int left = int(tabs.size());
+        if (left == 0) {
+            next = 0;
+        } else if (next >= left) {
+            next = left - 1;
+        }
+        current = current.copyWith(std::move(tabs), next);
+        changed = true;
+    }
+    if (changed) {
+        setState(std::move(map));
+    }
+}
+
 void WorkspaceTabs::updateTabResponse(const QString& workspaceId, const QString& tabId, SharedHttpResponse response) {
     updateWorkspace(workspaceId, [&](const WorkspaceTabState& current) -> std::optional<WorkspaceTabState> {
         std::vector<TabData> tabs = current.tabs;

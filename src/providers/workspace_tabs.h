@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace vantiro {
@@ -36,6 +37,10 @@ public:
     /// Removes the tab at `index` (an index outside the list changes nothing). The tab that was active stays
     /// active; closing the active tab activates its right-hand neighbour, or the last tab.
     void closeTab(const QString& workspaceId, int index);
+    /// Closes the tab of every one of these requests, in every workspace, as closeTab does one at a time (the active
+    /// tab stays active when it is not among them). Call it once the requests are deleted, whether one alone or
+    /// with their folder or collection: each closing editor then finds its request gone and stores nothing.
+    void closeRequestTabs(const std::set<QString>& requestIds);
     /// Gives every tab with this id the response; notifies even when no tab has the id.
     void updateTabResponse(const QString& workspaceId, const QString& tabId, SharedHttpResponse response);
 

@@ -2,6 +2,7 @@
 
 #include "core/utils/http_reason_phrase.h"
 
+#include <QJsonDocument>
 #include <QThread>
 
 #include <chrono>
@@ -126,7 +127,9 @@ void ScriptBridge::setRequestBody(const QString& body) {
     m_context->request.body = body.toStdString();
     // A body set on a request without one would not be sent under "none".
     if (m_context->request.bodyType.empty() || m_context->request.bodyType == "none") {
-        m_context->request.bodyType = "json";
+        QJsonParseError error{};
+        QJsonDocument::fromJson(body.toUtf8(), &error);
+        m_context->request.bodyType = error.error == QJsonParseError::NoError ? "json" : "text";
     }
 }
 

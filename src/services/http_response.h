@@ -20,6 +20,7 @@ struct HttpFailure {
         TlsError,         // handshake failed or certificate not trusted
         TooManyRedirects,
         BodyTooLarge,     // the decoded body passed the service's cap
+        FileUnreadable,   // a file the request body sends is missing or cannot be read
         Cancelled,        // the service stopped before the exchange ended
         ScriptError,      // a pre-request script failed, so nothing was sent
         Other,
@@ -44,6 +45,14 @@ struct HttpResponse {
     int64_t durationMs = 0;
     // Set only with status 0: why the exchange failed.
     std::optional<HttpFailure> failure;
+    // Body bytes as they came over the wire: the announced length of a body with a Content-Encoding (before it
+    // was undone), else the bytes received.
+    std::int64_t receivedBytes = 0;
+    // The URL that answered, after any redirects followed.
+    std::string effectiveUrl;
+    // The body exactly as received, kept only when it is not valid UTF-8 (`body` then holds its repaired text),
+    // so a saved body has the bytes the server sent.
+    std::optional<std::string> rawBody;
 
     bool operator==(const HttpResponse&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "core/utils/ascii_text.h"
 #include "core/utils/utf8_text.h"
+#include "services/request_body.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -273,9 +274,11 @@ enum class Phase { connecting, sending, awaitingHead, receiving };
 struct Transfer {
     EasyHandle easy;
     Slist headerLines;
-    std::string requestBody;
+    std::unique_ptr<RequestBody> requestBody;
+    // -1 while only libcurl knows it (a multipart body).
     curl_off_t requestBodySize = 0;
     HttpService::Callback callback;
+    std::shared_ptr<std::atomic<bool>> cancelFlag;
     Clock::time_point started;
     Clock::time_point lastActivity;
     Phase phase = Phase::connecting;
@@ -313,6 +316,14 @@ void fail(HttpService::Callback& callback, Clock::time_point started, HttpFailur
 
 HttpFailure cancelled() {
     return failureOf(HttpFailure::Kind::Cancelled, "the HTTP service stopped before the exchange ended");
+}
+
+HttpFailure cancelledByCaller() {
+    return failureOf(HttpFailure::Kind::Cancelled, "the send was cancelled");
+}
+
+bool isCancelled(const std::shared_ptr<std::atomic<bool>>& flag) {
+    return flag && flag->load();
 }
 
 // Makes room for the whole body once, from the announced length, instead of growing (and copying)
@@ -384,15 +395,16 @@ size_t onBodyData(char* data, size_t size, size_t count, void* user) {
 int onRequestReady(void* user, char*, char*, int, int) {
     auto* transfer = static_cast<Transfer*>(user);
     transfer->lastActivity = Clock::now();
-    transfer->phase = transfer->requestBodySize > 0 ? Phase::sending : Phase::awaitingHead;
+    transfer->phase = transfer->requestBodySize != 0 ? Phase::sending : Phase::awaitingHead;
     return CURL_PREREQFUNC_OK;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) {
     auto* transfer = static_cast<Transfer*>(user);
     if (transfer->phase == Phase::sending && uploaded > 0) {
         transfer->lastActivity = Clock::now();
-        if (uploaded >= transfer->requestBodySize) {
+        const curl_off_t total = transfer->requestBodySize > 0 ? transfer->requestBodySize : uploadTotal;
+        if (total > 0 && uploaded >= total) {
             transfer->phase = Phase::awaitingHead;
         }
     }
@@ -442,6 +454,7 @@ public:
         curl_multi_perform(m_multi, &running);
         collectFinished();
         enforceTimeouts();
+        endCancelled();
     }
 
     // Dropping the multi handle is what closes its pooled connections; a fresh one is made on demand.
@@ -505,6 +518,10 @@ public:
     }
 
     void start(Pending pending) {
+        if (isCancelled(pending.request.cancelFlag)) {
+            fail(pending.callback, pending.started, cancelledByCaller());
+            return;
+        }
         try {
             HttpFailure why;
             auto transfer = prepare(pending.request, pending.started, why);
@@ -513,6 +530,7 @@ public:
                 return;
             }
             transfer->callback = std::move(pending.callback);
+            transfer->cancelFlag = pending.request.cancelFlag;
             if (m_multi == nullptr) {
                 m_multi = curl_multi_init();
                 if (m_multi == nullptr) {
@@ -584,10 +602,28 @@ public:
         }
 
         const std::string method = parseMethod(request.method);
-        const bool sendsBody = request.bodyType == "json" && request.body.has_value() && method != "HEAD";
-        if (sendsBody && !positions.contains("content-type")) {
-            headers.emplace_back("content-type", "application/json");
-            positions.emplace("content-type", headers.size() - 1);
+        // HEAD never carries a body, so its files are not even opened.
+        std::unique_ptr<RequestBody> body;
+        if (method != "HEAD") {
+            body = RequestBody::build(request.bodyType, request.body, variables, why);
+            if (!body) {
+                return nullptr;
+            }
+        }
+        const bool sendsBody = body && body->sends();
+        if (sendsBody) {
+            if (const auto it = positions.find("content-type");
+                it != positions.end() && !body->keepsUserContentType(headers[it->second].second)) {
+                headers.erase(headers.begin() + static_cast<std::ptrdiff_t>(it->second));
+                positions.clear();
+                for (size_t i = 0; i < headers.size(); ++i) {
+                    positions.emplace(headers[i].first, i);
+                }
+            }
+            if (!positions.contains("content-type") && !body->contentType().empty()) {
+                headers.emplace_back("content-type", body->contentType());
+                positions.emplace("content-type", headers.size() - 1);
+            }
         }
 
         auto transfer = std::make_unique<Transfer>();
@@ -641,13 +677,9 @@ public:
         if (method == "HEAD") {
             curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
         } else if (sendsBody) {
-            transfer->requestBody = VariableResolver::resolve(*request.body, variables);
-            transfer->requestBodySize = static_cast<curl_off_t>(transfer->requestBody.size());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, transfer->requestBodySize);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.data());
-            if (method != "POST") {
-                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-            }
+            transfer->requestBodySize = body->size();
+            body->attach(easy, method);
+            transfer->requestBody = std::move(body);
         } else if (method == "POST" || method == "PUT" || method == "PATCH") {
             // No body, but a length of 0 so servers that insist on one still answer.
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
@@ -673,7 +705,7 @@ public:
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, raw);
         curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &onRequestReady);
         curl_easy_setopt(easy, CURLOPT_PREREQDATA, raw);
-        if (transfer->requestBodySize > 0) {
+        if (transfer->requestBodySize != 0) {
             curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
             curl_easy_setopt(easy, CURLOPT_XFERINFODATA, raw);
             curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -722,7 +754,10 @@ public:
             return;
         }
         if (result != CURLE_OK) {
-            fail(transfer.callback, transfer.started, failureFromCurl(result, transfer.errorBuffer));
+            // A file that failed mid-send names itself rather than showing as libcurl's "aborted".
+            std::optional<HttpFailure> fileFailure = transfer.requestBody ? transfer.requestBody->readFailure() : std::nullopt;
+            fail(transfer.callback, transfer.started,
+                 fileFailure ? std::move(*fileFailure) : failureFromCurl(result, transfer.errorBuffer));
             return;
         }
         if (status <= 0) {
@@ -732,11 +767,28 @@ public:
         }
         HttpResponse response;
         response.statusCode = static_cast<int>(status);
+        // The wire size of an encoded body is its announced length (libcurl's download counter is not the body
+        // alone); anything else arrived as it is held.
+        response.receivedBytes = static_cast<std::int64_t>(transfer.responseBody.size());
+        if (const std::string* encoding = transfer.responseHeaders.find("content-encoding");
+            encoding != nullptr && !encoding->empty() && asciiLower(*encoding) != "identity") {
+            curl_off_t announced = -1;
+            if (curl_easy_getinfo(transfer.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+                announced > 0) {
+                response.receivedBytes = static_cast<std::int64_t>(announced);
+            }
+        }
         response.headers = transfer.responseHeaders.take();
         if (transfer.validatedBytes == transfer.responseBody.size()) {
             response.body = std::move(transfer.responseBody);
         } else {
+            response.rawBody = transfer.responseBody;
             response.body = Utf8Text::sanitize(std::move(transfer.responseBody));
+        }
+        char* effectiveUrl = nullptr;
+        if (curl_easy_getinfo(transfer.easy.get(), CURLINFO_EFFECTIVE_URL, &effectiveUrl) == CURLE_OK &&
+            effectiveUrl != nullptr) {
+            response.effectiveUrl = Utf8Text::sanitize(std::string(effectiveUrl));
         }
         response.durationMs = millisecondsSince(transfer.started);
         deliver(transfer.callback, std::move(response));
@@ -756,6 +808,23 @@ public:
             curl_multi_remove_handle(m_multi, easy);
             m_idleSince = now;
             fail(node.mapped()->callback, node.mapped()->started, timeoutFailure(*node.mapped()));
+            recycle(*node.mapped());
+        }
+    }
+
+    // Checked on every step; HttpService::cancel wakes the loop so a cancelled send ends at once.
+    void endCancelled() {
+        std::vector<CURL*> cancelledTransfers;
+        for (const auto& [easy, transfer] : m_transfers) {
+            if (isCancelled(transfer->cancelFlag)) {
+                cancelledTransfers.push_back(easy);
+            }
+        }
+        for (CURL* easy : cancelledTransfers) {
+            auto node = m_transfers.extract(easy);
+            curl_multi_remove_handle(m_multi, easy);
+            m_idleSince = Clock::now();
+            fail(node.mapped()->callback, node.mapped()->started, cancelledByCaller());
             recycle(*node.mapped());
         }
     }
@@ -884,7 +953,6 @@ public:
         return result;
     }
 
-private:
     void wake() {
         if (m_wakeWrite >= 0) {
             const char byte = 1;
@@ -892,6 +960,7 @@ private:
         }
     }
 
+private:
     void drainWakePipe() {
         char buffer[256];
         while (m_wakeRead >= 0 && ::read(m_wakeRead, buffer, sizeof buffer) > 0) {
@@ -1020,6 +1089,13 @@ HttpService::~HttpService() = default;
 
 void HttpService::execute(Request request, Callback onComplete) {
     m_engine->submit(std::move(request), std::move(onComplete));
+}
+
+void HttpService::cancel(const std::shared_ptr<std::atomic<bool>>& flag) {
+    if (flag) {
+        flag->store(true);
+        m_engine->wake();
+    }
 }
 
 HttpResponse HttpService::executeAndWait(Request request) {

@@ -4,6 +4,7 @@
 #include "core/utils/variable_resolver.h"
 #include "services/http_response.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -41,6 +42,8 @@ public:
         std::string bodyType;
         bool followRedirects = false;
         VariableResolver::Variables variables;
+        // Set through cancel() to end the send early: it completes with status 0 and a Cancelled failure.
+        std::shared_ptr<std::atomic<bool>> cancelFlag;
     };
 
     // Runs on the network thread; it must not block, and should hand the response to its own thread.
@@ -68,6 +71,10 @@ public:
     // while another thread is doing the same, on the network thread). Called from inside a
     // completion callback it would wait on its own thread, so there it returns status 0 at once.
     HttpResponse executeAndWait(Request request);
+
+    // Ends the send that carries this flag, wherever it is: waiting to start, connecting or receiving. A send
+    // that has already completed is not affected.
+    void cancel(const std::shared_ptr<std::atomic<bool>>& flag);
 
 private:
     class Engine;

@@ -13,7 +13,7 @@ class HeaderField final : public QLineEdit {
     Q_DISABLE_COPY_MOVE(HeaderField)
 
 public:
-    static constexpr int kHeight = 28;
+    static constexpr int kHeight = 24;
     static constexpr int kFontPixelSize = 12;
 
     explicit HeaderField(const QString& text, const QString& hint, QWidget* parent = nullptr);

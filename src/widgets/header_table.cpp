@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,12 +19,12 @@ namespace vantiro {
 
 namespace {
 
-constexpr int kLineSpacing = 4;
-constexpr int kColumnSpacing = 8;
+constexpr int kLineSpacing = 0;
+constexpr int kColumnSpacing = 0;
 constexpr int kTitlePixelSize = 12;
 constexpr int kAddIconSize = 16;
 constexpr int kRemoveIconSize = 14;
-constexpr int kRemoveButtonSize = 24;
+constexpr int kRemoveButtonSize = 22;
 
 // A widget that keeps a fixed width in a line, so the two text columns split the same rest of every line.
 QWidget* fixedColumn(QWidget* content, QWidget* parent) {
@@ -72,7 +73,7 @@ protected:
             painter.setBrush(Qt::NoBrush);
             const QPointF origin = box.topLeft();
             painter.drawPolyline(
-                QPolygonF{origin + QPointF(3.5, 8.0), origin + QPointF(6.5, 11.0), origin + QPointF(12.5, 5.0)});
+                QPolygonF{origin + QPointF(3.0, 7.0), origin + QPointF(5.75, 9.75), origin + QPointF(11.0, 4.5)});
         } else {
             painter.setPen(QPen(colors.onSurfaceVariant, 1.6));
             painter.setBrush(Qt::NoBrush);
@@ -81,13 +82,14 @@ protected:
     }
 
 private:
-    static constexpr int kBoxArea = 28;
-    static constexpr int kBoxSize = 16;
+    static constexpr int kBoxArea = 22;
+    static constexpr int kBoxSize = 14;
 };
 
 QHBoxLayout* lineLayout(QWidget* line) {
     auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // Room for the row separator the style sheet draws along the bottom.
+    layout->setContentsMargins(0, 0, 0, 1);
     layout->setSpacing(kColumnSpacing);
     return layout;
 }
@@ -143,6 +145,7 @@ HeaderTable::HeaderTable(const Texts& texts, QWidget* parent) : QWidget(parent) 
 
     m_titleLine = new QWidget(m_table);
     m_titleLine->setObjectName(QStringLiteral("headerTableTitleLine"));
+    m_titleLine->setAttribute(Qt::WA_StyledBackground);
     QHBoxLayout* titles = lineLayout(m_titleLine);
     m_keyTitle = new QLabel(texts.keyLabel.value_or(l10n.key()), m_titleLine);
     m_keyTitle->setObjectName(QStringLiteral("headerTableKeyTitleLabel"));
@@ -209,6 +212,7 @@ void HeaderTable::setRows(const HeaderRows& rows) {
         if (line.enabled->isChecked() != row.enabled) {
             line.enabled->setChecked(row.enabled);
         }
+        showLineState(line);
     }
     if (grows) {
         updateTabOrder();
@@ -263,6 +267,10 @@ void HeaderTable::addLine() {
     auto line = std::make_unique<Line>();
     line->widget = new QWidget(m_linesLayout->parentWidget());
     line->widget->setObjectName(QStringLiteral("headerTableLine"));
+    // Drawn by the table's style sheet (its row separator), and told when the pointer enters or leaves.
+    line->widget->setAttribute(Qt::WA_StyledBackground);
+    line->widget->setAttribute(Qt::WA_Hover);
+    line->widget->installEventFilter(this);
     QHBoxLayout* layout = lineLayout(line->widget);
 
     line->enabled = new RowCheckBox(line->widget);
@@ -281,8 +289,8 @@ void HeaderTable::addLine() {
     line->remove->setFocusPolicy(Qt::NoFocus);
     line->remove->setFixedSize(kRemoveButtonSize, kRemoveButtonSize);
     line->remove->setIconSize(QSize(kRemoveIconSize, kRemoveIconSize));
-    line->remove->setIcon(
-        ThemedIcon::icon(QStringLiteral("close"), AppTheme::current().colors().onSurfaceVariant, kRemoveIconSize));
+    line->key->installEventFilter(this);
+    line->value->installEventFilter(this);
 
     layout->addWidget(fixedColumn(line->enabled, line->widget));
     layout->addWidget(line->key, kKeyStretch);
@@ -328,6 +336,42 @@ void HeaderTable::addLine() {
     m_linesLayout->addWidget(line->widget);
     line->widget->show();
     m_lines.push_back(std::move(line));
+    showLineState(*m_lines.back());
+}
+
+bool HeaderTable::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        for (const auto& line : m_lines) {
+            if (watched == line->widget || watched == line->key || watched == line->value) {
+                showLineState(*line);
+                break;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HeaderTable::showLineState(const Line& line) {
+    // The remove button shows its cross only on the row under the pointer or being edited; it keeps its place
+    // (and stays clickable) so the columns never shift.
+    const bool active = line.widget->underMouse() || line.key->hasFocus() || line.value->hasFocus();
+    line.remove->setIcon(active ? m_removeIcon : QIcon());
+    const int i = indexOfLine(line.key);
+    const bool dimmed = i >= 0 && i < m_rows.size() && !m_rows[i].enabled;
+    for (HeaderField* field : {line.key, line.value}) {
+        if (field->property("dimmed").toBool() != dimmed) {
+            field->setProperty("dimmed", dimmed);
+            field->style()->unpolish(field);
+            field->style()->polish(field);
+        }
+    }
 }
 
 void HeaderTable::updateTabOrder() {
@@ -361,9 +405,25 @@ void HeaderTable::applyTheme() {
     const QIcon plus = ThemedIcon::icon(QStringLiteral("plus"), colors.primary, kAddIconSize);
     m_addButton->setIcon(plus);
     m_emptyAddButton->setIcon(plus);
-    const QIcon close = ThemedIcon::icon(QStringLiteral("close"), colors.onSurfaceVariant, kRemoveIconSize);
+    m_removeIcon = ThemedIcon::icon(QStringLiteral("close"), colors.onSurfaceVariant, kRemoveIconSize);
+    // A borderless grid: thin separators between rows, a focus ring only on the cell being edited, and the text of
+    // an unchecked row dimmed, since it is not sent.
+    const QString sheet =
+        QStringLiteral("QWidget#headerTableLine { border: none; border-bottom: 1px solid %1; }"
+                       "QWidget#headerTableTitleLine { border: none; border-bottom: 1px solid %1; }"
+                       "vantiro--HeaderField { background: transparent; border: 1px solid transparent;"
+                       " border-radius: 3px; padding: 0px 6px; }"
+                       "vantiro--HeaderField:hover { background: %2; }"
+                       "vantiro--HeaderField:focus { border: 1px solid %3; background: %4; }"
+                       "vantiro--HeaderField[dimmed=\"true\"] { color: %5; }")
+            .arg(AppTheme::css(colors.outlineVariant), AppTheme::css(AppTheme::withOpacity(colors.onSurface, 0.04)),
+                 AppTheme::css(colors.primary), AppTheme::css(colors.surface),
+                 AppTheme::css(AppTheme::withOpacity(colors.onSurface, 0.45)));
+    if (styleSheet() != sheet) {
+        setStyleSheet(sheet);
+    }
     for (const auto& line : m_lines) {
-        line->remove->setIcon(close);
+        showLineState(*line);
     }
 }
 

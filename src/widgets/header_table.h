@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -71,6 +72,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Line;
@@ -79,11 +81,13 @@ private:
     void addLine();
     void applyTheme();
     void updateTabOrder();
+    void showLineState(const Line& line);
     [[nodiscard]] int indexOfLine(const QWidget* widgetInLine) const;
 
     HeaderRows m_rows;
     QString m_removeTooltip;
     QString m_addLabel;
+    QIcon m_removeIcon;
 
     QWidget* m_emptyState = nullptr;
     QLabel* m_emptyLabel = nullptr;

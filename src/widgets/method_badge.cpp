@@ -1,6 +1,7 @@
 #include "widgets/method_badge.h"
 
 #include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,7 +13,6 @@ namespace {
 
 constexpr qreal kCornerRadius = 4.0;
 constexpr qreal kLetterSpacing = 0.5;
-constexpr qreal kFillOpacity = 0.15;
 
 } // namespace
 
@@ -38,11 +38,11 @@ QString MethodBadge::label() const {
 }
 
 QColor MethodBadge::textColor() const {
-    return AppColors::methodColor(m_method);
+    return AppColors::methodTextColor(m_method, AppTheme::current().colors().surface);
 }
 
 QColor MethodBadge::fillColor() const {
-    return fillFor(textColor());
+    return AppColors::methodFillColor(m_method);
 }
 
 QSize MethodBadge::sizeHint() const {
@@ -64,21 +64,14 @@ QSize MethodBadge::badgeSize(const QString& method, const QFont& base, int fontS
     return {qCeil(textWidth) + 2 * horizontalPadding, height};
 }
 
-QColor MethodBadge::fillFor(const QColor& methodColor) {
-    QColor fill(methodColor);
-    fill.setAlphaF(kFillOpacity);
-    return fill;
-}
-
 void MethodBadge::paintBadge(QPainter* painter, const QRect& box, const QString& method, const QFont& base,
                              int fontSize) {
-    const QColor color = AppColors::methodColor(method);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(box), kCornerRadius, kCornerRadius);
-    painter->fillPath(path, fillFor(color));
-    painter->setPen(color);
+    painter->fillPath(path, AppColors::methodFillColor(method));
+    painter->setPen(AppColors::methodTextColor(method, AppTheme::current().colors().surface));
     painter->setFont(badgeFont(base, fontSize));
     painter->drawText(box, Qt::AlignCenter, method.toUpper());
     painter->restore();

@@ -36,7 +36,6 @@ public:
     static QFont badgeFont(const QFont& base, int fontSize);
     static QSize badgeSize(const QString& method, const QFont& base, int fontSize, int height, int horizontalPadding);
     static void paintBadge(QPainter* painter, const QRect& box, const QString& method, const QFont& base, int fontSize);
-    static QColor fillFor(const QColor& methodColor);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -14,13 +14,12 @@ constexpr int kMaxWidth = 560;
 
 } // namespace
 
-TransientMessage* TransientMessage::show(QWidget* anchor, const QString& text) {
-    QWidget* window = anchor->window();
-    for (TransientMessage* old : window->findChildren<TransientMessage*>(QString(), Qt::FindDirectChildrenOnly)) {
+TransientMessage* TransientMessage::show(QWidget* area, const QString& text) {
+    for (TransientMessage* old : area->findChildren<TransientMessage*>(QString(), Qt::FindDirectChildrenOnly)) {
         old->hide();
         old->deleteLater();
     }
-    auto* message = new TransientMessage(window);
+    auto* message = new TransientMessage(area);
     message->setText(text);
     message->place();
     message->QLabel::show();
@@ -29,7 +28,7 @@ TransientMessage* TransientMessage::show(QWidget* anchor, const QString& text) {
     return message;
 }
 
-TransientMessage::TransientMessage(QWidget* window) : QLabel(window) {
+TransientMessage::TransientMessage(QWidget* area) : QLabel(area) {
     setObjectName(QStringLiteral("transientMessageLabel"));
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
@@ -42,15 +41,15 @@ TransientMessage::TransientMessage(QWidget* window) : QLabel(window) {
         hide();
         deleteLater();
     });
-    window->installEventFilter(this);
+    area->installEventFilter(this);
 }
 
 void TransientMessage::place() {
-    QWidget* window = parentWidget();
-    const int width = qMin(kMaxWidth, window->width() - 2 * kBottomMargin);
+    QWidget* area = parentWidget();
+    const int width = qMin(kMaxWidth, area->width() - 2 * kBottomMargin);
     setFixedWidth(qMax(120, width));
     adjustSize();
-    move((window->width() - this->width()) / 2, window->height() - height() - kBottomMargin);
+    move((area->width() - this->width()) / 2, area->height() - height() - kBottomMargin);
 }
 
 void TransientMessage::mousePressEvent(QMouseEvent* event) {

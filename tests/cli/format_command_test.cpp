@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"format"},
                       " {\"b\":[1,2.50],\"a\":{}}\n",
                       "{\n  \"b\": [\n    1,\n    2.50\n  ],\n  \"a\": {}\n}\n"},
-        FormatCliCase{"AutoMarkup", {"format"}, "<root><a>1</a></root>", "<root>\n  <a>\n    1\n  </a>\n</root>\n"},
+        FormatCliCase{"AutoMarkup", {"format"}, "<root><a>1</a></root>", "<root>\n  <a>1</a>\n</root>\n"},
         FormatCliCase{"AutoBrokenJsonUnchanged", {"format"}, "{\"a\":}\n", "{\"a\":}\n"},
         FormatCliCase{"AutoPlainTextUnchanged", {"format"}, "hello", "hello\n"},
         FormatCliCase{

@@ -77,7 +77,7 @@ TEST_F(ImportCommandTest, Collection_PrintsPreviewAndPersists) {
     ASSERT_EQ(parsed["environments"].size(), 1U);
     EXPECT_EQ(parsed["environments"][0]["environment"]["name"], "Staging");
     EXPECT_EQ(parsed["environments"][0]["values"][1]["isSecret"], true);
-    EXPECT_EQ(parsed["collections"][0]["requests"].size(), 0U);
+    EXPECT_TRUE(parsed["collections"].empty()) << "an environment file brings no collection";
     EXPECT_TRUE(parsed["issues"].empty());
 }
 

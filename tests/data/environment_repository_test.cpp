@@ -159,7 +159,7 @@ TEST_F(EnvironmentRepositoryTest, CloneWithBadInput_FailsWithMessageAndWritesNot
     EXPECT_FALSE(manager->inTransaction());
 }
 
-TEST_F(EnvironmentRepositoryTest, Variables_ListBySortOrderThenKeyWithValuesOfDeletedEnvironments) {
+TEST_F(EnvironmentRepositoryTest, Variables_ListBySortOrderThenKeyAndADeletedEnvironmentsValuesGoWithIt) {
     const EnvironmentVariable b = variable("b");
     const EnvironmentVariable a = variable("a", 1);
     const EnvironmentVariable upper = variable("B");
@@ -168,14 +168,17 @@ TEST_F(EnvironmentRepositoryTest, Variables_ListBySortOrderThenKeyWithValuesOfDe
     }
     const Environment gone = Environment::create("w", "Gone");
     repo->save(gone);
+    const Environment kept = Environment::create("w", "Kept");
+    repo->save(kept);
     repo->remove(gone.id);
     std::vector<std::string> keys;
     for (const EnvironmentVariable& v : repo->getVariablesByWorkspaceId("w")) {
         keys.push_back(v.key);
         ASSERT_EQ(v.values.size(), 1u);
-        EXPECT_EQ(v.values[0].environmentId, gone.id);
+        EXPECT_EQ(v.values[0].environmentId, kept.id);
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"B", "b", "a"}));
+    EXPECT_EQ(scalar("SELECT count(*) FROM environment_variable_values WHERE environment_id = ?", gone.id), 0);
 }
 
 TEST_F(EnvironmentRepositoryTest, ActiveVariables_FollowSortOrderThenKeyAndSkipMissingValues) {
@@ -255,13 +258,13 @@ TEST_F(EnvironmentRepositoryTest, UpdateValueAndEnvironment_ChangeOnlyStoredRows
     EXPECT_EQ(repo->getByWorkspaceId("w"), std::vector<Environment>{renamed});
 }
 
-TEST_F(EnvironmentRepositoryTest, DeleteVariable_LeavesItsValuesInTheFile) {
+TEST_F(EnvironmentRepositoryTest, DeleteVariable_TakesItsValuesOutOfTheFile) {
     repo->insertEnvironment(Environment::create("w", "Dev"));
     const EnvironmentVariable v = variable("host");
     repo->saveVariable(v);
     repo->deleteVariable(v.id);
     EXPECT_TRUE(repo->getVariablesByWorkspaceId("w").empty());
-    EXPECT_EQ(scalar("SELECT count(*) FROM environment_variable_values WHERE variable_id = ?", v.id), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM environment_variable_values WHERE variable_id = ?", v.id), 0);
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "data/repositories/sqlite_collection_repository.h"
+#include "data/repositories/sqlite_environment_repository.h"
 #include "data/repositories/sqlite_folder_repository.h"
+#include "data/repositories/sqlite_request_repository.h"
 #include "data/repositories/sqlite_workspace_repository.h"
 #include "database_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 namespace vantiro {
 namespace {
@@ -236,6 +240,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailingCascadeDeleteTest,
                                            FailingDeleteCase{"CollectionAtItsFolders", false, "folders"},
                                            FailingDeleteCase{"WorkspaceAtItsOwnRow", true, "workspaces"},
                                            FailingDeleteCase{"WorkspaceAtItsEnvironments", true, "environments"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Deleting one request, environment or variable takes what depends on it and nothing more.
+struct SingleDeleteCase {
+    const char* name;
+    std::function<void(DatabaseManager&)> remove;
+    std::map<std::string, long long> removed; // rows each table loses
+    const char* failingTable;                 // a table whose delete fails midway, for the all-or-nothing case
+};
+
+std::vector<SingleDeleteCase> singleDeleteCases() {
+    return {
+        {"Request",
+         [](DatabaseManager& m) { SqliteRequestRepository(m).remove("a-c1-r1"); },
+         {{"http_requests", 1}, {"request_headers", 1}, {"request_versions", 1}, {"scripts", 1}, {"request_logs", 1}},
+         "http_requests"},
+        {"Environment",
+         [](DatabaseManager& m) { SqliteEnvironmentRepository(m).remove("a-e1"); },
+         {{"environments", 1}, {"environment_variable_values", 1}},
+         "environments"},
+        {"Variable",
+         [](DatabaseManager& m) { SqliteEnvironmentRepository(m).deleteVariable("a-var"); },
+         {{"environment_variables", 1}, {"environment_variable_values", 2}},
+         "environment_variables"},
+    };
+}
+
+class SingleDeleteTest : public CascadeDeleteTest, public ::testing::WithParamInterface<SingleDeleteCase> {
+protected:
+    std::map<std::string, long long> allRows() { return rowsStartingWith(""); }
+};
+
+TEST_P(SingleDeleteTest, Delete_RemovesItsDependentRowsAndNothingElse) {
+    auto expected = allRows();
+    for (const auto& [table, count] : GetParam().removed) {
+        expected[table] -= count;
+    }
+    GetParam().remove(*manager);
+    EXPECT_EQ(allRows(), expected);
+}
+
+TEST_P(SingleDeleteTest, FailureMidway_LeavesEveryRow) {
+    const auto before = allRows();
+    failWrites("DELETE", GetParam().failingTable, "1");
+    EXPECT_THROW(GetParam().remove(*manager), SQLite::Exception);
+    EXPECT_FALSE(manager->inTransaction());
+    EXPECT_EQ(allRows(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SingleDeleteTest, ::testing::ValuesIn(singleDeleteCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CollectionRepositoryTest, StoredBooleanOtherThanOne_ReadsFalse) {

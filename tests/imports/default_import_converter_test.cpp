@@ -42,6 +42,17 @@ TEST(DefaultImportConverterTest, Collection_FreshEveryTimeWithTrimmedName) {
     EXPECT_TRUE(first.hasErrors());
 }
 
+TEST(DefaultImportConverterTest, EnvironmentFile_GivesEnvironmentsAndNoCollection) {
+    ParsedData data;
+    data.name = "Staging";
+    data.isCollection = false;
+    data.environments.push_back({"Staging", {{"base", "https://s.test", false, true}}});
+    const ImportResult result = DefaultImportConverter().convert(data, kWorkspace);
+    EXPECT_TRUE(result.collections.empty());
+    ASSERT_EQ(result.environments.size(), 1U);
+    EXPECT_EQ(result.environments[0].environment.name, "Staging");
+}
+
 TEST(DefaultImportConverterTest, BlankCollectionOrFolderName_FailsTheConversion) {
     ParsedData data;
     data.name = "  ";
@@ -203,7 +214,7 @@ TEST(DefaultImportConverterTest, ProcessRequest_BuildsRequestVersionHeadersAndSc
     EXPECT_EQ(imported.request.headers, headers);
     EXPECT_EQ(imported.version.requestId, imported.request.id);
     EXPECT_EQ(imported.version.method, HttpMethod::put);
-    EXPECT_EQ(imported.version.bodyType, BodyType::none);
+    EXPECT_EQ(imported.version.bodyType, BodyType::xml);
     EXPECT_EQ(imported.version.body, "<a/>");
     EXPECT_EQ(imported.version.versionName, "v1");
     ASSERT_EQ(imported.scripts.size(), 1U);

@@ -97,12 +97,20 @@ TEST_F(ImportServiceTest, UndetectablePaths_GiveOneErrorIssue) {
     std::filesystem::create_directories(emptyDir);
     const std::string plain = m_dir.write("plain.json", "{}").string();
     const std::string bruFile = m_dir.write("one.bru", "meta {\n  name: x\n}\n").string();
-    for (const std::string& path : {emptyDir, plain, bruFile, (m_dir.path() / "missing").string()}) {
+    for (const std::string& path : {emptyDir, plain, bruFile}) {
         const ImportResult result = service->importFromPath(path, kWorkspace);
         EXPECT_TRUE(result.collections.empty());
         ASSERT_EQ(result.issues.size(), 1U);
         EXPECT_EQ(result.issues[0], ImportIssue::error("Unable to detect import format from path: " + path));
     }
+}
+
+TEST_F(ImportServiceTest, MissingPath_IsNamedAsNotFound) {
+    const std::string path = (m_dir.path() / "missing.json").string();
+    const ImportResult result = makeService()->importFromPath(path, kWorkspace);
+    EXPECT_TRUE(result.collections.empty());
+    ASSERT_EQ(result.issues.size(), 1U);
+    EXPECT_EQ(result.issues[0], ImportIssue::error("File not found: " + path));
 }
 
 TEST_F(ImportServiceTest, SourceWithoutParser_GivesOneErrorIssue) {
@@ -291,12 +299,11 @@ TEST_F(ImportServiceTest, ReaderErrorsQuotingHalfACharacter_StayValidUtf8) {
     }
 }
 
-TEST_F(ImportServiceTest, UndetectablePathThatIsNotUtf8_IsNamedInValidUtf8) {
+TEST_F(ImportServiceTest, MissingPathThatIsNotUtf8_IsNamedInValidUtf8) {
     const std::string path = (m_dir.path() / "missing\xFF").string();
     const ImportResult result = makeService()->importFromPath(path, kWorkspace);
     ASSERT_EQ(result.issues.size(), 1U);
-    EXPECT_EQ(result.issues[0].message,
-              "Unable to detect import format from path: " + (m_dir.path() / "missing").string() + "\xEF\xBF\xBD");
+    EXPECT_EQ(result.issues[0].message, "File not found: " + (m_dir.path() / "missing").string() + "\xEF\xBF\xBD");
 }
 
 } // namespace

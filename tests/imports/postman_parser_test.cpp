@@ -317,6 +317,42 @@ INSTANTIATE_TEST_SUITE_P(
                           "environment (with \"name\" and \"values\")."}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+struct SyntaxCase {
+    const char* name;
+    std::string content;
+    ImportParseException::JsonSyntaxError expected;
+};
+
+class PostmanSyntaxErrorTest : public ::testing::TestWithParam<SyntaxCase> {};
+
+// The place is where a reader of the file would look: lines counted from 1, the column within that line.
+TEST_P(PostmanSyntaxErrorTest, Parse_GivesTheLineColumnAndTheReadersDetail) {
+    TempDir dir;
+    const std::string path = dir.write("bad.json", GetParam().content).string();
+    try {
+        PostmanParser().parse(path);
+        FAIL() << "no exception";
+    } catch (const ImportParseException& e) {
+        ASSERT_TRUE(e.jsonSyntaxError().has_value()) << e.message();
+        EXPECT_EQ(e.jsonSyntaxError()->line, GetParam().expected.line);
+        EXPECT_EQ(e.jsonSyntaxError()->column, GetParam().expected.column);
+        EXPECT_EQ(e.jsonSyntaxError()->detail, GetParam().expected.detail);
+        EXPECT_EQ(e.message(), "Invalid JSON: line " + std::to_string(GetParam().expected.line) + ", column " +
+                                   std::to_string(GetParam().expected.column) + ": " + GetParam().expected.detail);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PostmanSyntaxErrorTest,
+    ::testing::Values(
+        SyntaxCase{"FirstLine", "{\"info\": x}", {1, 10, "syntax error while parsing value - invalid literal; last read: '\"info\": x'"}},
+        SyntaxCase{"ThirdLine",
+                   "{\n  \"info\": {},\n  \"item\": [,]\n}",
+                   {3, 12, "syntax error while parsing value - unexpected ','; expected '[', '{', or a literal"}},
+        SyntaxCase{"CutShort", "{\"info\": ", {1, 10, "syntax error while parsing value - unexpected end of input; "
+                                                     "expected '[', '{', or a literal"}}),
+    [](const ::testing::TestParamInfo<SyntaxCase>& info) { return std::string(info.param.name); });
+
 TEST(PostmanParserTest, MissingFile_ThrowsFileNotFound) {
     try {
         PostmanParser().parse("/nonexistent/vantiro/c.json");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace vantiro {
@@ -64,6 +65,63 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"NegativeIndex_NothingChanges", 1, -1, {"a", "b", "c"}, 1},
                       CloseCase{"ActiveIndexOutOfRange_LastBecomesActive", 9, 0, {"b", "c"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct CloseRequestsCase {
+    const char* name;
+    int active;
+    std::set<QString> deleted;
+    std::vector<const char*> remaining;
+    int activeAfter;
+};
+
+class CloseRequestTabsTest : public WorkspaceTabsTest, public ::testing::WithParamInterface<CloseRequestsCase> {};
+
+// Deleting requests closes their tabs at once, with the same rule for the active tab as closing them one by one.
+TEST_P(CloseRequestTabsTest, LeavesTheOtherTabsAndTheExpectedActiveIndex) {
+    const CloseRequestsCase& param = GetParam();
+    openThree(param.active);
+    tabs->openRequestTab(QStringLiteral("other"), QStringLiteral("a"), QStringLiteral("A"));
+    tabs->closeRequestTabs(param.deleted);
+    QStringList expected;
+    for (const char* id : param.remaining) {
+        expected << QStringLiteral("request_") + QString::fromUtf8(id);
+    }
+    EXPECT_EQ(ids(tabs->tabsFor(kWorkspace)), expected);
+    EXPECT_EQ(tabs->activeTabIndexFor(kWorkspace), param.activeAfter);
+    EXPECT_EQ(tabs->tabsFor(QStringLiteral("other")).size(), param.deleted.count(QStringLiteral("a")) ? 0u : 1u)
+        << "a request's tab closes in every workspace";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CloseRequestTabsTest,
+    ::testing::Values(
+        CloseRequestsCase{"ActiveDeleted_RightNeighbourBecomesActive", 1, {QStringLiteral("b")}, {"a", "c"}, 1},
+        CloseRequestsCase{"TwoBeforeActiveDeleted_SameTabStaysActive",
+                          2,
+                          {QStringLiteral("a"), QStringLiteral("b")},
+                          {"c"},
+                          0},
+        CloseRequestsCase{"ActiveAndAfterItDeleted_PreviousBecomesActive",
+                          1,
+                          {QStringLiteral("b"), QStringLiteral("c")},
+                          {"a"},
+                          0},
+        CloseRequestsCase{"AllDeleted_EmptyWithIndexZero",
+                          2,
+                          {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                          {},
+                          0},
+        CloseRequestsCase{"UnknownIdDeleted_NothingChanges", 1, {QStringLiteral("z")}, {"a", "b", "c"}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkspaceTabsTest, CloseRequestTabs_LeavesTheEnvironmentsAndSettingsTabs) {
+    tabs->openEnvironmentsTab(kWorkspace, QStringLiteral("Environments"));
+    tabs->openRequestTab(kWorkspace, QStringLiteral("environments"), QStringLiteral("R"));
+    tabs->openSettingsTab(kWorkspace, QStringLiteral("Settings"));
+    tabs->closeRequestTabs({QStringLiteral("environments"), QStringLiteral("settings")});
+    EXPECT_EQ(ids(tabs->tabsFor(kWorkspace)), (QStringList{QStringLiteral("environments"), QStringLiteral("settings")}));
+    EXPECT_EQ(tabs->activeTabIndexFor(kWorkspace), 1);
+}
 
 TEST_F(WorkspaceTabsTest, CloseOnlyTab_EmptyListWithActiveIndexZero) {
     tabs->openSettingsTab(kWorkspace, QStringLiteral("Settings"));

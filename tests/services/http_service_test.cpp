@@ -827,3 +827,85 @@ TEST(HttpServiceLifetime, ThrowingCallback_DoesNotStopLaterSends) {
 
 } // namespace
 } // namespace vantiro
+
+namespace vantiro {
+namespace {
+
+// With 30 s limits only the cancellation can end these sends; the test's own timeout catches a cancel that is lost.
+TEST(HttpServiceCancel, CancelledSends_EndAsCancelledWhetherConnectedOrNotYetStarted) {
+    const SilentListener listener;
+    HttpService service{HttpService::Timeouts{}};
+    std::promise<HttpResponse> connected;
+    std::promise<HttpResponse> notStarted;
+    HttpService::Request request;
+    request.method = "GET";
+    request.url = listener.url();
+    request.cancelFlag = std::make_shared<std::atomic<bool>>(false);
+    const auto flag = request.cancelFlag;
+    service.execute(request, [&connected](HttpResponse response) { connected.set_value(std::move(response)); });
+    std::this_thread::sleep_for(100ms); // let it connect and wait for the head
+    service.cancel(flag);
+
+    HttpService::Request early = request;
+    early.cancelFlag = std::make_shared<std::atomic<bool>>(false);
+    service.cancel(early.cancelFlag);
+    service.execute(early, [&notStarted](HttpResponse response) { notStarted.set_value(std::move(response)); });
+
+    for (std::promise<HttpResponse>* promise : {&connected, &notStarted}) {
+        const HttpResponse response = promise->get_future().get();
+        EXPECT_EQ(response.statusCode, 0);
+        ASSERT_TRUE(response.failure.has_value());
+        EXPECT_EQ(response.failure->kind, HttpFailure::Kind::Cancelled);
+        EXPECT_EQ(response.failure->detail, "the send was cancelled");
+    }
+}
+
+TEST(HttpServiceCancel, CancellingACompletedSend_ChangesNothingForTheNext) {
+    TestServer server;
+    HttpService service(shortTimeouts());
+    HttpService::Request request;
+    request.method = "GET";
+    request.url = server.url("/json");
+    request.cancelFlag = std::make_shared<std::atomic<bool>>(false);
+    EXPECT_EQ(service.executeAndWait(request).statusCode, 200);
+    service.cancel(request.cancelFlag);
+    request.cancelFlag = std::make_shared<std::atomic<bool>>(false);
+    EXPECT_EQ(service.executeAndWait(request).statusCode, 200);
+}
+
+} // namespace
+} // namespace vantiro
+
+namespace vantiro {
+namespace {
+
+// What saving and the size in the status bar rely on: the bytes as sent, the wire size, and the URL that answered.
+// Replies written byte for byte, so no server-side compression changes what travels.
+TEST_F(HttpServiceTest, ResponseKeepsReceivedBytesSizeAndUrl) {
+    const std::string bytes("ok \xC3\xA9 \xFF end\0!", 13);
+    CapturingServer plain("HTTP/1.1 200 OK\r\nContent-Length: 13\r\nConnection: close\r\n\r\n" + bytes);
+    auto request = get("/");
+    request.url = plain.url();
+    const HttpResponse malformed = send(request);
+    EXPECT_EQ(malformed.rawBody, bytes);
+    EXPECT_EQ(malformed.receivedBytes, 13);
+    EXPECT_EQ(malformed.effectiveUrl, plain.url());
+
+    static const unsigned char kGzip[] = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03,
+                                          0xcb, 0x48, 0xcd, 0xc9, 0xc9, 0x57, 0x48, 0xaf, 0xca, 0x2c,
+                                          0x00, 0x00, 0x19, 0x6a, 0xd2, 0xdf, 0x0a, 0x00, 0x00, 0x00};
+    CapturingServer gzip("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 30\r\nConnection: close\r\n\r\n" +
+                         std::string(reinterpret_cast<const char*>(kGzip), sizeof kGzip));
+    request.url = gzip.url();
+    const HttpResponse compressed = send(request);
+    EXPECT_EQ(compressed.body, "hello gzip");
+    EXPECT_FALSE(compressed.rawBody.has_value()); // valid text is held once
+    EXPECT_EQ(compressed.receivedBytes, 30);      // the gzip bytes, not the 10 decoded ones
+
+    auto redirected = get("/found");
+    redirected.followRedirects = true;
+    EXPECT_EQ(send(redirected).effectiveUrl, m_server.url("/json"));
+}
+
+} // namespace
+} // namespace vantiro

@@ -122,6 +122,38 @@ TEST_F(HeaderTableTest, CheckboxValueAndAdd_EachReportAWholeNewList) {
     EXPECT_EQ(table->lineCount(), 3);
 }
 
+// A dense grid: about ten rows in 300 px, rows separated only by their own thin line.
+TEST_F(HeaderTableTest, Rows_AreDenseAndAdjoining) {
+    make({{QStringLiteral("a"), QStringLiteral("1"), true}, {QStringLiteral("b"), QStringLiteral("2"), true}});
+    const QWidget* first = table->keyField(0)->parentWidget();
+    const QWidget* second = table->keyField(1)->parentWidget();
+    EXPECT_LE(first->height(), 26);
+    EXPECT_EQ(second->y(), first->y() + first->height()) << "no gap between rows";
+    EXPECT_EQ(table->keyField(0)->height(), HeaderField::kHeight);
+}
+
+TEST_F(HeaderTableTest, UncheckedRow_IsDimmedAndCheckingItAgainRestoresIt) {
+    make({{QStringLiteral("a"), QStringLiteral("1"), true}, {QStringLiteral("b"), QStringLiteral("2"), false}});
+    const auto textColour = [](const HeaderField* field) { return field->palette().color(QPalette::Text); };
+    EXPECT_NE(textColour(table->keyField(1)), textColour(table->keyField(0)));
+    EXPECT_EQ(textColour(table->valueField(1)), textColour(table->keyField(1)));
+    QTest::mouseClick(table->enabledBox(1), Qt::LeftButton);
+    EXPECT_EQ(textColour(table->keyField(1)), textColour(table->keyField(0)));
+}
+
+TEST_F(HeaderTableTest, RemoveCross_ShowsOnlyOnTheRowBeingEdited) {
+    make({{QStringLiteral("a"), QStringLiteral("1"), true}, {QStringLiteral("b"), QStringLiteral("2"), true}});
+    table->activateWindow();
+    table->valueField(1)->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return table->valueField(1)->hasFocus(); }, 3000));
+    EXPECT_FALSE(table->removeButton(1)->icon().isNull());
+    EXPECT_TRUE(table->removeButton(0)->icon().isNull());
+    // Hidden or not, the cross keeps its place and still removes its row.
+    QTest::mouseClick(table->removeButton(0), Qt::LeftButton);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], (HeaderRows{{QStringLiteral("b"), QStringLiteral("2"), true}}));
+}
+
 TEST_F(HeaderTableTest, Tab_MovesFromKeyToValueToTheNextRowsKey) {
     make({HeaderRow{}, HeaderRow{}});
     table->activateWindow();

@@ -18,11 +18,13 @@ struct BadgeCase {
 
 class MethodBadgeTest : public testing::TestWithParam<BadgeCase> {};
 
-TEST_P(MethodBadgeTest, ShowsUpperCaseMethodInItsColourOverAFaintFill) {
+TEST_P(MethodBadgeTest, ShowsUpperCaseMethodInItsHueOverAFaintFill) {
     const BadgeCase& c = GetParam();
     MethodBadge badge(QString::fromUtf8(c.method));
     EXPECT_EQ(badge.label(), QString::fromUtf8(c.label));
-    EXPECT_EQ(badge.textColor(), QColor(QString::fromUtf8(c.color)));
+    // The text keeps the method's hue, darkened as far as it must be to read on the fill.
+    EXPECT_NEAR(badge.textColor().hslHue(), QColor(QString::fromUtf8(c.color)).hslHue(), 3);
+    EXPECT_LE(badge.textColor().lightness(), QColor(QString::fromUtf8(c.color)).lightness());
     EXPECT_EQ(badge.fillColor().rgb(), QColor(QString::fromUtf8(c.color)).rgb());
     EXPECT_NEAR(badge.fillColor().alphaF(), 0.15, 0.01);
 }

@@ -17,8 +17,8 @@ protected:
         model.setCollections({{QStringLiteral("c"), QStringLiteral("Users")}});
         model.setRequests(QStringLiteral("c"), SidebarModel::LoadState::Loaded,
                           {{QStringLiteral("r"), QStringLiteral("List users")}});
-        delegate.setColors(
-            {Qt::black, Qt::darkGray, QColor(0x4A7C2E), QColor(0xCEE9B4), QColor(0, 0, 0, 15), Qt::darkGray});
+        delegate.setColors({Qt::black, Qt::darkGray, QColor(0x4A7C2E), QColor(0xCEE9B4), QColor(0, 0, 0, 15),
+                            Qt::darkGray, QColor(0x4A7C2E)});
     }
 
     QImage paint(const QModelIndex& index, bool hovered) {

@@ -1,9 +1,12 @@
 #include "widgets/sidebar_model.h"
 
 #include <QAbstractItemModelTester>
+#include <QMimeData>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace vantiro {
 namespace {
@@ -186,6 +189,259 @@ TEST_F(SidebarModelTest, OnlyTheSelectedRequestIsMarkedSelected) {
     model.setSelectedRequestId(std::nullopt);
     EXPECT_FALSE(model.requestIndex(QStringLiteral("r2")).data(SidebarModel::SelectedRole).toBool());
 }
+
+} // namespace
+} // namespace vantiro
+
+namespace vantiro {
+namespace {
+
+using Row = SidebarModel::Row;
+using RowKind = SidebarModel::RowKind;
+
+// Every row below `parent`, depth first, as "Name/Name/Name" paths.
+QStringList flatten(const SidebarModel& model, const QModelIndex& parent = QModelIndex(), const QString& prefix = {}) {
+    QStringList paths;
+    for (int i = 0; i < model.rowCount(parent); ++i) {
+        const QModelIndex child = model.index(i, 0, parent);
+        const bool placeholder = child.data(SidebarModel::KindRole).toInt() == static_cast<int>(RowKind::NoRequests);
+        const QString path = prefix + (placeholder ? QStringLiteral("(none)") : child.data().toString());
+        paths << path;
+        paths << flatten(model, child, path + u'/');
+    }
+    return paths;
+}
+
+// Collection "Shop": folders Users { Admin { Delete user }, List users } and Orders { Create order },
+// and Health at the root; collection "Other" is empty.
+class SidebarTreeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        model.setCollections(
+            {{QStringLiteral("shop"), QStringLiteral("Shop")}, {QStringLiteral("other"), QStringLiteral("Other")}});
+        model.setContents(QStringLiteral("shop"), SidebarModel::LoadState::Loaded, folders, requests);
+        model.setContents(QStringLiteral("other"), SidebarModel::LoadState::Loaded, {}, {});
+        model.setRequestUrl(QStringLiteral("health"), QStringLiteral("https://api/health"));
+        model.setRequestUrl(QStringLiteral("list"), QStringLiteral("https://api/users"));
+        model.setRequestUrl(QStringLiteral("delete"), QStringLiteral("https://api/users/1"));
+        model.setRequestUrl(QStringLiteral("create"), QStringLiteral("https://api/orders"));
+        model.setRequestMethod(QStringLiteral("delete"), QStringLiteral("DELETE"));
+        model.setRequestMethod(QStringLiteral("create"), QStringLiteral("POST"));
+    }
+
+    static Row row(const char* id, const char* name, const char* parent, int order) {
+        return {QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(parent), order};
+    }
+
+    // Orders comes before Users by sort order; Users' name would put it first.
+    QVector<Row> folders{row("users", "Users", "", 1), row("admin", "Admin", "users", 0),
+                         row("orders", "Orders", "", 0)};
+    QVector<Row> requests{row("health", "Health", "", 0), row("list", "List users", "users", 0),
+                          row("delete", "Delete user", "admin", 0), row("create", "Create order", "orders", 0)};
+    SidebarModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+TEST_F(SidebarTreeTest, LevelsShowFoldersFirstThenRequestsEachBySortOrderThenName) {
+    EXPECT_EQ(
+        flatten(model),
+        (QStringList{QStringLiteral("Shop"), QStringLiteral("Shop/Orders"), QStringLiteral("Shop/Orders/Create order"),
+                     QStringLiteral("Shop/Users"), QStringLiteral("Shop/Users/Admin"),
+                     QStringLiteral("Shop/Users/Admin/Delete user"), QStringLiteral("Shop/Users/List users"),
+                     QStringLiteral("Shop/Health"), QStringLiteral("Other"), QStringLiteral("Other/(none)")}));
+    // Ties in sort order keep the order of the list, which storage gives by name.
+    QVector<Row> tied = requests;
+    tied.push_back(row("a", "Alpha", "", 0));
+    tied.push_back(row("b", "Beta", "", -1));
+    tied.push_back(row("c", "Gamma", "", 0));
+    model.setContents(QStringLiteral("shop"), SidebarModel::LoadState::Loaded, folders, tied);
+    const QModelIndex shop = model.collectionIndex(QStringLiteral("shop"));
+    QStringList rootRequests;
+    for (int i = 2; i < model.rowCount(shop); ++i) {
+        rootRequests << model.index(i, 0, shop).data().toString();
+    }
+    EXPECT_EQ(rootRequests, (QStringList{QStringLiteral("Beta"), QStringLiteral("Health"), QStringLiteral("Alpha"),
+                                         QStringLiteral("Gamma")}));
+}
+
+TEST_F(SidebarTreeTest, FoldersCountTheRequestsBelowThemAtAnyDepth) {
+    EXPECT_EQ(model.folderIndex(QStringLiteral("users")).data(SidebarModel::CountRole).toInt(), 2);
+    EXPECT_EQ(model.folderIndex(QStringLiteral("admin")).data(SidebarModel::CountRole).toInt(), 1);
+    EXPECT_EQ(model.collectionIndex(QStringLiteral("shop")).data(SidebarModel::CountRole).toInt(), 4);
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QVector<Row> moved = requests;
+    moved[1].parentId = QStringLiteral("orders"); // List users into Orders
+    model.setContents(QStringLiteral("shop"), SidebarModel::LoadState::Loaded, folders, moved);
+    EXPECT_EQ(model.folderIndex(QStringLiteral("users")).data(SidebarModel::CountRole).toInt(), 1);
+    EXPECT_EQ(model.folderIndex(QStringLiteral("orders")).data(SidebarModel::CountRole).toInt(), 2);
+    EXPECT_GE(changed.count(), 2);
+}
+
+TEST_F(SidebarTreeTest, AMoveKeepsEveryOtherRowAndWhatIsExpanded) {
+    model.setExpanded(QStringLiteral("admin"), true);
+    const QPersistentModelIndex admin = model.folderIndex(QStringLiteral("admin"));
+    const QPersistentModelIndex health = model.requestIndex(QStringLiteral("health"));
+    QVector<Row> moved = requests;
+    moved[3].parentId = QString(); // Create order out to the root
+    model.setContents(QStringLiteral("shop"), SidebarModel::LoadState::Loaded, folders, moved);
+    ASSERT_TRUE(admin.isValid());
+    ASSERT_TRUE(health.isValid());
+    EXPECT_EQ(admin.data(SidebarModel::IdRole).toString(), QStringLiteral("admin"));
+    EXPECT_TRUE(admin.data(SidebarModel::ExpandedRole).toBool());
+    EXPECT_EQ(model.requestIndex(QStringLiteral("create")).parent(), model.collectionIndex(QStringLiteral("shop")));
+    EXPECT_FALSE(model.hasChildren(model.folderIndex(QStringLiteral("orders"))));
+}
+
+struct BrokenParentCase {
+    const char* name;
+    QVector<Row> folders;
+    QStringList expected; // the whole tree of the collection, flattened
+};
+
+class SidebarBrokenParentTest : public testing::TestWithParam<BrokenParentCase> {
+protected:
+    SidebarModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+TEST_P(SidebarBrokenParentTest, FolderShowsAtTheCollectionRootAndNothingIsLost) {
+    model.setCollections({{QStringLiteral("c"), QStringLiteral("C")}});
+    const QVector<Row> requests{{QStringLiteral("r"), QStringLiteral("R"), QStringLiteral("x"), 0}};
+    model.setContents(QStringLiteral("c"), SidebarModel::LoadState::Loaded, GetParam().folders, requests);
+    EXPECT_EQ(flatten(model), GetParam().expected);
+}
+
+Row folderRow(const char* id, const char* parent) {
+    return {QString::fromUtf8(id), QString::fromUtf8(id).toUpper(), QString::fromUtf8(parent), 0};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SidebarBrokenParentTest,
+    testing::Values(BrokenParentCase{"MissingParent",
+                                     {folderRow("x", "gone")},
+                                     {QStringLiteral("C"), QStringLiteral("C/X"), QStringLiteral("C/X/R")}},
+                    BrokenParentCase{"OwnParent",
+                                     {folderRow("x", "x")},
+                                     {QStringLiteral("C"), QStringLiteral("C/X"), QStringLiteral("C/X/R")}},
+                    // Both folders of a two-cycle at the root; a folder hanging below the cycle stays where it is.
+                    BrokenParentCase{"TwoCycleWithABranch",
+                                     {folderRow("x", "y"), folderRow("y", "x"), folderRow("z", "y")},
+                                     {QStringLiteral("C"), QStringLiteral("C/X"), QStringLiteral("C/X/R"),
+                                      QStringLiteral("C/Y"), QStringLiteral("C/Y/Z")}},
+                    BrokenParentCase{"RequestInMissingFolder", {}, {QStringLiteral("C"), QStringLiteral("C/R")}}),
+    [](const testing::TestParamInfo<BrokenParentCase>& info) { return std::string(info.param.name); });
+
+struct FilterCase {
+    const char* name;
+    const char* query;
+    QStringList visible;
+};
+
+class SidebarFilterTest : public SidebarTreeTest, public testing::WithParamInterface<FilterCase> {};
+
+TEST_P(SidebarFilterTest, ShowsTheMatchesWithTheFoldersLeadingToThem) {
+    model.setFilter(QString::fromUtf8(GetParam().query));
+    EXPECT_EQ(flatten(model), GetParam().visible);
+    model.setFilter(QString());
+    EXPECT_EQ(flatten(model).size(), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, SidebarFilterTest,
+    testing::Values(
+        FilterCase{"NameOfARequest", "health", {QStringLiteral("Shop"), QStringLiteral("Shop/Health")}},
+        FilterCase{"MethodCaseInsensitive",
+                   "post",
+                   {QStringLiteral("Shop"), QStringLiteral("Shop/Orders"), QStringLiteral("Shop/Orders/Create order")}},
+        FilterCase{"EveryWordSomewhere",
+                   "delete /1",
+                   {QStringLiteral("Shop"), QStringLiteral("Shop/Users"), QStringLiteral("Shop/Users/Admin"),
+                    QStringLiteral("Shop/Users/Admin/Delete user")}},
+        FilterCase{"UrlOnly",
+                   "api/users",
+                   {QStringLiteral("Shop"), QStringLiteral("Shop/Users"), QStringLiteral("Shop/Users/Admin"),
+                    QStringLiteral("Shop/Users/Admin/Delete user"), QStringLiteral("Shop/Users/List users")}},
+        // A folder whose own name matches brings all it holds.
+        FilterCase{"FolderName",
+                   "ADMIN",
+                   {QStringLiteral("Shop"), QStringLiteral("Shop/Users"), QStringLiteral("Shop/Users/Admin"),
+                    QStringLiteral("Shop/Users/Admin/Delete user")}},
+        FilterCase{"WordsMustAllMatch", "health post", {}}, FilterCase{"NothingMatches", "zzz", {}},
+        FilterCase{"BlankShowsAll",
+                   "   ",
+                   {QStringLiteral("Shop"), QStringLiteral("Shop/Orders"), QStringLiteral("Shop/Orders/Create order"),
+                    QStringLiteral("Shop/Users"), QStringLiteral("Shop/Users/Admin"),
+                    QStringLiteral("Shop/Users/Admin/Delete user"), QStringLiteral("Shop/Users/List users"),
+                    QStringLiteral("Shop/Health"), QStringLiteral("Other"), QStringLiteral("Other/(none)")}}),
+    [](const testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SidebarTreeTest, FilterMarksNameMatchesAndForgetsWhatItCollapsed) {
+    model.setExpanded(QStringLiteral("users"), true);
+    model.setFilter(QStringLiteral("user"));
+    EXPECT_EQ(model.requestIndex(QStringLiteral("list")).data(SidebarModel::MatchWordsRole).toStringList(),
+              QStringList{QStringLiteral("user")});
+    EXPECT_TRUE(model.requestIndex(QStringLiteral("create")).data(SidebarModel::MatchWordsRole).isNull() ||
+                !model.requestIndex(QStringLiteral("create")).isValid());
+    // Everything shown starts open; closing a row then does not touch the kept state.
+    EXPECT_TRUE(model.isExpanded(QStringLiteral("orders")));
+    model.setExpanded(QStringLiteral("users"), false);
+    model.setFilter(QString());
+    EXPECT_TRUE(model.isExpanded(QStringLiteral("users")));
+    EXPECT_FALSE(model.isExpanded(QStringLiteral("orders")));
+}
+
+struct DropCase {
+    const char* name;
+    const char* movedTag; // "folder" or "request"
+    const char* movedId;
+    const char* targetId; // a collection or folder id; empty: the top level
+    int row;              // -1: onto the target
+    bool accepted;
+    const char* folderId; // of the place asked for
+    int position;
+};
+
+class SidebarDropTest : public SidebarTreeTest, public testing::WithParamInterface<DropCase> {};
+
+TEST_P(SidebarDropTest, AsksForTheMoveOfTheDroppedRow) {
+    const DropCase& c = GetParam();
+    QMimeData data;
+    data.setData(SidebarModel::kMimeType,
+                 (QString::fromUtf8(c.movedTag) + u'\n' + QString::fromUtf8(c.movedId)).toUtf8());
+    QModelIndex target = model.folderIndex(QString::fromUtf8(c.targetId));
+    if (!target.isValid()) {
+        target = model.collectionIndex(QString::fromUtf8(c.targetId));
+    }
+    QSignalSpy asked(&model, &SidebarModel::moveRequested);
+    EXPECT_EQ(model.canDropMimeData(&data, Qt::MoveAction, c.row, 0, target), c.accepted);
+    EXPECT_EQ(model.dropMimeData(&data, Qt::MoveAction, c.row, 0, target), c.accepted);
+    ASSERT_EQ(asked.count(), c.accepted ? 1 : 0);
+    if (c.accepted) {
+        EXPECT_EQ(asked.at(0).at(1).toString(), QString::fromUtf8(c.movedId));
+        EXPECT_EQ(asked.at(0).at(2).toString(), QStringLiteral("shop"));
+        EXPECT_EQ(asked.at(0).at(3).toString(), QString::fromUtf8(c.folderId));
+        EXPECT_EQ(asked.at(0).at(4).toInt(), c.position);
+    }
+}
+
+constexpr int kAtEnd = std::numeric_limits<int>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SidebarDropTest,
+    testing::Values(DropCase{"RequestOntoFolder", "request", "health", "admin", -1, true, "admin", kAtEnd},
+                    DropCase{"RequestOntoCollection", "request", "list", "shop", -1, true, "", kAtEnd},
+                    // Shop's rows: Orders, Users, Health; above Health is the first request place.
+                    DropCase{"RequestBetweenRows", "request", "create", "shop", 2, true, "", 0},
+                    DropCase{"RequestBelowTheLastRow", "request", "create", "shop", 3, true, "", kAtEnd},
+                    DropCase{"FolderAboveItsSibling", "folder", "users", "shop", 0, true, "", 0},
+                    // Among requests, a folder lands after the last folder.
+                    DropCase{"FolderAmongRequests", "folder", "orders", "users", 1, true, "users", 1},
+                    DropCase{"FolderIntoItself", "folder", "users", "users", -1, false, "", 0},
+                    DropCase{"FolderBelowItself", "folder", "users", "admin", -1, false, "", 0},
+                    DropCase{"OntoTheTopLevel", "request", "health", "", 0, false, "", 0},
+                    DropCase{"UnknownRow", "request", "ghost", "shop", -1, false, "", 0}),
+    [](const testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vantiro

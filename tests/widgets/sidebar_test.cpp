@@ -4,18 +4,29 @@
 #include "core/di/app_context.h"
 #include "data/database/database_manager.h"
 #include "domain/repositories/collection_repository.h"
+#include "domain/repositories/folder_repository.h"
 #include "domain/repositories/request_repository.h"
 #include "domain/repositories/workspace_repository.h"
 #include "providers/provider_scope.h"
+#include "providers/sidebar_reveal.h"
 #include "providers/version_list.h"
+#include "providers/workspace_tabs.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/curl_command_dialog.h"
 #include "widgets/name_dialog.h"
+#include "widgets/quick_open_popup.h"
+#include "widgets/request_path_bar.h"
 #include "widgets/sidebar_delegate.h"
 #include "widgets/sidebar_model.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -25,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace vantiro {
 namespace {
@@ -117,6 +129,27 @@ protected:
             }
         }
         ADD_FAILURE() << "no entry " << value.toStdString();
+    }
+
+    Folder addFolder(const Collection& collection, const std::string& name, std::optional<std::string> parent = {}) {
+        return AppContext::instance().folderRepository().create(collection.id, parent, name);
+    }
+
+    HttpRequest addRequestIn(const Collection& collection, const Folder& folder, const std::string& name) {
+        HttpRequest request = HttpRequest::create(collection.id, name);
+        request.folderId = folder.id;
+        AppContext::instance().requestRepository().save(request);
+        return request;
+    }
+
+    static QString q(const std::string& text) { return QString::fromStdString(text); }
+
+    bool waitForRow(const std::function<QModelIndex()>& find) {
+        return QTest::qWaitFor([&] { return find().isValid(); }, 3000);
+    }
+
+    void confirm(QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
     }
 
     QStringList requestNames(const Collection& collection) const {
@@ -311,6 +344,42 @@ TEST_F(SidebarTest, DeleteRequest_AsksWithItsQuotedNameAndRemovesIt) {
         QTest::qWaitFor([&] { return requestNames(collection) == QStringList{QStringLiteral("Orders")}; }, 3000));
 }
 
+// A deleted request's open tab goes with it, whether the request alone or its whole collection was deleted.
+TEST_F(SidebarTest, DeleteRequestOrItsCollection_ClosesItsOpenTabOnly) {
+    const Collection collection = addCollection("Team");
+    const HttpRequest users = addRequest(collection, "Users");
+    const HttpRequest orders = addRequest(collection, "Orders", 1);
+    const Collection other = addCollection("Other");
+    const HttpRequest kept = addRequest(other, "Kept");
+    auto tabs = scope.watch(workspaceTabsProvider);
+    const QString workspaceId = QString::fromStdString(workspace.id);
+    for (const HttpRequest& r : {users, orders, kept}) {
+        tabs->openRequestTab(workspaceId, QString::fromStdString(r.id), QString::fromStdString(r.name));
+    }
+    const auto openIds = [&] {
+        QStringList ids;
+        for (const TabData& tab : tabs->tabsFor(workspaceId)) {
+            ids << tab.requestId.value_or(QString());
+        }
+        return ids;
+    };
+    show();
+    waitForCollections(2);
+    expand(collection, 2);
+
+    chooseInRowMenu(model()->requestIndex(QString::fromStdString(users.id)), "requestMenu", QStringLiteral("delete"));
+    auto* dialog = waitForVisible<ConfirmDialog>("deleteRequestDialog");
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    EXPECT_EQ(openIds(), (QStringList{QString::fromStdString(orders.id), QString::fromStdString(kept.id)}));
+
+    chooseInRowMenu(collectionIndex(collection), "collectionMenu", QStringLiteral("delete"));
+    auto* remove = waitForVisible<ConfirmDialog>("deleteCollectionDialog");
+    ASSERT_NE(remove, nullptr);
+    QTest::mouseClick(remove->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    EXPECT_EQ(openIds(), QStringList{QString::fromStdString(kept.id)});
+}
+
 TEST_F(SidebarTest, RenameRequest_KeepsEverythingButTheName) {
     const Collection collection = addCollection("Team");
     const HttpRequest request = addRequest(collection, "Old", 7);
@@ -354,6 +423,263 @@ TEST_F(SidebarTest, RenameAndDeleteCollection) {
     QTest::mouseClick(remove->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model()->rowCount() == 1; }, 3000));
     EXPECT_FALSE(collectionIndex(collection).isValid());
+}
+
+TEST_F(SidebarTest, NewRequestFromCurl_StoresTheFilledRequestAndCopyAsCurlPrintsItBack) {
+    const Collection collection = addCollection("C");
+    show();
+    waitForCollections(1);
+    QSignalSpy selected(sidebar.get(), &Sidebar::requestSelected);
+    chooseInRowMenu(collectionIndex(collection), "collectionMenu", QStringLiteral("add_request_from_curl"));
+    auto* dialog = waitForVisible<CurlCommandDialog>("curlCommandDialog");
+    ASSERT_NE(dialog, nullptr);
+
+    // A command that cannot be read keeps the dialog open with the reason and stores nothing.
+    dialog->field()->setPlainText(QStringLiteral("curl https://h -H"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->errorLabel()->text().contains(QStringLiteral("needs a value")));
+    EXPECT_TRUE(AppContext::instance().requestRepository().getByCollectionId(collection.id).empty());
+
+    dialog->field()->setPlainText(
+        QStringLiteral("curl -X PATCH https://api.test/v1/users/7 \\\n -H 'A: 1' -d '{\"n\":1}'"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 3000));
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(1).toString(), QStringLiteral("PATCH 7"));
+    const std::vector<HttpRequest> stored = AppContext::instance().requestRepository().getByCollectionId(collection.id);
+    ASSERT_EQ(stored.size(), 1U);
+    const std::vector<RequestVersion> versions =
+        AppContext::instance().requestRepository().getVersionsByRequestId(stored.front().id);
+    ASSERT_EQ(versions.size(), 1U);
+    EXPECT_EQ(versions.front().method, HttpMethod::patch);
+    EXPECT_EQ(versions.front().body, std::optional<std::string>("{\"n\":1}"));
+
+    expand(collection, 1);
+    chooseInRowMenu(model()->requestIndex(QString::fromStdString(stored.front().id)), "requestMenu",
+                    QStringLiteral("copy_curl"));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("curl -X 'PATCH' 'https://api.test/v1/users/7' \\\n  -H 'A: 1' \\\n"
+                             "  -H 'Content-Type: application/json' \\\n  --data-raw '{\"n\":1}'"));
+}
+
+TEST_F(SidebarTest, FoldersNestAndTheirExpandStateSurvivesARestart) {
+    const Collection collection = addCollection("Shop");
+    const Folder users = addFolder(collection, "Users");
+    const Folder admin = addFolder(collection, "Admin", users.id);
+    const HttpRequest request = addRequestIn(collection, admin, "Delete user");
+    show();
+    waitForCollections(1);
+    expand(collection, 1);
+    clickRow(model()->folderIndex(q(users.id)));
+    ASSERT_TRUE(waitForRow([&] { return model()->folderIndex(q(admin.id)); }));
+    clickRow(model()->folderIndex(q(admin.id)));
+    ASSERT_TRUE(tree()->isExpanded(model()->folderIndex(q(admin.id))));
+
+    // A new sidebar over the same preferences, as after a restart.
+    sidebar.reset();
+    show();
+    waitForCollections(1);
+    ASSERT_TRUE(waitForRow([&] { return model()->requestIndex(q(request.id)); }));
+    EXPECT_TRUE(sidebar->isExpanded(q(collection.id)));
+    EXPECT_TRUE(sidebar->isExpanded(q(users.id)));
+    EXPECT_TRUE(tree()->isExpanded(model()->folderIndex(q(admin.id))));
+    EXPECT_EQ(model()->pathOf(model()->requestIndex(q(request.id))),
+              (QStringList{QStringLiteral("Shop"), QStringLiteral("Users"), QStringLiteral("Admin"),
+                           QStringLiteral("Delete user")}));
+    // Other workspaces keep their own.
+    EXPECT_FALSE(preferences.getString(Sidebar::expandedPreferenceKey(QStringLiteral("other"))).has_value());
+}
+
+TEST_F(SidebarTest, SelectingARequestInAClosedFolderRevealsIt) {
+    const Collection collection = addCollection("Shop");
+    const Folder users = addFolder(collection, "Users");
+    const Folder admin = addFolder(collection, "Admin", users.id);
+    const HttpRequest request = addRequestIn(collection, admin, "Delete user");
+    show();
+    waitForCollections(1);
+    sidebar->setSelectedRequestId(q(request.id));
+    ASSERT_TRUE(waitForRow([&] { return model()->requestIndex(q(request.id)); }));
+    EXPECT_TRUE(tree()->isExpanded(model()->folderIndex(q(admin.id))));
+    EXPECT_TRUE(tree()->isExpanded(model()->folderIndex(q(users.id))));
+}
+
+TEST_F(SidebarTest, NewFolderAndNewRequestInsideAFolder) {
+    const Collection collection = addCollection("Shop");
+    show();
+    waitForCollections(1);
+    chooseInRowMenu(collectionIndex(collection), "collectionMenu", QStringLiteral("add_folder"));
+    auto* dialog = waitForVisible<NameDialog>("newFolderDialog");
+    ASSERT_NE(dialog, nullptr);
+    dialog->field()->setText(QStringLiteral("  Users "));
+    confirm(dialog);
+    const auto folders = AppContext::instance().folderRepository().getByCollectionId(collection.id);
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(folders[0].name, "Users");
+    ASSERT_TRUE(waitForRow([&] { return model()->folderIndex(q(folders[0].id)); }));
+
+    QSignalSpy chosen(sidebar.get(), &Sidebar::requestSelected);
+    chooseInRowMenu(model()->folderIndex(q(folders[0].id)), "folderMenu", QStringLiteral("add_request"));
+    auto* requestDialog = waitForVisible<NameDialog>("newRequestDialog");
+    ASSERT_NE(requestDialog, nullptr);
+    requestDialog->field()->setText(QStringLiteral("List"));
+    confirm(requestDialog);
+    const auto stored = AppContext::instance().requestRepository().getByCollectionId(collection.id);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].folderId, std::optional<std::string>(folders[0].id));
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toString(), q(stored[0].id));
+}
+
+TEST_F(SidebarTest, F2RenamesAFolderAndDeleteAsksWithTheCountThenClosesTheTabsOfWhatItHeld) {
+    const Collection collection = addCollection("Shop");
+    const Folder users = addFolder(collection, "Users");
+    const Folder admin = addFolder(collection, "Admin", users.id);
+    const HttpRequest inside = addRequestIn(collection, admin, "Delete user");
+    addRequestIn(collection, users, "List users");
+    const HttpRequest outside = addRequest(collection, "Health");
+    auto tabs = scope.watch(workspaceTabsProvider);
+    const QString workspaceId = q(workspace.id);
+    tabs->openRequestTab(workspaceId, q(inside.id), QStringLiteral("Delete user"));
+    tabs->openRequestTab(workspaceId, q(outside.id), QStringLiteral("Health"));
+    show();
+    waitForCollections(1);
+    expand(collection, 2);
+
+    tree()->setFocus();
+    tree()->setCurrentIndex(model()->folderIndex(q(users.id)));
+    QTest::keyClick(tree(), Qt::Key_F2);
+    auto* rename = waitForVisible<NameDialog>("renameFolderDialog");
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(rename->field()->text(), QStringLiteral("Users"));
+    rename->field()->setText(QStringLiteral("People"));
+    confirm(rename);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return model()->folderIndex(q(users.id)).data().toString() == QStringLiteral("People"); }, 3000));
+
+    tree()->setCurrentIndex(model()->folderIndex(q(users.id)));
+    QTest::keyClick(tree(), Qt::Key_Delete);
+    auto* remove = waitForVisible<ConfirmDialog>("deleteFolderDialog");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->findChild<QLabel*>(QStringLiteral("messageLabel"))->text(),
+              QStringLiteral("Delete \"People\" and the 2 requests it holds?"));
+    confirm(remove);
+    EXPECT_TRUE(AppContext::instance().folderRepository().getByCollectionId(collection.id).empty());
+    EXPECT_EQ(requestNames(collection), QStringList{QStringLiteral("Health")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model()->folderIndex(q(users.id)).isValid(); }, 3000));
+    const std::vector<TabData> left = tabs->tabsFor(workspaceId);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].requestId, std::optional<QString>(q(outside.id)));
+}
+
+TEST_F(SidebarTest, DroppedRequestIsStoredInItsNewFolderAndItsRowFollows) {
+    const Collection collection = addCollection("Shop");
+    const Folder users = addFolder(collection, "Users");
+    const HttpRequest first = addRequestIn(collection, users, "First");
+    const HttpRequest health = addRequest(collection, "Health");
+    show();
+    waitForCollections(1);
+    expand(collection, 2);
+    sidebar->setExpanded(q(users.id), true);
+    ASSERT_TRUE(waitForRow([&] { return model()->requestIndex(q(first.id)); }));
+
+    // Health dropped above First: into Users, first of its requests.
+    std::unique_ptr<QMimeData> data(model()->mimeData({model()->requestIndex(q(health.id))}));
+    ASSERT_TRUE(model()->dropMimeData(data.get(), Qt::MoveAction, 0, 0, model()->folderIndex(q(users.id))));
+    const auto stored = AppContext::instance().requestRepository().getByCollectionId(collection.id);
+    ASSERT_EQ(stored.size(), 2u);
+    for (const HttpRequest& request : stored) {
+        EXPECT_EQ(request.folderId, std::optional<std::string>(users.id)) << request.name;
+        EXPECT_EQ(request.sortOrder, request.id == health.id ? 0 : 1) << request.name;
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return model()->requestIndex(q(health.id)).parent() == model()->folderIndex(q(users.id)); }, 3000));
+    EXPECT_EQ(model()->requestIndex(q(health.id)).row(), 0);
+}
+
+TEST_F(SidebarTest, FilterFindsRowsOfClosedCollectionsAndEscapeRestoresTheExpandState) {
+    const Collection shop = addCollection("Shop");
+    const Folder users = addFolder(shop, "Users");
+    const HttpRequest nested = addRequestIn(shop, users, "List users");
+    const Collection other = addCollection("Other");
+    addRequest(other, "Health");
+    show();
+    waitForCollections(2);
+    expand(other, 1);
+
+    sidebar->focusFilter();
+    QTest::keyClicks(sidebar->filterField(), QStringLiteral("list"));
+    ASSERT_TRUE(waitForRow([&] { return model()->requestIndex(q(nested.id)); }));
+    EXPECT_EQ(model()->rowCount(), 1);
+    EXPECT_TRUE(tree()->isExpanded(model()->folderIndex(q(users.id))));
+
+    QTest::keyClicks(sidebar->filterField(), QStringLiteral("zzz"));
+    EXPECT_NE(visible<QLabel>("sidebarNoMatchesLabel"), nullptr);
+
+    QTest::keyClick(sidebar->filterField(), Qt::Key_Escape);
+    EXPECT_TRUE(sidebar->filterField()->text().isEmpty());
+    EXPECT_EQ(visible<QLabel>("sidebarNoMatchesLabel"), nullptr);
+    EXPECT_EQ(model()->rowCount(), 2);
+    EXPECT_FALSE(sidebar->isExpanded(q(shop.id)));
+    EXPECT_TRUE(sidebar->isExpanded(q(other.id)));
+    EXPECT_TRUE(tree()->isExpanded(collectionIndex(other)));
+    EXPECT_FALSE(tree()->isExpanded(collectionIndex(shop)));
+}
+
+TEST_F(SidebarTest, QuickOpenRanksByPathAndUrlAndEnterOpensTheChoice) {
+    const Collection collection = addCollection("Shop");
+    const Folder users = addFolder(collection, "Users");
+    const Folder admin = addFolder(collection, "Admin", users.id);
+    const HttpRequest wanted = addRequestIn(collection, admin, "Delete user");
+    const HttpRequest other = addRequest(collection, "Health");
+    AppContext::instance().requestRepository().saveVersion(
+        RequestVersion::create(other.id, HttpMethod::get, "https://api/health", std::nullopt, BodyType::none));
+    show();
+    waitForCollections(1);
+    QSignalSpy chosen(sidebar.get(), &Sidebar::requestSelected);
+
+    sidebar->openQuickOpen();
+    QuickOpenPopup* popup = sidebar->quickOpenPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->results()->count() == 2; }, 3000));
+    QTest::keyClicks(popup->field(), QStringLiteral("usadm del"));
+    ASSERT_EQ(popup->results()->count(), 1);
+    EXPECT_TRUE(popup->results()->item(0)->text().contains(QStringLiteral("Shop / Users / Admin / Delete user")));
+    QTest::keyClick(popup->field(), Qt::Key_Return);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toString(), q(wanted.id));
+
+    // The URL is searched too.
+    sidebar->openQuickOpen();
+    popup = sidebar->quickOpenPopup();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->results()->count() == 2; }, 3000));
+    QTest::keyClicks(popup->field(), QStringLiteral("api/hea"));
+    ASSERT_EQ(popup->results()->count(), 1);
+    QTest::keyClick(popup->field(), Qt::Key_Return);
+    ASSERT_EQ(chosen.count(), 2);
+    EXPECT_EQ(chosen.at(1).at(0).toString(), q(other.id));
+}
+
+TEST_F(SidebarTest, PathBarNamesThePlaceFollowsRenamesAndRevealsInTheSidebar) {
+    const Collection collection = addCollection("Shop");
+    const Folder users = addFolder(collection, "Users");
+    const Folder admin = addFolder(collection, "Admin", users.id);
+    const HttpRequest request = addRequestIn(collection, admin, "Delete user");
+    show();
+    waitForCollections(1);
+    RequestPathBar bar(scope, q(workspace.id), q(request.id));
+    EXPECT_EQ(bar.parts(), (QStringList{QStringLiteral("Shop"), QStringLiteral("Users"), QStringLiteral("Admin")}));
+
+    AppContext::instance().folderRepository().rename(users.id, "People");
+    scope.invalidate(folderListProvider(q(collection.id)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.parts().value(1) == QStringLiteral("People"); }, 3000));
+
+    // Clicking "People" opens the collection and scrolls to the folder, which stays closed.
+    bar.revealPart(1);
+    ASSERT_TRUE(waitForRow([&] { return model()->folderIndex(q(users.id)); }));
+    EXPECT_TRUE(sidebar->isExpanded(q(collection.id)));
+    EXPECT_FALSE(sidebar->isExpanded(q(users.id)));
+    EXPECT_EQ(tree()->currentIndex(), model()->folderIndex(q(users.id)));
 }
 
 } // namespace

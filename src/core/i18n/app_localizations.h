@@ -88,6 +88,22 @@ public:
     [[nodiscard]] virtual QString noRequests() const = 0;
     /// "Request Name"
     [[nodiscard]] virtual QString requestName() const = 0;
+    /// "New Folder": sidebar menu entry and the title of its dialog
+    [[nodiscard]] virtual QString newFolder() const = 0;
+    /// "Folder Name"
+    [[nodiscard]] virtual QString folderName() const = 0;
+    /// "Rename Folder"
+    [[nodiscard]] virtual QString renameFolder() const = 0;
+    /// "Delete Folder"
+    [[nodiscard]] virtual QString deleteFolder() const = 0;
+    /// Asks before deleting a folder, naming it and how many requests go with it.
+    [[nodiscard]] virtual QString deleteFolderMessage(const QString& folderName, int requestCount) const = 0;
+    /// "Filter requests": the hint of the sidebar's search field, before its shortcut
+    [[nodiscard]] virtual QString filterRequests() const = 0;
+    /// "No matches": the sidebar while its filter finds nothing
+    [[nodiscard]] virtual QString noMatches() const = 0;
+    /// "Go to request": the hint of the quick-open field
+    [[nodiscard]] virtual QString goToRequest() const = 0;
     /// "Rename Collection"
     [[nodiscard]] virtual QString renameCollection() const = 0;
     /// "Delete Collection"
@@ -226,8 +242,14 @@ public:
     [[nodiscard]] virtual QString importPathHint() const = 0;
     /// "Go": Stays English in both languages
     [[nodiscard]] virtual QString go() const = 0;
-    /// "Import completed successfully"
+    /// "Import completed successfully": after the import has been written
     [[nodiscard]] virtual QString importCompletedSuccessfully() const = 0;
+    /// "Ready to import": the preview's heading before anything is written
+    [[nodiscard]] virtual QString readyToImport() const = 0;
+    /// "File not found: " and the path
+    [[nodiscard]] virtual QString fileNotFound(const QString& path) const = 0;
+    /// "The file is not valid JSON: line L, column C: " and the reader's detail (which stays English)
+    [[nodiscard]] virtual QString invalidJsonFile(qint64 line, qint64 column, const QString& detail) const = 0;
     /// "Import failed"
     [[nodiscard]] virtual QString importFailed() const = 0;
     /// "Collections"
@@ -276,8 +298,55 @@ public:
     [[nodiscard]] virtual QString failureCancelled() const = 0;
     /// "Request failed"
     [[nodiscard]] virtual QString failureOther() const = 0;
+    /// The detail of a failed send in this language: our own words translated, the text libcurl gives (a host name
+    /// it could not resolve, its error message) kept as it comes. Details it does not know stay as they are.
+    [[nodiscard]] virtual QString failureDetail(const QString& detail) const = 0;
     /// "Very long lines are shown broken into pieces": above a response body whose long lines were broken to be shown
     [[nodiscard]] virtual QString bodyLinesBroken() const = 0;
+    /// "File could not be read": a file the request body sends is missing or unreadable
+    [[nodiscard]] virtual QString failureFileUnreadable() const = 0;
+    /// "Text"
+    [[nodiscard]] virtual QString bodyTypeText() const = 0;
+    /// "XML": same in both languages
+    [[nodiscard]] virtual QString bodyTypeXml() const = 0;
+    /// "Form URL-encoded"
+    [[nodiscard]] virtual QString bodyTypeFormUrlEncoded() const = 0;
+    /// "Multipart Form"
+    [[nodiscard]] virtual QString bodyTypeMultipartForm() const = 0;
+    /// "GraphQL": same in both languages
+    [[nodiscard]] virtual QString bodyTypeGraphql() const = 0;
+    /// "Binary File"
+    [[nodiscard]] virtual QString bodyTypeBinary() const = 0;
+    /// "Format": pretty-prints the JSON body
+    [[nodiscard]] virtual QString formatBody() const = 0;
+    /// "Invalid JSON": mark beside a JSON body that does not parse
+    [[nodiscard]] virtual QString invalidJson() const = 0;
+    /// "Query"
+    [[nodiscard]] virtual QString graphqlQuery() const = 0;
+    /// "Variables"
+    [[nodiscard]] virtual QString graphqlVariables() const = 0;
+    /// "Choose File…"
+    [[nodiscard]] virtual QString chooseFile() const = 0;
+    /// "No file chosen"
+    [[nodiscard]] virtual QString noFileChosen() const = 0;
+    /// "File not found": beside a chosen file that no longer exists
+    [[nodiscard]] virtual QString fileNotFound() const = 0;
+    /// "No form fields"
+    [[nodiscard]] virtual QString noFormFields() const = 0;
+    /// "Add Field"
+    [[nodiscard]] virtual QString addField() const = 0;
+    /// "Remove field"
+    [[nodiscard]] virtual QString removeField() const = 0;
+    /// "Text": a form row that sends its value
+    [[nodiscard]] virtual QString fieldTypeText() const = 0;
+    /// "File": a form row that sends a file
+    [[nodiscard]] virtual QString fieldTypeFile() const = 0;
+    /// "Content type": hint of a form row's optional content type
+    [[nodiscard]] virtual QString contentTypeHint() const = 0;
+    /// "This body's kind … is not known to this version; it is kept as stored and this request is not saved."
+    [[nodiscard]] virtual QString bodyKindUnknown(const QString& kind) const = 0;
+    /// "The stored body could not be read (…); it is kept as stored and this request is not saved."
+    [[nodiscard]] virtual QString bodyUnreadable(const QString& reason) const = 0;
 
     // Scripts, tests and their results.
     /// "Script error"

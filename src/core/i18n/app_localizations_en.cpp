@@ -118,6 +118,46 @@ QString AppLocalizationsEn::requestName() const {
     return QStringLiteral("Request Name");
 }
 
+QString AppLocalizationsEn::newFolder() const {
+    return QStringLiteral("New Folder");
+}
+
+QString AppLocalizationsEn::folderName() const {
+    return QStringLiteral("Folder Name");
+}
+
+QString AppLocalizationsEn::renameFolder() const {
+    return QStringLiteral("Rename Folder");
+}
+
+QString AppLocalizationsEn::deleteFolder() const {
+    return QStringLiteral("Delete Folder");
+}
+
+QString AppLocalizationsEn::deleteFolderMessage(const QString& folderName, int requestCount) const {
+    const QString name = u'"' + folderName + u'"';
+    if (requestCount == 0) {
+        return QStringLiteral("Delete ") + name + QStringLiteral("? It holds no requests.");
+    }
+    if (requestCount == 1) {
+        return QStringLiteral("Delete ") + name + QStringLiteral(" and the 1 request it holds?");
+    }
+    return QStringLiteral("Delete ") + name + QStringLiteral(" and the ") + QString::number(requestCount) +
+           QStringLiteral(" requests it holds?");
+}
+
+QString AppLocalizationsEn::filterRequests() const {
+    return QStringLiteral("Filter requests");
+}
+
+QString AppLocalizationsEn::noMatches() const {
+    return QStringLiteral("No matches");
+}
+
+QString AppLocalizationsEn::goToRequest() const {
+    return QStringLiteral("Go to request");
+}
+
 QString AppLocalizationsEn::renameCollection() const {
     return QStringLiteral("Rename Collection");
 }
@@ -398,6 +438,18 @@ QString AppLocalizationsEn::importCompletedSuccessfully() const {
     return QStringLiteral("Import completed successfully");
 }
 
+QString AppLocalizationsEn::readyToImport() const {
+    return QStringLiteral("Ready to import");
+}
+
+QString AppLocalizationsEn::fileNotFound(const QString& path) const {
+    return QStringLiteral("File not found: %1").arg(path);
+}
+
+QString AppLocalizationsEn::invalidJsonFile(qint64 line, qint64 column, const QString& detail) const {
+    return QStringLiteral("The file is not valid JSON: line %1, column %2: %3").arg(QString::number(line), QString::number(column), detail);
+}
+
 QString AppLocalizationsEn::importFailed() const {
     return QStringLiteral("Import failed");
 }
@@ -490,6 +542,10 @@ QString AppLocalizationsEn::failureOther() const {
     return QStringLiteral("Request failed");
 }
 
+QString AppLocalizationsEn::failureDetail(const QString& detail) const {
+    return detail;
+}
+
 QString AppLocalizationsEn::bodyLinesBroken() const {
     return QStringLiteral("Very long lines are shown broken into pieces");
 }
@@ -552,6 +608,92 @@ QString AppLocalizationsEn::collectionVariables() const {
 
 QString AppLocalizationsEn::collectionVariablesTitle() const {
     return QStringLiteral("Collection variables");
+QString AppLocalizationsEn::failureFileUnreadable() const {
+    return QStringLiteral("File could not be read");
+}
+
+QString AppLocalizationsEn::bodyTypeText() const {
+    return QStringLiteral("Text");
+}
+
+QString AppLocalizationsEn::bodyTypeXml() const {
+    return QStringLiteral("XML");
+}
+
+QString AppLocalizationsEn::bodyTypeFormUrlEncoded() const {
+    return QStringLiteral("Form URL-encoded");
+}
+
+QString AppLocalizationsEn::bodyTypeMultipartForm() const {
+    return QStringLiteral("Multipart Form");
+}
+
+QString AppLocalizationsEn::bodyTypeGraphql() const {
+    return QStringLiteral("GraphQL");
+}
+
+QString AppLocalizationsEn::bodyTypeBinary() const {
+    return QStringLiteral("Binary File");
+}
+
+QString AppLocalizationsEn::formatBody() const {
+    return QStringLiteral("Format");
+}
+
+QString AppLocalizationsEn::invalidJson() const {
+    return QStringLiteral("Invalid JSON");
+}
+
+QString AppLocalizationsEn::graphqlQuery() const {
+    return QStringLiteral("Query");
+}
+
+QString AppLocalizationsEn::graphqlVariables() const {
+    return QStringLiteral("Variables");
+}
+
+QString AppLocalizationsEn::chooseFile() const {
+    return QString::fromUtf8("Choose File…");
+}
+
+QString AppLocalizationsEn::noFileChosen() const {
+    return QStringLiteral("No file chosen");
+}
+
+QString AppLocalizationsEn::fileNotFound() const {
+    return QStringLiteral("File not found");
+}
+
+QString AppLocalizationsEn::noFormFields() const {
+    return QStringLiteral("No form fields");
+}
+
+QString AppLocalizationsEn::addField() const {
+    return QStringLiteral("Add Field");
+}
+
+QString AppLocalizationsEn::removeField() const {
+    return QStringLiteral("Remove field");
+}
+
+QString AppLocalizationsEn::fieldTypeText() const {
+    return QStringLiteral("Text");
+}
+
+QString AppLocalizationsEn::fieldTypeFile() const {
+    return QStringLiteral("File");
+}
+
+QString AppLocalizationsEn::contentTypeHint() const {
+    return QStringLiteral("Content type");
+}
+
+QString AppLocalizationsEn::bodyKindUnknown(const QString& kind) const {
+    return QStringLiteral("This body's kind \"") + kind + QStringLiteral("\" is not known to this version; it is kept as stored and this request is not saved.");
+}
+
+QString AppLocalizationsEn::bodyUnreadable(const QString& reason) const {
+    return QStringLiteral("The stored body could not be read (") + reason + QStringLiteral("); it is kept as stored and this request is not saved.");
 }
 
 } // namespace vantiro

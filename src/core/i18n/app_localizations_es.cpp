@@ -118,6 +118,46 @@ QString AppLocalizationsEs::requestName() const {
     return QStringLiteral("Nombre de la petición");
 }
 
+QString AppLocalizationsEs::newFolder() const {
+    return QStringLiteral("Nueva carpeta");
+}
+
+QString AppLocalizationsEs::folderName() const {
+    return QStringLiteral("Nombre de la carpeta");
+}
+
+QString AppLocalizationsEs::renameFolder() const {
+    return QStringLiteral("Renombrar carpeta");
+}
+
+QString AppLocalizationsEs::deleteFolder() const {
+    return QStringLiteral("Eliminar carpeta");
+}
+
+QString AppLocalizationsEs::deleteFolderMessage(const QString& folderName, int requestCount) const {
+    const QString name = u'"' + folderName + u'"';
+    if (requestCount == 0) {
+        return QStringLiteral("¿Eliminar ") + name + QStringLiteral("? No contiene peticiones.");
+    }
+    if (requestCount == 1) {
+        return QStringLiteral("¿Eliminar ") + name + QStringLiteral(" y la petición que contiene?");
+    }
+    return QStringLiteral("¿Eliminar ") + name + QStringLiteral(" y las ") + QString::number(requestCount) +
+           QStringLiteral(" peticiones que contiene?");
+}
+
+QString AppLocalizationsEs::filterRequests() const {
+    return QStringLiteral("Filtrar peticiones");
+}
+
+QString AppLocalizationsEs::noMatches() const {
+    return QStringLiteral("Sin coincidencias");
+}
+
+QString AppLocalizationsEs::goToRequest() const {
+    return QStringLiteral("Ir a una petición");
+}
+
 QString AppLocalizationsEs::renameCollection() const {
     return QStringLiteral("Renombrar colección");
 }
@@ -398,6 +438,18 @@ QString AppLocalizationsEs::importCompletedSuccessfully() const {
     return QStringLiteral("Importación completada exitosamente");
 }
 
+QString AppLocalizationsEs::readyToImport() const {
+    return QStringLiteral("Listo para importar");
+}
+
+QString AppLocalizationsEs::fileNotFound(const QString& path) const {
+    return QStringLiteral("Archivo no encontrado: %1").arg(path);
+}
+
+QString AppLocalizationsEs::invalidJsonFile(qint64 line, qint64 column, const QString& detail) const {
+    return QStringLiteral("El archivo no es JSON válido: línea %1, columna %2: %3").arg(QString::number(line), QString::number(column), detail);
+}
+
 QString AppLocalizationsEs::importFailed() const {
     return QStringLiteral("Importación fallida");
 }
@@ -490,6 +542,54 @@ QString AppLocalizationsEs::failureOther() const {
     return QStringLiteral("La petición falló");
 }
 
+QString AppLocalizationsEs::failureDetail(const QString& detail) const {
+    // The HTTP service words its failures in English for the command-line tool; "{}" stands for the part it quotes
+    // (a header name, a limit, libcurl's own message), which is kept as it comes.
+    struct Phrase {
+        const char* english;
+        const char* spanish;
+    };
+    static constexpr Phrase kPhrases[] = {
+        {"the URL could not be parsed: {}", "no se pudo interpretar la URL: {}"},
+        {"out of memory while parsing the URL", "memoria agotada al interpretar la URL"},
+        {"the URL holds a line break or a NUL character", "la URL contiene un salto de línea o un carácter NUL"},
+        {"the header \"{}\" holds a line break or a NUL character",
+         "la cabecera \"{}\" contiene un salto de línea o un carácter NUL"},
+        {"\"{}\" is not a valid header name", "\"{}\" no es un nombre de cabecera válido"},
+        {"the response body is larger than {} (counted after decompression)",
+         "el cuerpo de la respuesta supera {} (contado tras descomprimir)"},
+        {"the server sent no HTTP status", "el servidor no envió un estado HTTP"},
+        {"no connection within {}", "sin conexión en {}"},
+        {"sending the request body stalled for {}", "el envío del cuerpo de la petición se detuvo durante {}"},
+        {"no response within {} of sending the request", "sin respuesta en {} tras enviar la petición"},
+        {"the response stalled for {}", "la respuesta se detuvo durante {}"},
+        {"the HTTP service stopped before the exchange ended",
+         "el servicio HTTP se detuvo antes de terminar el intercambio"},
+        {"libcurl could not create a transfer", "libcurl no pudo crear una transferencia"},
+        {"libcurl could not create its connection pool", "libcurl no pudo crear su grupo de conexiones"},
+    };
+    const QLatin1String hole("{}");
+    for (const Phrase& phrase : kPhrases) {
+        const QString english = QString::fromUtf8(phrase.english);
+        const QString spanish = QString::fromUtf8(phrase.spanish);
+        const qsizetype at = english.indexOf(hole);
+        if (at < 0) {
+            if (detail == english) {
+                return spanish;
+            }
+            continue;
+        }
+        const QStringView before = QStringView(english).left(at);
+        const QStringView after = QStringView(english).mid(at + hole.size());
+        if (detail.size() >= before.size() + after.size() && detail.startsWith(before) && detail.endsWith(after)) {
+            const QString quoted = detail.mid(before.size(), detail.size() - before.size() - after.size());
+            QString result = spanish;
+            return result.replace(hole, quoted);
+        }
+    }
+    return detail;
+}
+
 QString AppLocalizationsEs::bodyLinesBroken() const {
     return QStringLiteral("Las líneas muy largas se muestran partidas en trozos");
 }
@@ -552,6 +652,92 @@ QString AppLocalizationsEs::collectionVariables() const {
 
 QString AppLocalizationsEs::collectionVariablesTitle() const {
     return QStringLiteral("Variables de la colección");
+QString AppLocalizationsEs::failureFileUnreadable() const {
+    return QStringLiteral("No se pudo leer el archivo");
+}
+
+QString AppLocalizationsEs::bodyTypeText() const {
+    return QStringLiteral("Texto");
+}
+
+QString AppLocalizationsEs::bodyTypeXml() const {
+    return QStringLiteral("XML");
+}
+
+QString AppLocalizationsEs::bodyTypeFormUrlEncoded() const {
+    return QStringLiteral("Formulario URL-encoded");
+}
+
+QString AppLocalizationsEs::bodyTypeMultipartForm() const {
+    return QStringLiteral("Formulario multipart");
+}
+
+QString AppLocalizationsEs::bodyTypeGraphql() const {
+    return QStringLiteral("GraphQL");
+}
+
+QString AppLocalizationsEs::bodyTypeBinary() const {
+    return QStringLiteral("Archivo binario");
+}
+
+QString AppLocalizationsEs::formatBody() const {
+    return QStringLiteral("Formatear");
+}
+
+QString AppLocalizationsEs::invalidJson() const {
+    return QString::fromUtf8("JSON no válido");
+}
+
+QString AppLocalizationsEs::graphqlQuery() const {
+    return QStringLiteral("Consulta");
+}
+
+QString AppLocalizationsEs::graphqlVariables() const {
+    return QStringLiteral("Variables");
+}
+
+QString AppLocalizationsEs::chooseFile() const {
+    return QString::fromUtf8("Elegir archivo…");
+}
+
+QString AppLocalizationsEs::noFileChosen() const {
+    return QString::fromUtf8("Ningún archivo elegido");
+}
+
+QString AppLocalizationsEs::fileNotFound() const {
+    return QStringLiteral("Archivo no encontrado");
+}
+
+QString AppLocalizationsEs::noFormFields() const {
+    return QStringLiteral("Sin campos de formulario");
+}
+
+QString AppLocalizationsEs::addField() const {
+    return QString::fromUtf8("Añadir campo");
+}
+
+QString AppLocalizationsEs::removeField() const {
+    return QStringLiteral("Quitar campo");
+}
+
+QString AppLocalizationsEs::fieldTypeText() const {
+    return QStringLiteral("Texto");
+}
+
+QString AppLocalizationsEs::fieldTypeFile() const {
+    return QStringLiteral("Archivo");
+}
+
+QString AppLocalizationsEs::contentTypeHint() const {
+    return QStringLiteral("Tipo de contenido");
+}
+
+QString AppLocalizationsEs::bodyKindUnknown(const QString& kind) const {
+    return QStringLiteral("Esta versión no conoce el tipo de cuerpo \"") + kind + QString::fromUtf8("\"; se conserva tal como está guardado y esta petición no se guarda.");
+}
+
+QString AppLocalizationsEs::bodyUnreadable(const QString& reason) const {
+    return QString::fromUtf8("No se pudo leer el cuerpo guardado (") + reason + QString::fromUtf8("); se conserva tal como está y esta petición no se guarda.");
 }
 
 } // namespace vantiro

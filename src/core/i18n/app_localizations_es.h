@@ -36,6 +36,14 @@ public:
     [[nodiscard]] QString newRequest() const override;
     [[nodiscard]] QString noRequests() const override;
     [[nodiscard]] QString requestName() const override;
+    [[nodiscard]] QString newFolder() const override;
+    [[nodiscard]] QString folderName() const override;
+    [[nodiscard]] QString renameFolder() const override;
+    [[nodiscard]] QString deleteFolder() const override;
+    [[nodiscard]] QString deleteFolderMessage(const QString& folderName, int requestCount) const override;
+    [[nodiscard]] QString filterRequests() const override;
+    [[nodiscard]] QString noMatches() const override;
+    [[nodiscard]] QString goToRequest() const override;
     [[nodiscard]] QString renameCollection() const override;
     [[nodiscard]] QString deleteCollection() const override;
     [[nodiscard]] QString confirmThisAction() const override;
@@ -106,6 +114,9 @@ public:
     [[nodiscard]] QString importPathHint() const override;
     [[nodiscard]] QString go() const override;
     [[nodiscard]] QString importCompletedSuccessfully() const override;
+    [[nodiscard]] QString readyToImport() const override;
+    [[nodiscard]] QString fileNotFound(const QString& path) const override;
+    [[nodiscard]] QString invalidJsonFile(qint64 line, qint64 column, const QString& detail) const override;
     [[nodiscard]] QString importFailed() const override;
     [[nodiscard]] QString collections() const override;
     [[nodiscard]] QString requests() const override;
@@ -129,6 +140,7 @@ public:
     [[nodiscard]] QString failureBodyTooLarge() const override;
     [[nodiscard]] QString failureCancelled() const override;
     [[nodiscard]] QString failureOther() const override;
+    [[nodiscard]] QString failureDetail(const QString& detail) const override;
     [[nodiscard]] QString bodyLinesBroken() const override;
     [[nodiscard]] QString failureScriptError() const override;
     [[nodiscard]] QString scriptsTab() const override;
@@ -145,6 +157,28 @@ public:
     [[nodiscard]] QString testFailed() const override;
     [[nodiscard]] QString collectionVariables() const override;
     [[nodiscard]] QString collectionVariablesTitle() const override;
+    [[nodiscard]] QString failureFileUnreadable() const override;
+    [[nodiscard]] QString bodyTypeText() const override;
+    [[nodiscard]] QString bodyTypeXml() const override;
+    [[nodiscard]] QString bodyTypeFormUrlEncoded() const override;
+    [[nodiscard]] QString bodyTypeMultipartForm() const override;
+    [[nodiscard]] QString bodyTypeGraphql() const override;
+    [[nodiscard]] QString bodyTypeBinary() const override;
+    [[nodiscard]] QString formatBody() const override;
+    [[nodiscard]] QString invalidJson() const override;
+    [[nodiscard]] QString graphqlQuery() const override;
+    [[nodiscard]] QString graphqlVariables() const override;
+    [[nodiscard]] QString chooseFile() const override;
+    [[nodiscard]] QString noFileChosen() const override;
+    [[nodiscard]] QString fileNotFound() const override;
+    [[nodiscard]] QString noFormFields() const override;
+    [[nodiscard]] QString addField() const override;
+    [[nodiscard]] QString removeField() const override;
+    [[nodiscard]] QString fieldTypeText() const override;
+    [[nodiscard]] QString fieldTypeFile() const override;
+    [[nodiscard]] QString contentTypeHint() const override;
+    [[nodiscard]] QString bodyKindUnknown(const QString& kind) const override;
+    [[nodiscard]] QString bodyUnreadable(const QString& reason) const override;
 };
 
 } // namespace vantiro

@@ -73,6 +73,28 @@ void refuseNewerSchema(int version, const std::filesystem::path& path) {
     }
 }
 
+// Every autosave used to fsync a rollback journal and the file; with a write-ahead log a commit is one append, and
+// with synchronous=NORMAL the log is synced only at checkpoints. A committed write survives the program being killed
+// (the log is in the file system, which outlives the process); only a power loss can take the last commits back,
+// never leaving the file damaged. Readers and one writer no longer block each other, so the command-line tool and
+// the desktop app can share the file. The mode is stored in the file; the "-wal" and "-shm" files beside it exist
+// while a connection is open, and the last connection to close folds the log back and removes them.
+void useWriteAheadLog(SQLite::Database& db, const std::filesystem::path& path) {
+    try {
+        const std::string mode = db.execAndGet("PRAGMA journal_mode = WAL").getString();
+        if (mode != "wal") {
+            std::cerr << "The database file " << quoted(path) << " stays in journal mode \"" << mode
+                      << "\"; saves will be slower" << std::endl;
+        }
+    } catch (const SQLite::Exception& e) {
+        // Switching needs the file to itself for a moment; another program holding it longer than the busy time-out
+        // leaves it in the mode it had, which still works.
+        std::cerr << "The database file " << quoted(path) << " could not switch to write-ahead logging: " << e.what()
+                  << std::endl;
+    }
+    db.exec("PRAGMA synchronous = NORMAL");
+}
+
 } // namespace
 
 DatabaseManager::DatabaseManager(std::filesystem::path applicationSupportDir, MigrationScriptLoader scriptLoader)
@@ -126,6 +148,12 @@ void DatabaseManager::openAndMigrate() {
     SQLite::Database& db = *m_database;
 
     checkIntegrity(db, path);
+    migrate(db, path);
+    // Only now, so a file refused above is left byte for byte as it was.
+    useWriteAheadLog(db, path);
+}
+
+void DatabaseManager::migrate(SQLite::Database& db, const std::filesystem::path& path) {
     if (const int version = readUserVersion(db); version == kSchemaVersion) {
         return;
     } else if (version < 0) {

@@ -131,6 +131,17 @@ CREATE TABLE folders (
 ALTER TABLE http_requests ADD COLUMN folder_id TEXT REFERENCES folders(id) ON DELETE SET NULL;
 )sql";
 
+// The body kinds a file may hold. Rows keep their text as it is: only a build that knows this
+// version (and so every kind listed) opens the file.
+constexpr const char* kBodyTypes = R"sql(
+CREATE TABLE body_types (
+  value TEXT PRIMARY KEY
+);
+
+INSERT INTO body_types (value) VALUES ('none'), ('json'), ('text'), ('xml'), ('form-urlencoded'),
+  ('multipart-form'), ('graphql'), ('binary');
+)sql";
+
 // Scripts get an owner: a request (as before), a folder or a collection, exactly one of them. SQLite cannot relax
 // request_id's NOT NULL in place, so the table is rebuilt; every row keeps its values and its rowid. Collections
 // get variables of their own, resolved after runtime and environment values.
@@ -176,7 +187,9 @@ std::string migrationScriptName(int version) {
     case 2:
         return "002_folders.sql";
     case 3:
-        return "003_script_owners.sql";
+        return "003_body_types.sql";
+    case 4:
+        return "004_script_owners.sql";
     default:
         return {};
     }
@@ -189,7 +202,10 @@ std::string builtInMigrationScript(const std::string& name) {
     if (name == "002_folders.sql") {
         return kFolders;
     }
-    if (name == "003_script_owners.sql") {
+    if (name == "003_body_types.sql") {
+        return kBodyTypes;
+    }
+    if (name == "004_script_owners.sql") {
         return kScriptOwners;
     }
     throw std::invalid_argument("Unknown migration file: " + name);

@@ -43,4 +43,14 @@ void deleteEnvironmentsOfWorkspace(DatabaseManager& db, const std::string& works
     run(db, "DELETE FROM environments WHERE workspace_id = ?", workspaceId);
 }
 
+void deleteEnvironment(DatabaseManager& db, const std::string& environmentId) {
+    run(db, "DELETE FROM environment_variable_values WHERE environment_id = ?", environmentId);
+    run(db, "DELETE FROM environments WHERE id = ?", environmentId);
+}
+
+void deleteVariable(DatabaseManager& db, const std::string& variableId) {
+    run(db, "DELETE FROM environment_variable_values WHERE variable_id = ?", variableId);
+    run(db, "DELETE FROM environment_variables WHERE id = ?", variableId);
+}
+
 } // namespace vantiro::sqlite_cascade

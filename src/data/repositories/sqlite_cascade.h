@@ -29,6 +29,12 @@ void deleteCollectionsWhere(DatabaseManager& db, std::string_view condition, con
 // A workspace's environments and variables, with every value of them.
 void deleteEnvironmentsOfWorkspace(DatabaseManager& db, const std::string& workspaceId);
 
+// One environment with its value of every variable.
+void deleteEnvironment(DatabaseManager& db, const std::string& environmentId);
+
+// One variable with its value in every environment.
+void deleteVariable(DatabaseManager& db, const std::string& variableId);
+
 // Runs `sql` (fixed text), binding `parameter` to every one of its "?".
 void run(DatabaseManager& db, const std::string& sql, const std::string& parameter);
 

@@ -1,6 +1,7 @@
 #include "data/repositories/sqlite_environment_repository.h"
 
 #include "data/database/database_manager.h"
+#include "data/repositories/sqlite_cascade.h"
 #include "data/repositories/sqlite_values.h"
 #include "domain/entities/uuid.h"
 
@@ -128,10 +129,7 @@ void SqliteEnvironmentRepository::update(const Environment& environment) {
 }
 
 void SqliteEnvironmentRepository::remove(const std::string& id) {
-    auto removeStatement = m_databaseManager.statement("DELETE FROM environments WHERE id = ?");
-    SQLite::Statement& remove = *removeStatement;
-    remove.bind(1, id);
-    remove.exec();
+    m_databaseManager.transaction([&] { sqlite_cascade::deleteEnvironment(m_databaseManager, id); });
 }
 
 void SqliteEnvironmentRepository::setActive(const std::string& workspaceId, const std::string& environmentId) {
@@ -240,10 +238,7 @@ void SqliteEnvironmentRepository::insertVariable(const EnvironmentVariable& vari
 }
 
 void SqliteEnvironmentRepository::deleteVariable(const std::string& variableId) {
-    auto removeStatement = m_databaseManager.statement("DELETE FROM environment_variables WHERE id = ?");
-    SQLite::Statement& remove = *removeStatement;
-    remove.bind(1, variableId);
-    remove.exec();
+    m_databaseManager.transaction([&] { sqlite_cascade::deleteVariable(m_databaseManager, variableId); });
 }
 
 void SqliteEnvironmentRepository::updateVariableValue(const EnvironmentVariableValue& value) {

@@ -1,6 +1,7 @@
 #include "data/repositories/sqlite_request_repository.h"
 
 #include "data/database/database_manager.h"
+#include "data/repositories/sqlite_cascade.h"
 #include "data/repositories/sqlite_values.h"
 #include "domain/entities/uuid.h"
 
@@ -21,8 +22,9 @@ HttpRequest readRequest(SQLite::Statement& row) {
     return request;
 }
 
-// Version rows are read strictly: an unknown method or body type fails the whole read rather
-// than turning into a request the user never saved.
+// Version rows are read strictly: an unknown method fails the whole read rather than turning into a
+// request the user never saved. An unknown body kind is kept as text beside the rest, so the request
+// still opens (and says what it cannot show) and a later save writes the kind back unchanged.
 RequestVersion readVersion(SQLite::Statement& row) {
     RequestVersion version;
     version.id = readText(row.getColumn(0));
@@ -32,7 +34,14 @@ RequestVersion readVersion(SQLite::Statement& row) {
     version.url = readText(row.getColumn(4));
     version.body = readNullableText(row.getColumn(5));
     const SQLite::Column bodyType = row.getColumn(6);
-    version.bodyType = bodyType.isNull() ? BodyType::none : bodyTypeFromString(bodyType.getString());
+    if (!bodyType.isNull()) {
+        std::string stored = bodyType.getString();
+        try {
+            version.bodyType = bodyTypeFromString(stored);
+        } catch (const std::invalid_argument&) {
+            version.unknownBodyType = std::move(stored);
+        }
+    }
     version.followRedirects = readBool(row.getColumn(7));
     version.historyEnabled = readNullableBool(row.getColumn(8));
     version.markdown = readNullableText(row.getColumn(9));
@@ -47,7 +56,7 @@ void bindVersion(SQLite::Statement& statement, const RequestVersion& v) {
     statement.bind(4, std::string(toValue(v.method)));
     statement.bind(5, v.url);
     bindNullable(statement, 6, v.body);
-    statement.bind(7, std::string(toValue(v.bodyType)));
+    statement.bind(7, v.unknownBodyType ? *v.unknownBodyType : std::string(toValue(v.bodyType)));
     bindBool(statement, 8, v.followRedirects);
     bindNullable(statement, 9, v.historyEnabled);
     bindNullable(statement, 10, v.markdown);
@@ -86,6 +95,17 @@ std::vector<HttpRequest> SqliteRequestRepository::getByCollectionId(const std::s
         result.push_back(readRequest(query));
     }
     return result;
+}
+
+std::optional<HttpRequest> SqliteRequestRepository::getById(const std::string& id) {
+    auto queryStatement = m_databaseManager.statement(
+        "SELECT id, collection_id, name, history_enabled, sort_order, folder_id FROM http_requests WHERE id = ?");
+    SQLite::Statement& query = *queryStatement;
+    query.bind(1, id);
+    if (!query.executeStep()) {
+        return std::nullopt;
+    }
+    return readRequest(query);
 }
 
 void SqliteRequestRepository::save(const HttpRequest& request) {
@@ -132,10 +152,7 @@ void SqliteRequestRepository::update(const HttpRequest& request) {
 }
 
 void SqliteRequestRepository::remove(const std::string& id) {
-    auto removeStatement = m_databaseManager.statement("DELETE FROM http_requests WHERE id = ?");
-    SQLite::Statement& remove = *removeStatement;
-    remove.bind(1, id);
-    remove.exec();
+    m_databaseManager.transaction([&] { sqlite_cascade::deleteRequestsWhere(m_databaseManager, "id = ?", id); });
 }
 
 std::vector<Header> SqliteRequestRepository::getRequestHeaders(const std::string& requestId) {

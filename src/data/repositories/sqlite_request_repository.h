@@ -13,6 +13,7 @@ public:
     explicit SqliteRequestRepository(DatabaseManager& databaseManager) : m_databaseManager(databaseManager) {}
 
     std::vector<HttpRequest> getByCollectionId(const std::string& collectionId) override;
+    std::optional<HttpRequest> getById(const std::string& id) override;
     void save(const HttpRequest& request) override;
     void update(const HttpRequest& request) override;
     void remove(const std::string& id) override;

@@ -26,7 +26,7 @@ public:
     // Inserts or replaces the environment row only (imports).
     virtual void insertEnvironment(const Environment& environment) = 0;
     virtual void update(const Environment& environment) = 0;
-    // Deletes only the environment row; its values stay stored.
+    // Deletes the environment with its value of every variable, in one transaction.
     virtual void remove(const std::string& id) = 0;
     // Makes this environment the workspace's only active one, in one transaction.
     virtual void setActive(const std::string& workspaceId, const std::string& environmentId) = 0;
@@ -43,7 +43,7 @@ public:
     virtual void saveVariable(const EnvironmentVariable& variable) = 0;
     // Inserts or replaces the variable row only; its values are not written (imports).
     virtual void insertVariable(const EnvironmentVariable& variable) = 0;
-    // Deletes only the variable row; its values stay stored.
+    // Deletes the variable with its value in every environment, in one transaction.
     virtual void deleteVariable(const std::string& variableId) = 0;
     // Rewrites the stored value with this id; nothing happens when it is not stored.
     virtual void updateVariableValue(const EnvironmentVariableValue& value) = 0;

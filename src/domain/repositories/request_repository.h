@@ -4,6 +4,7 @@
 #include "domain/entities/http_request.h"
 #include "domain/entities/request_version.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,13 @@ public:
 
     // The collection's requests by sort order, then name in byte order; headers always empty.
     virtual std::vector<HttpRequest> getByCollectionId(const std::string& collectionId) = 0;
+    // The stored request with this id; nothing when there is none.
+    virtual std::optional<HttpRequest> getById(const std::string& id) = 0;
     // Inserts or replaces the request row; the folder column is written only when set.
     virtual void save(const HttpRequest& request) = 0;
     // Rewrites the request row; a request without a folder keeps the stored folder.
     virtual void update(const HttpRequest& request) = 0;
-    // Deletes only the request row; its headers, versions and scripts stay stored.
+    // Deletes the request with its headers, versions, scripts and logs, in one transaction.
     virtual void remove(const std::string& id) = 0;
 
     // The request's header lines in the order they were saved.

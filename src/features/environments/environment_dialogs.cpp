@@ -56,7 +56,7 @@ NameDialog* EnvironmentDialogs::createEnvironment(QWidget* parent) {
 NameDialog* EnvironmentDialogs::renameEnvironment(const QString& name, QWidget* parent) {
     const AppLocalizations& texts = AppLocalizations::current();
     return nameDialog(QStringLiteral("renameEnvironmentDialog"), texts.renameEnvironment(), texts.environmentName(),
-                      texts.rename(), name, NameDialog::EnterKey::Ignored, parent);
+                      texts.rename(), name, NameDialog::EnterKey::Confirms, parent);
 }
 
 NameDialog* EnvironmentDialogs::cloneEnvironment(const QString& name, QWidget* parent) {

@@ -186,6 +186,15 @@ Qt::ItemFlags VariableListModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsEditable;
 }
 
+void VariableListModel::setValueRecord(const QString& variableId, const EnvironmentVariableValue& value) {
+    const int row = rowOf(variableId);
+    if (row < 0) {
+        return;
+    }
+    m_rows[size_t(row)].value = value;
+    emit dataChanged(index(row), index(row), {HasValueRole, SecretRole});
+}
+
 const VariableListModel::Row* VariableListModel::rowAt(int row) const {
     return row >= 0 && row < int(m_rows.size()) ? &m_rows[size_t(row)] : nullptr;
 }

@@ -36,7 +36,7 @@ public:
         // The field's text (its buffer); writable.
         TextRole,
         SecretRole,
-        // Whether the row has a value record for the active environment; rows without one store no edits.
+        // Whether the row has a value record for the active environment; its first edit creates one.
         HasValueRole,
     };
 
@@ -63,6 +63,9 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    /// Gives the row the value record created for it on its first edit; nothing happens for an unknown variable.
+    void setValueRecord(const QString& variableId, const EnvironmentVariableValue& value);
 
     [[nodiscard]] const Row* rowAt(int row) const;
     [[nodiscard]] const Row* rowFor(const QString& variableId) const;

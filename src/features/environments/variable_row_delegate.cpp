@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 namespace vantiro {
 
@@ -53,15 +54,11 @@ void VariableRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->drawText(key, Qt::AlignVCenter | Qt::AlignLeft,
                       QFontMetrics(m_keyFont).elidedText(keyText, Qt::ElideRight, key.width()));
 
-    // Value field: what the editor looks like, so opening it changes nothing on screen.
+    // A borderless grid: the value's text where the field's text would be, a thin line under each row; the field
+    // opened for editing brings the one focus ring.
     const QRect field = fieldRect(row);
     const bool secret = index.data(VariableListModel::SecretRole).toBool();
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(field).adjusted(0.5, 0.5, -0.5, -0.5), PersistentTextField::kRadius,
-                           PersistentTextField::kRadius);
-    painter->fillPath(outline, colors.surface);
-    painter->setPen(QPen(colors.outline, 1));
-    painter->drawPath(outline);
+    painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), colors.outlineVariant);
 
     int textRight = field.right() - PersistentTextField::kTextInset;
     if (secret) {
@@ -83,8 +80,12 @@ void VariableRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                           QFontMetrics(m_valueFont).elidedText(shown, Qt::ElideRight, textRect.width()));
     }
 
-    // The cross deletes the variable at once.
+    // The cross deletes the variable at once; it shows on the row under the pointer only.
     const QRect cross = crossRect(row);
+    if (!(option.state & QStyle::State_MouseOver) && m_hoveredCrossRow != index.row()) {
+        painter->restore();
+        return;
+    }
     if (m_hoveredCrossRow == index.row()) {
         QPainterPath hover;
         hover.addEllipse(QRectF(cross));

@@ -13,11 +13,11 @@ class VariableRowDelegate final : public QStyledItemDelegate {
     Q_DISABLE_COPY_MOVE(VariableRowDelegate)
 
 public:
-    static constexpr int kRowHeight = 48;
+    static constexpr int kRowHeight = 28;
     static constexpr int kKeyColumnWidth = 180;
-    static constexpr int kFieldHeight = 34;
+    static constexpr int kFieldHeight = 24;
     static constexpr int kKeyPixelSize = 13;
-    static constexpr int kCrossSize = 28;
+    static constexpr int kCrossSize = 22;
     static constexpr int kHorizontalMargin = 16;
     static constexpr int kGap = 8;
 

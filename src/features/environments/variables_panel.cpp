@@ -90,7 +90,12 @@ VariablesPanel::VariablesPanel(ProviderScope& scope, QString workspaceId, QWidge
         onActiveEnvironmentChanged();
         rebuild();
     });
-    m_variables = m_scope.watch(variableListProvider(m_workspaceId), [this] { rebuild(); });
+    m_variables = m_scope.watch(variableListProvider(m_workspaceId), [this] {
+        if (m_variables && m_variables->state().hasData() && !m_variables->state().isLoading()) {
+            m_writtenSinceLoad.clear();
+        }
+        rebuild();
+    });
     rebuild();
 }
 
@@ -119,9 +124,10 @@ void VariablesPanel::onActiveEnvironmentChanged() {
         return;
     }
     const std::string id = (*state.value())->id;
-    // The variable list holds every environment's values, but edits saved while another environment was
-    // active are newer than it; reloading shows what is stored for the one now active.
-    if (m_lastActiveEnvironmentId && *m_lastActiveEnvironmentId != id) {
+    // The variable list holds every environment's values, but edits saved here are newer than it for the
+    // environment they were typed in. Only then is it reloaded (tens of thousands of values in a large workspace);
+    // the values of every other environment are as the list has them.
+    if (m_lastActiveEnvironmentId && *m_lastActiveEnvironmentId != id && m_writtenSinceLoad.contains(id)) {
         m_scope.invalidate(variableListProvider(m_workspaceId));
     }
     m_lastActiveEnvironmentId = id;
@@ -191,15 +197,26 @@ void VariablesPanel::rebuildRows(const std::vector<EnvironmentVariable>& variabl
     m_model->setEntries(
         entries, [this](const VariableListModel::Row& previous, const std::optional<EnvironmentVariableValue>& value) {
             const auto it = m_pending.constFind(previous.variableId);
-            return it != m_pending.constEnd() && value && it->id == value->id;
+            // A record created by typing is not in a list loaded before its save.
+            return it != m_pending.constEnd() && (!value || it->id == value->id);
         });
 }
 
 void VariablesPanel::onTextEdited(const QString& variableId, const QString& text) {
     const VariableListModel::Row* row = m_model->rowFor(variableId);
-    // A variable without a value in the active environment has nothing to update: its edits are not stored.
-    if (row == nullptr || !row->value) {
+    if (row == nullptr) {
         return;
+    }
+    if (!row->value) {
+        // A variable added while another environment was active, or imported without a value here, has no record
+        // to update: the first keystroke creates it, so nothing typed is dropped.
+        const auto& active = m_activeEnvironment->state();
+        if (!active.hasData() || !active.value()->has_value()) {
+            return;
+        }
+        m_model->setValueRecord(variableId,
+                                EnvironmentVariableValue::create(variableId.toStdString(), (*active.value())->id));
+        row = m_model->rowFor(variableId);
     }
     EnvironmentVariableValue edited = *row->value;
     edited.value = text.toStdString();
@@ -230,7 +247,9 @@ void VariablesPanel::saveDue(const QString& variableId) {
 
 void VariablesPanel::writePending(const EnvironmentVariableValue& value) {
     try {
-        environmentRepositoryProvider().updateVariableValue(value);
+        // Upserted: a record created by the first keystroke is not stored yet.
+        environmentRepositoryProvider().upsertVariableValue(value);
+        m_writtenSinceLoad.insert(value.environmentId);
     } catch (...) {
         // Automatic saves are not retried; the field keeps the typed text. Leave a trace for the developer.
         qWarning().noquote() << QStringLiteral("Saving a variable value failed:")
@@ -239,6 +258,11 @@ void VariablesPanel::writePending(const EnvironmentVariableValue& value) {
 }
 
 void VariablesPanel::deleteVariable(const QString& variableId) {
+    // A value still waiting for its save would be written back for a variable that is gone.
+    m_pending.remove(variableId);
+    if (QTimer* timer = m_saveTimers.value(variableId)) {
+        timer->stop();
+    }
     try {
         m_variables->deleteVariable(variableId);
     } catch (...) {

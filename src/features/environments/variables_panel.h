@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <set>
 
 class QLabel;
 class QPushButton;
@@ -66,6 +67,8 @@ private:
     Subscription<VariableList> m_variables;
     // The last environment seen active, to reload the variables when another one becomes active.
     std::optional<std::string> m_lastActiveEnvironmentId;
+    // Environments whose values this panel wrote since the variable list was last loaded.
+    std::set<std::string> m_writtenSinceLoad;
 
     // The latest edited copy of each value not written yet, and the running timer of each.
     QHash<QString, EnvironmentVariableValue> m_pending;

@@ -1,5 +1,7 @@
 #include "features/home/main_screen.h"
 
+#include "features/home/keyboard_shortcuts.h"
+
 #include "app/unhandled_error_handler.h"
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
@@ -23,6 +25,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -72,6 +75,11 @@ QToolButton* makeToolButton(const QString& objectName, const QString& toolTip, Q
     button->setFixedSize(32, 32);
     button->setAutoRaise(true);
     return button;
+}
+
+// A workspace without a name (the first one is made so) is shown as "Untitled", never as a blank row.
+QString shownName(const Workspace& workspace) {
+    return workspace.name.empty() ? AppLocalizations::current().untitled() : QString::fromStdString(workspace.name);
 }
 
 } // namespace
@@ -194,9 +202,39 @@ void MainScreen::buildBody() {
     m_tabContents = new TabContents(m_scope, workArea);
     column->addWidget(m_tabContents, 1);
     row->addWidget(workArea, 1);
-    m_responseDock = new ResponsePanelDock(m_scope, m_workspacePage, row, m_divider);
+    m_responseDock = new ResponsePanelDock(m_scope, m_workspacePage, row, workArea, m_divider);
 
     m_body->addWidget(m_workspacePage);
+    addKeyboardShortcuts();
+}
+
+void MainScreen::addKeyboardShortcuts() {
+    KeyboardShortcuts::Actions actions;
+    actions.newRequest = [this] {
+        const auto workspaceId = activeWorkspaceId();
+        if (!workspaceId) {
+            return;
+        }
+        const std::optional<TabData> active = m_tabs->activeTabFor(*workspaceId);
+        if (const auto collectionId = m_sidebar->currentCollectionId(active ? active->requestId : std::nullopt)) {
+            m_sidebar->openNewRequestDialog(*collectionId);
+        }
+    };
+    actions.closeTab = [this] {
+        if (const auto id = activeWorkspaceId(); id && m_tabs->activeTabIndexFor(*id) >= 0) {
+            m_tabs->closeTab(*id, m_tabs->activeTabIndexFor(*id));
+        }
+    };
+    actions.switchTab = [this](int step) {
+        if (const auto id = activeWorkspaceId()) {
+            const int count = static_cast<int>(m_tabs->tabsFor(*id).size());
+            if (count > 1) {
+                m_tabs->setActiveTab(*id, ((m_tabs->activeTabIndexFor(*id) + step) % count + count) % count);
+            }
+        }
+    };
+    actions.openSettings = [this] { openSettingsTab(); };
+    new KeyboardShortcuts(this, std::move(actions));
 }
 
 void MainScreen::changeEvent(QEvent* event) {
@@ -274,7 +312,7 @@ void MainScreen::refreshWorkspaceSelector() {
     } else if (state.shownValue() != nullptr) {
         loaded = true;
         const std::optional<Workspace> active = activeWorkspace();
-        m_workspaceButton->setText(active && !active->name.empty() ? toQString(active->name) : texts.untitled());
+        m_workspaceButton->setText(active ? shownName(*active) : texts.untitled());
     } else {
         m_workspaceButton->setText(texts.error());
     }
@@ -340,7 +378,7 @@ void MainScreen::openWorkspaceMenu() {
     for (const Workspace& workspace : *list) {
         const QString id = toQString(workspace.id);
         const bool active = activeId && *activeId == id;
-        entries.push_back({id, toQString(workspace.name),
+        entries.push_back({id, shownName(workspace),
                            active ? ThemedIcon::icon(QStringLiteral("check_circle"), colors.primary, 18, colors.surface)
                                   : ThemedIcon::icon(QStringLiteral("circle"), colors.onSurfaceVariant, 18),
                            active, false});
@@ -515,7 +553,7 @@ void MainScreen::createCollection() {
     const AppLocalizations& texts = AppLocalizations::current();
     auto* dialog =
         new NameDialog({texts.newCollection(), texts.collectionName(), QString(), texts.cancel(), texts.create()},
-                       QString(), NameDialog::EnterKey::Ignored, NameDialog::BlankName::KeepsOpen, this);
+                       QString(), NameDialog::EnterKey::Confirms, NameDialog::BlankName::KeepsOpen, this);
     dialog->setObjectName(QStringLiteral("newCollectionDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QString id = *workspaceId;
@@ -541,10 +579,10 @@ void MainScreen::openImportDialog() {
     const QString id = *workspaceId;
     try {
         ImportDialog* dialog = ImportDialog::showForWorkspace(id, this);
-        // Connected to this screen, so an answer that arrives after the screen is gone changes nothing.
-        connect(dialog, &ImportDialog::importFinished, this, [this, id](bool imported) {
-            if (imported) {
-                ImportDialog::markWorkspaceListsStale(m_scope, id);
+        // Guarded, so a write that finishes after this screen is gone changes nothing.
+        dialog->setWrittenHandler([screen = QPointer<MainScreen>(this), id] {
+            if (screen) {
+                ImportDialog::markWorkspaceListsStale(screen->m_scope, id);
             }
         });
     } catch (...) {

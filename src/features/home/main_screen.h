@@ -55,6 +55,7 @@ protected:
 private:
     void buildTopBar();
     void buildBody();
+    void addKeyboardShortcuts();
     void applyTheme();
 
     [[nodiscard]] std::optional<QString> activeWorkspaceId() const;

@@ -17,8 +17,9 @@
 
 namespace vantiro {
 
-ResponsePanelDock::ResponsePanelDock(ProviderScope& scope, QWidget* body, QBoxLayout* row, QWidget* divider)
-    : QObject(body), m_scope(scope), m_body(body), m_row(row), m_divider(divider) {
+ResponsePanelDock::ResponsePanelDock(ProviderScope& scope, QWidget* body, QBoxLayout* row, QWidget* workArea,
+                                     QWidget* divider)
+    : QObject(body), m_scope(scope), m_body(body), m_row(row), m_workArea(workArea), m_divider(divider) {
     const AppLocalizations& texts = AppLocalizations::current();
     m_panel = new ResponsePanel(scope, body);
     m_panel->hide();
@@ -62,12 +63,22 @@ ResponsePanelDock::~ResponsePanelDock() {
     }
 }
 
-int ResponsePanelDock::displayedExtent(double size, ResponsePanelPosition position, QSize body) {
-    const double upper = position == ResponsePanelPosition::Right ? body.width() * kRightMaxFraction
-                                                                  : body.height() * kBottomMaxFraction;
+double ResponsePanelDock::upperExtent(ResponsePanelPosition position, QSize body, int kept) {
+    if (position == ResponsePanelPosition::Right) {
+        return std::max(0.0, std::min(body.width() * kRightMaxFraction, double(body.width() - kept)));
+    }
+    return body.height() * kBottomMaxFraction;
+}
+
+int ResponsePanelDock::displayedExtent(double size, ResponsePanelPosition position, QSize body, int kept) {
+    const double upper = upperExtent(position, body, kept);
     // In a body too small for the minimum, the fraction of the body wins: the panel never covers it all.
     const double lower = std::min(kMinimumExtent, upper);
     return static_cast<int>(std::lround(std::clamp(size, lower, std::max(lower, upper))));
+}
+
+int ResponsePanelDock::keptWidth() const {
+    return sidebarEdge() + (m_workArea ? m_workArea->minimumSizeHint().width() : 0);
 }
 
 ResponsePanelPosition ResponsePanelDock::storedPosition() const {
@@ -100,15 +111,20 @@ void ResponsePanelDock::refresh() {
     followStoredSize();
     const std::optional<QString> workspaceId = m_activeId->state();
     SharedHttpResponse tabResponse;
+    bool onRequestTab = false;
+    QString tabId;
     if (workspaceId) {
         if (const std::optional<TabData> active = m_tabs->activeTabFor(*workspaceId)) {
             tabResponse = active->response;
+            onRequestTab = active->type == TabType::Request;
+            tabId = active->id;
         }
     }
     const AsyncValue<SharedHttpResponse>& execution = m_execution->state();
-    // A running send counts too, so that the first send already shows its progress.
-    const bool visible =
-        workspaceId && (tabResponse || execution.isLoading() || (execution.value() && *execution.value()));
+    // A running send counts too, so that the first send already shows its progress. The environment editor and
+    // the settings screen have no response to show; the panel would only hide them.
+    const bool visible = workspaceId && onRequestTab &&
+                         (tabResponse || execution.isLoading() || (execution.value() && *execution.value()));
     if (!visible) {
         if (m_dragging) {
             onDragCancelled();
@@ -117,7 +133,9 @@ void ResponsePanelDock::refresh() {
         layoutPanel();
         return;
     }
-    m_panel->viewerFor(*workspaceId)->setResponse(tabResponse);
+    ResponseBodyView* viewer = m_panel->viewerFor(*workspaceId);
+    viewer->setFilterKey(tabId); // the filter is remembered per tab, so per request
+    viewer->setResponse(tabResponse);
     m_panel->show();
     layoutPanel();
 }
@@ -142,7 +160,14 @@ void ResponsePanelDock::layoutPanel() {
         }
         m_inRow = wantInRow;
     }
-    const int extent = displayedExtent(m_panelSize, position, body);
+    const int extent = displayedExtent(m_panelSize, position, body, keptWidth());
+    // Docked at the bottom, the panel lies over a margin the work area keeps free below its content, so the
+    // content shrinks (and scrolls) instead of being covered.
+    const int reserved = visible && position == ResponsePanelPosition::Bottom ? extent : 0;
+    if (m_workArea && m_workArea->layout() != nullptr &&
+        m_workArea->layout()->contentsMargins().bottom() != reserved) {
+        m_workArea->layout()->setContentsMargins(0, 0, 0, reserved);
+    }
     if (position == ResponsePanelPosition::Right) {
         m_panel->setMinimumHeight(0);
         m_panel->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -184,8 +209,7 @@ void ResponsePanelDock::onDragMoved(QPoint globalPosition, QPoint delta) {
     const QSize body = m_body->size();
     const double along = position == ResponsePanelPosition::Bottom ? delta.y() : delta.x();
     // Dragging towards the work area enlarges the panel.
-    const double upper = position == ResponsePanelPosition::Right ? body.width() * kRightMaxFraction
-                                                                  : body.height() * kBottomMaxFraction;
+    const double upper = upperExtent(position, body, keptWidth());
     const double lower = std::min(kMinimumExtent, upper);
     m_panelSize = std::clamp(m_panelSize - along, lower, std::max(lower, upper));
 

@@ -24,9 +24,11 @@ class ResponsePanel;
 
 /// Places the response panel in the main screen's body and lets the user resize and re-dock it.
 ///
-/// The panel is shown while a send runs or a response exists, or when the active tab keeps one. Docked right it
-/// is the last column of the body's row, at most half the body wide; docked bottom it lies over the lower part
-/// of the body to the right of the sidebar, at most 70 % of its height; never under 150 while the body allows.
+/// The panel belongs to request tabs: it is shown while a request tab is active and a send runs, a response exists,
+/// or the tab keeps one. It shares the work area with the tab's content rather than covering it: docked right it
+/// is the last column of the body's row, at most half the body wide and never so wide that the work area gets less
+/// than its minimum width; docked bottom it takes the lower part of the work area, whose content shrinks above it,
+/// at most 70 % of the body's height. Never under 150 while the body allows.
 /// Dragging its handle resizes it and shows a target for the other place; the size (and a new place) are stored
 /// once, when the drag ends. A cancelled drag stores nothing and returns to the stored size.
 class ResponsePanelDock final : public QObject {
@@ -39,9 +41,10 @@ public:
     static constexpr double kBottomMaxFraction = 0.7;
     static constexpr int kDividerWidth = 4;
 
-    /// `body` is the area below the top bar, `row` its horizontal layout (sidebar, divider, work area), `divider`
-    /// the sidebar's divider, whose right edge is where a bottom panel starts.
-    ResponsePanelDock(ProviderScope& scope, QWidget* body, QBoxLayout* row, QWidget* divider);
+    /// `body` is the area below the top bar, `row` its horizontal layout (sidebar, divider, work area), `workArea`
+    /// the column of tabs and their content, `divider` the sidebar's divider, whose right edge is where a bottom
+    /// panel starts.
+    ResponsePanelDock(ProviderScope& scope, QWidget* body, QBoxLayout* row, QWidget* workArea, QWidget* divider);
     ~ResponsePanelDock() override;
 
     [[nodiscard]] ResponsePanel* panel() const { return m_panel; }
@@ -49,8 +52,9 @@ public:
     [[nodiscard]] double panelSize() const { return m_panelSize; }
     [[nodiscard]] bool isDragging() const { return m_dragging; }
     [[nodiscard]] std::optional<ResponsePanelPosition> hoveredPosition() const { return m_hovered; }
-    /// The extent drawn: clamp(size, 150, W × 0.5) docked right, clamp(size, 150, H × 0.7) docked bottom.
-    [[nodiscard]] static int displayedExtent(double size, ResponsePanelPosition position, QSize body);
+    /// The extent drawn: clamp(size, 150, min(W × 0.5, W − kept)) docked right, clamp(size, 150, H × 0.7) docked
+    /// bottom, where `kept` is the width the rest of the row needs (sidebar and the work area's minimum).
+    [[nodiscard]] static int displayedExtent(double size, ResponsePanelPosition position, QSize body, int kept = 0);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,10 +69,14 @@ private:
     void onDragCancelled();
     [[nodiscard]] ResponsePanelPosition storedPosition() const;
     [[nodiscard]] int sidebarEdge() const;
+    // The width the body keeps beside a right panel: the sidebar and the work area's minimum.
+    [[nodiscard]] int keptWidth() const;
+    [[nodiscard]] static double upperExtent(ResponsePanelPosition position, QSize body, int kept);
 
     ProviderScope& m_scope;
     QPointer<QWidget> m_body;
     QBoxLayout* m_row = nullptr;
+    QPointer<QWidget> m_workArea;
     QPointer<QWidget> m_divider;
     ResponsePanel* m_panel = nullptr;
     DockingTarget* m_bottomTarget = nullptr;

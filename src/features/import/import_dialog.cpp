@@ -8,6 +8,7 @@
 #include "features/import/import_issue_list.h"
 #include "features/import/option_button.h"
 #include "features/import/stat_row.h"
+#include "imports/core/import_parse_exception.h"
 #include "imports/core/import_service.h"
 #include "providers/collection_list.h"
 #include "providers/environment_list.h"
@@ -16,14 +17,17 @@
 #include "widgets/progress_spinner.h"
 #include "widgets/themed_icon.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -95,11 +99,27 @@ QString errorTextOf(const std::exception_ptr& error) {
     }
 }
 
+// A file that cannot be read at all, said in the interface's language where we know what went wrong; the JSON
+// reader's own detail stays as it comes.
+QString parseErrorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ImportParseException& e) {
+        if (const auto& syntax = e.jsonSyntaxError()) {
+            return AppLocalizations::current().invalidJsonFile(qint64(syntax->line), qint64(syntax->column),
+                                                               QString::fromStdString(syntax->detail));
+        }
+        return QString::fromStdString(e.message());
+    } catch (...) {
+        return errorTextOf(std::current_exception());
+    }
+}
+
 } // namespace
 
 struct ImportDialog::ParseOutcome {
     std::shared_ptr<const ImportResult> result; // null when the import failed
-    QString errorText;
+    std::exception_ptr error;
 };
 
 struct ImportDialog::PersistOutcome {
@@ -185,6 +205,10 @@ void ImportDialog::markWorkspaceListsStale(ProviderScope& scope, const QString& 
 
 void ImportDialog::setPickers(Pickers pickers) {
     m_pickers = std::move(pickers);
+}
+
+void ImportDialog::setWrittenHandler(std::function<void()> handler) {
+    m_writtenHandler = std::move(handler);
 }
 
 void ImportDialog::buildOptionsView() {
@@ -373,7 +397,10 @@ void ImportDialog::renderPreview() {
     m_headerIcon->setPixmap(ThemedIcon::pixmap(failed ? QStringLiteral("error") : QStringLiteral("check_circle"),
                                                failed ? colors.error : colors.primary, kHeaderIconSize,
                                                devicePixelRatioF(), colors.surface));
-    m_headerLabel->setText(failed ? texts.importFailed() : texts.importCompletedSuccessfully());
+    // Nothing is written until Import is pressed; the dialog closes once it has been.
+    m_headerLabel->setText(failed       ? texts.importFailed()
+                           : m_persisted ? texts.importCompletedSuccessfully()
+                                         : texts.readyToImport());
 
     for (QWidget* row : m_statRows->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         delete row;
@@ -450,9 +477,16 @@ void ImportDialog::pick(const Picker& picker) {
 
 void ImportDialog::goToTypedPath() {
     const QString path = m_pathField->text().trimmed();
-    if (!path.isEmpty()) {
-        startImport(path);
+    if (path.isEmpty() || m_isLoading || m_result) {
+        return;
     }
+    // A typing mistake is said as such, here, where the path can be corrected.
+    if (!QFileInfo::exists(path)) {
+        m_errorText = AppLocalizations::current().fileNotFound(path);
+        render();
+        return;
+    }
+    startImport(path);
 }
 
 void ImportDialog::startImport(const QString& path) {
@@ -476,9 +510,9 @@ void ImportDialog::startImport(const QString& path) {
     watcher->setFuture(runInBackground<ParseOutcome>([service, filePath, workspaceId] {
         try {
             return ParseOutcome{std::make_shared<const ImportResult>(service->importFromPath(filePath, workspaceId)),
-                                QString()};
+                                nullptr};
         } catch (...) {
-            return ParseOutcome{nullptr, errorTextOf(std::current_exception())};
+            return ParseOutcome{nullptr, std::current_exception()};
         }
     }));
 }
@@ -492,7 +526,7 @@ void ImportDialog::onImportFinished(const ParseOutcome& outcome) {
         m_result = outcome.result;
         renderPreview();
     } else {
-        m_errorText = outcome.errorText;
+        m_errorText = parseErrorText(outcome.error);
     }
     render();
     if (!m_result) {
@@ -522,11 +556,20 @@ void ImportDialog::confirm() {
 
     ImportService* service = &m_service;
     std::shared_ptr<const ImportResult> result = m_result;
-    auto* watcher = new QFutureWatcher<PersistOutcome>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        onPersistFinished(watcher->result());
-    });
+    // The watcher outlives a dialog closed (and deleted) while the write runs, so the written handler still
+    // hears of the finished write.
+    auto* watcher = new QFutureWatcher<PersistOutcome>(QCoreApplication::instance());
+    connect(watcher, &QFutureWatcherBase::finished, watcher,
+            [dialog = QPointer<ImportDialog>(this), handler = m_writtenHandler, watcher] {
+                watcher->deleteLater();
+                const PersistOutcome outcome = watcher->result();
+                if (outcome.written && handler) {
+                    handler();
+                }
+                if (dialog) {
+                    dialog->onPersistFinished(outcome);
+                }
+            });
     watcher->setFuture(runInBackground<PersistOutcome>([service, result, lease] {
         PersistOutcome outcome;
         try {
@@ -549,6 +592,7 @@ void ImportDialog::onPersistFinished(const PersistOutcome& outcome) {
     m_isLoading = false;
     if (outcome.written) {
         m_persisted = true;
+        renderPreview();
         accept();
         return;
     }

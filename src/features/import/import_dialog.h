@@ -56,6 +56,10 @@ public:
 
     void setPickers(Pickers pickers);
 
+    /// Called on this thread each time a write of the result has finished, also when the dialog was cancelled
+    /// (or has gone) while it ran: the data is in the file either way, so whatever shows it must reload.
+    void setWrittenHandler(std::function<void()> handler);
+
     [[nodiscard]] const QString& workspaceId() const { return m_workspaceId; }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] const ImportResult* result() const { return m_result.get(); }
@@ -97,6 +101,7 @@ private:
     bool m_persisting = false;
     bool m_persisted = false;
     bool m_closed = false;
+    std::function<void()> m_writtenHandler;
 
     QVBoxLayout* m_frame = nullptr;
     QWidget* m_progressView = nullptr;

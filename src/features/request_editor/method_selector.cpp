@@ -1,9 +1,11 @@
 #include "features/request_editor/method_selector.h"
 
+#include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "widgets/method_badge.h"
 #include "widgets/themed_icon.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -21,6 +23,7 @@ namespace {
 constexpr int kHeight = 34;
 constexpr int kInnerPadding = 8;
 constexpr int kChevronSize = 16;
+constexpr int kChevronGap = 2;
 constexpr int kEntryHeight = 30;
 
 QString methodText(HttpMethod method) {
@@ -98,13 +101,12 @@ void MethodSelector::setMethod(HttpMethod method) {
 
 QSize MethodSelector::sizeHint() const {
     // As wide as the widest method, so the URL field does not move when the method changes.
-    int widest = 0;
+    const QFontMetricsF metrics(MethodBadge::badgeFont(font(), kBadgeFontSize));
+    qreal widest = 0;
     for (const HttpMethod method : kAllHttpMethods) {
-        widest = std::max(
-            widest,
-            MethodBadge::badgeSize(methodText(method), font(), kBadgeFontSize, kBadgeHeight, kBadgePadding).width());
+        widest = std::max(widest, metrics.horizontalAdvance(methodText(method)));
     }
-    return {kInnerPadding + widest + 4 + kChevronSize + kInnerPadding, kHeight};
+    return {kInnerPadding + qCeil(widest) + kChevronGap + kChevronSize + kInnerPadding, kHeight};
 }
 
 void MethodSelector::openMenu() {
@@ -142,13 +144,17 @@ void MethodSelector::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(QPen(hasFocus() ? colors.primary : colors.outline, 1));
     painter.drawPath(path);
 
+    // The method in its colour with the arrow right after it: the field reads as one control, not a badge with an
+    // arrow somewhere to its right.
     const QString text = methodText(m_method);
-    const QSize size = MethodBadge::badgeSize(text, font(), kBadgeFontSize, kBadgeHeight, kBadgePadding);
-    MethodBadge::paintBadge(&painter, QRect(QPoint(kInnerPadding, (height() - size.height()) / 2), size), text, font(),
-                            kBadgeFontSize);
+    const QFont textFont = MethodBadge::badgeFont(font(), kBadgeFontSize);
+    const qreal textWidth = QFontMetricsF(textFont).horizontalAdvance(text);
+    painter.setFont(textFont);
+    painter.setPen(AppColors::readableOn(AppColors::methodColor(text), colors.surface));
+    painter.drawText(QRectF(kInnerPadding, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text);
     const QPixmap chevron =
         ThemedIcon::pixmap(QStringLiteral("chevron_down"), colors.onSurfaceVariant, kChevronSize, devicePixelRatioF());
-    painter.drawPixmap(width() - kInnerPadding - kChevronSize, (height() - kChevronSize) / 2, chevron);
+    painter.drawPixmap(kInnerPadding + qCeil(textWidth) + kChevronGap, (height() - kChevronSize) / 2, chevron);
 }
 
 void MethodSelector::mousePressEvent(QMouseEvent* event) {

@@ -2,17 +2,14 @@
 
 #include "core/utils/variable_resolver.h"
 
+#include <QSet>
+
 #include <utility>
 #include <vector>
 
 namespace vantiro::query_rows {
 
 namespace {
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
-}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') {
@@ -45,25 +42,6 @@ QString baseOf(const QString& url) {
 
 } // namespace
 
-std::string formEncode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (isUnreserved(c)) {
-            out.push_back(ch);
-        } else if (c == ' ') {
-            out.push_back('+');
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0x0F]);
-        }
-    }
-    return out;
-}
-
 std::string formDecode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -79,6 +57,36 @@ std::string formDecode(std::string_view text) {
         }
     }
     return out;
+}
+
+HeaderRows mergeIntoRows(const QString& url, const HeaderRows& current) {
+    HeaderRows parsed = fromUrl(url);
+    if (parsed.size() == 1 && parsed.front().key.isEmpty()) {
+        parsed.clear();
+    }
+    QSet<QString> parsedKeys;
+    for (const HeaderRow& row : parsed) {
+        parsedKeys.insert(row.key);
+    }
+    HeaderRows rows;
+    qsizetype next = 0;
+    for (const HeaderRow& row : current) {
+        if (row.key.isEmpty()) {
+            continue;
+        }
+        if (!row.enabled && !parsedKeys.contains(row.key)) {
+            rows.push_back(row);
+        } else if (row.enabled && next < parsed.size()) {
+            rows.push_back(parsed[next++]);
+        }
+    }
+    for (; next < parsed.size(); ++next) {
+        rows.push_back(parsed[next]);
+    }
+    if (rows.isEmpty()) {
+        rows.push_back(HeaderRow{});
+    }
+    return rows;
 }
 
 HeaderRows fromUrl(const QString& url) {

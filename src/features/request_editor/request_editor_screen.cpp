@@ -6,15 +6,24 @@
 #include "domain/entities/header.h"
 #include "domain/entities/request_version.h"
 #include "domain/repositories/request_repository.h"
+#include "core/i18n/tool_texts.h"
+#include "features/request_editor/curl_paste_controller.h"
 #include "features/request_editor/method_selector.h"
 #include "features/request_editor/query_rows.h"
 #include "providers/provider_scope.h"
 #include "providers/repository_providers.h"
 #include "providers/version_list.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/request_path_bar.h"
 #include "widgets/themed_icon.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QShortcut>
+#include <QToolButton>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
@@ -42,6 +51,7 @@ constexpr int kUrlFontPixelSize = 13;
 constexpr int kBodyFontPixelSize = 13;
 constexpr int kSendIconSize = 16;
 constexpr int kPageMargin = 12;
+constexpr int kUrlMinimumWidth = 320;
 
 QFont monospaced(int pixelSize) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -64,8 +74,11 @@ QScrollArea* tablePage(HeaderTable* table, QWidget* parent) {
     return area;
 }
 
+// "None" stores no body. Every other kind keeps its text: the kinds this editor cannot edit yet (text,
+// XML, forms, GraphQL, a file, a kind it does not know) go back exactly as they were loaded, so an
+// edit of the URL or a header never throws an imported body away.
 std::optional<std::string> bodyToStore(BodyType type, const QString& text) {
-    return type == BodyType::json ? std::optional<std::string>(text.toStdString()) : std::nullopt;
+    return type == BodyType::none ? std::nullopt : std::optional<std::string>(text.toStdString());
 }
 
 } // namespace
@@ -122,6 +135,7 @@ void RequestEditorScreen::buildEditor() {
     column->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, 0);
     column->setSpacing(8);
 
+    column->addWidget(new RequestPathBar(m_scope, m_workspaceId, m_requestId, m_editorPage));
     auto* bar = new QHBoxLayout();
     bar->setSpacing(8);
     m_methodSelector = new MethodSelector(m_editorPage);
@@ -134,6 +148,8 @@ void RequestEditorScreen::buildEditor() {
     m_urlField->setPlaceholderText(texts.urlHint());
     m_urlField->setFont(monospaced(kUrlFontPixelSize));
     m_urlField->setFixedHeight(kBarHeight);
+    // What the editor keeps however the window is shared (a response panel docked beside it is narrowed first).
+    m_urlField->setMinimumWidth(kUrlMinimumWidth);
     connect(m_urlField, &QLineEdit::textChanged, this, &RequestEditorScreen::onUrlEdited);
     bar->addWidget(m_urlField, 1);
 
@@ -145,9 +161,11 @@ void RequestEditorScreen::buildEditor() {
     m_sendButton->setIconSize(QSize(kSendIconSize, kSendIconSize));
     // Enter in the URL field does not send: only the button does.
     m_sendButton->setAutoDefault(false);
-    connect(m_sendButton, &QPushButton::clicked, this, &RequestEditorScreen::send);
+    connect(m_sendButton, &QPushButton::clicked, this, [this] { isSending() ? cancelSend() : send(); });
     bar->addWidget(m_sendButton);
     column->addLayout(bar);
+    buildTools(m_editorPage, column);
+    bar->addWidget(m_moreButton);
 
     m_sections = new QTabWidget(m_editorPage);
     m_sections->setObjectName(QStringLiteral("requestSectionsTabWidget"));
@@ -280,12 +298,18 @@ void RequestEditorScreen::save() {
         return;
     }
     m_dirty = false;
-    if (m_loadFailed) {
+    if (m_loadFailed || m_requestGone) {
         return;
     }
     try {
         RequestRepository& repository = requestRepositoryProvider();
         const std::string requestId = m_requestId.toStdString();
+        // Deleted while its tab was open (alone, or with its folder or collection): writing the edit would create a
+        // version and headers of a request that no longer exists.
+        if (!repository.getById(requestId)) {
+            m_requestGone = true;
+            return;
+        }
         std::vector<Header> headers;
         headers.reserve(static_cast<size_t>(m_headerRows.size()));
         for (const HeaderRow& row : m_headerRows) {
@@ -324,6 +348,13 @@ void RequestEditorScreen::onUrlEdited(const QString& text) {
         return;
     }
     m_url = text;
+    // The table follows the URL as it is typed, so its next edit starts from this URL rather than from the rows
+    // read when the request opened (which would put back a query the user has since changed).
+    const HeaderRows rows = query_rows::mergeIntoRows(m_url, m_queryRows);
+    if (rows != m_queryRows) {
+        m_queryRows = rows;
+        m_paramsTable->setRows(m_queryRows);
+    }
     scheduleSave();
 }
 
@@ -366,7 +397,10 @@ void RequestEditorScreen::onQueryRowsChanged(HeaderRows rows) {
     m_queryRows = std::move(rows);
     m_url = query_rows::applyToUrl(m_url, m_queryRows);
     if (m_urlField->text() != m_url) {
+        // Rewritten in place, so a cursor left in the URL stays where it was.
+        const int cursor = m_urlField->cursorPosition();
         m_urlField->setText(m_url);
+        m_urlField->setCursorPosition(std::min(cursor, int(m_url.size())));
     }
     m_paramsTable->setRows(m_queryRows);
     scheduleSave();
@@ -382,6 +416,8 @@ void RequestEditorScreen::onHeaderRowsChanged(HeaderRows rows) {
 }
 
 void RequestEditorScreen::send() {
+    // A send started over a running one replaces it.
+    cancelSend();
     HttpService::Request request;
     request.method = std::string(toValue(m_method));
     request.url = m_url.toStdString();
@@ -402,6 +438,7 @@ void RequestEditorScreen::send() {
     request.body = bodyToStore(m_bodyType, m_bodyText);
     request.bodyType = std::string(toValue(m_bodyType));
     request.followRedirects = m_followRedirects;
+    request.cancelFlag = std::make_shared<std::atomic<bool>>(false);
     if (const VariableMap* variables = m_variables->state().shownValue()) {
         for (const auto& [name, value] : *variables) {
             request.variables[name] = value;
@@ -413,10 +450,15 @@ void RequestEditorScreen::send() {
     ProviderScope* scope = &m_scope;
     const QString workspaceId = m_workspaceId;
     const QString tabId = QStringLiteral("request_") + m_requestId;
+    const auto flag = request.cancelFlag;
+    QPointer<RequestEditorScreen> self(this);
     try {
         m_scriptSends->send(*m_execution, m_workspaceId, m_requestId, std::move(request),
                             {m_preRequestScript.toStdString(), m_postResponseScript.toStdString(), m_testsScript.toStdString()},
-                            [scope, workspaceId, tabId](const SharedHttpResponse& response) {
+                            [scope, workspaceId, tabId, self, flag](const SharedHttpResponse& response) {
+            if (self && self->m_sendCancelFlag == flag) {
+                self->setSending(nullptr);
+            }
             if (!response) {
                 return;
             }
@@ -424,6 +466,7 @@ void RequestEditorScreen::send() {
                 tabs->updateTabResponse(workspaceId, tabId, response);
             }
         });
+        setSending(flag);
     } catch (...) {
         UnhandledErrorHandler::report(std::current_exception());
     }
@@ -438,7 +481,7 @@ void RequestEditorScreen::changeEvent(QEvent* event) {
 
 void RequestEditorScreen::applyTheme() {
     const ColorScheme& colors = AppTheme::current().colors();
-    m_sendButton->setIcon(ThemedIcon::icon(QStringLiteral("play"), colors.onPrimary, kSendIconSize));
+    showSendButton();
     const QString chipStyle =
         QStringLiteral("QPushButton[kind=\"chip\"] { background-color: transparent; color: %1; border: 1px solid %2;"
                        " border-radius: 8px; padding: 4px 14px; min-height: 18px; }"
@@ -450,6 +493,123 @@ void RequestEditorScreen::applyTheme() {
     if (m_bodyPage->styleSheet() != chipStyle) {
         m_bodyPage->setStyleSheet(chipStyle);
     }
+}
+
+// The everyday tools live apart from loading and saving: the curl paste note under the URL bar, the menu with
+// "Copy as curl", and the keyboard shortcuts of the editor.
+void RequestEditorScreen::buildTools(QWidget* page, QVBoxLayout* column) {
+    const ToolTexts& texts = ToolTexts::current();
+    auto* note = new QLabel(page);
+    column->addWidget(note);
+    m_curlPaste = new CurlPasteController(
+        m_urlField, note, [this] { return fields(); }, [this](const RequestFields& f) { applyFields(f); }, this);
+
+    m_moreButton = new QToolButton(page);
+    m_moreButton->setObjectName(QStringLiteral("requestMoreToolButton"));
+    m_moreButton->setToolTip(texts.moreActions);
+    m_moreButton->setText(QStringLiteral("\u22EF"));
+    m_moreButton->setFixedHeight(kBarHeight);
+    m_moreButton->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(m_moreButton);
+    menu->setObjectName(QStringLiteral("requestMoreMenu"));
+    QAction* copy = menu->addAction(texts.copyAsCurl);
+    copy->setObjectName(QStringLiteral("copyAsCurlAction"));
+    connect(copy, &QAction::triggered, this, [this] {
+        QApplication::clipboard()->setText(CurlRequest::print(fields(), nullptr));
+    });
+    QAction* copyResolved = menu->addAction(texts.copyAsCurlResolved);
+    copyResolved->setObjectName(QStringLiteral("copyAsCurlResolvedAction"));
+    connect(copyResolved, &QAction::triggered, this, [this] {
+        VariableResolver::Variables variables;
+        if (const VariableMap* shown = m_variables->state().shownValue()) {
+            for (const auto& [name, value] : *shown) {
+                variables[name] = value;
+            }
+        }
+        QApplication::clipboard()->setText(CurlRequest::print(fields(), &variables));
+    });
+    m_moreButton->setMenu(menu);
+
+    // Window-wide, but a shortcut of a hidden page (another tab's editor) never fires.
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* sendShortcut = new QShortcut(keys, this);
+        sendShortcut->setContext(Qt::WindowShortcut);
+        connect(sendShortcut, &QShortcut::activated, this, [this] {
+            if (!m_loading) {
+                send();
+            }
+        });
+    }
+    auto* urlShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    urlShortcut->setContext(Qt::WindowShortcut);
+    connect(urlShortcut, &QShortcut::activated, this, &RequestEditorScreen::focusUrl);
+    // Enabled only while a send runs, so Escape keeps its other uses (closing a find bar, a menu) otherwise.
+    m_cancelShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_cancelShortcut->setObjectName(QStringLiteral("cancelSendShortcut"));
+    m_cancelShortcut->setContext(Qt::WindowShortcut);
+    m_cancelShortcut->setEnabled(false);
+    connect(m_cancelShortcut, &QShortcut::activated, this, &RequestEditorScreen::cancelSend);
+}
+
+RequestFields RequestEditorScreen::fields() const {
+    return RequestFields{m_method, m_url, m_headerRows, m_bodyText, m_bodyType, m_followRedirects};
+}
+
+void RequestEditorScreen::applyFields(const RequestFields& fields) {
+    m_method = fields.method;
+    m_url = fields.url;
+    m_headerRows = fields.headers;
+    if (m_headerRows.isEmpty()) {
+        m_headerRows.push_back(HeaderRow{});
+    }
+    m_bodyText = fields.bodyText;
+    m_bodyType = fields.bodyType;
+    m_followRedirects = fields.followRedirects;
+    m_queryRows = query_rows::fromUrl(m_url);
+    m_methodSelector->setMethod(m_method);
+    if (m_urlField->text() != m_url) {
+        m_urlField->setText(m_url);
+    }
+    if (m_bodyField->toPlainText() != m_bodyText) {
+        m_bodyField->setPlainText(m_bodyText);
+    }
+    m_paramsTable->setRows(m_queryRows);
+    m_headersTable->setRows(m_headerRows);
+    showBodyType();
+    scheduleSave();
+}
+
+void RequestEditorScreen::cancelSend() {
+    if (m_sendCancelFlag) {
+        try {
+            httpServiceProvider().cancel(m_sendCancelFlag);
+        } catch (...) {
+            UnhandledErrorHandler::report(std::current_exception());
+        }
+    }
+}
+
+void RequestEditorScreen::focusUrl() {
+    m_urlField->setFocus(Qt::ShortcutFocusReason);
+    m_urlField->selectAll();
+}
+
+void RequestEditorScreen::setSending(std::shared_ptr<std::atomic<bool>> flag) {
+    const bool was = isSending();
+    m_sendCancelFlag = std::move(flag);
+    m_cancelShortcut->setEnabled(isSending());
+    showSendButton();
+    if (was != isSending()) {
+        emit sendingChanged(isSending());
+    }
+}
+
+void RequestEditorScreen::showSendButton() {
+    const AppLocalizations& texts = AppLocalizations::current();
+    const ColorScheme& colors = AppTheme::current().colors();
+    m_sendButton->setText(isSending() ? texts.cancel() : texts.send());
+    m_sendButton->setIcon(isSending() ? QIcon()
+                                      : ThemedIcon::icon(QStringLiteral("play"), colors.onPrimary, kSendIconSize));
 }
 
 } // namespace vantiro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/body_type.h"
+#include "features/request_editor/curl_request.h"
 #include "domain/entities/http_method.h"
 #include "providers/active_environment_variables.h"
 #include "providers/http_execution.h"
@@ -13,7 +14,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+
+class QLabel;
 class QLineEdit;
+class QShortcut;
+class QToolButton;
+class QVBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
@@ -21,6 +29,7 @@ class QTabWidget;
 
 namespace vantiro {
 
+class CurlPasteController;
 class MethodSelector;
 class ProviderScope;
 class ScriptsTab;
@@ -60,6 +69,19 @@ public:
     // Sends the request as it stands, saved or not, with the active environment's variables.
     void send();
 
+    // Everyday tools: what the fields hold, filling them at once (a pasted curl command, its undo), cancelling
+    // this editor's running send, and the URL field's focus. Ctrl+Enter sends, Ctrl+L goes to the URL and Escape
+    // cancels while a send runs; the Send button becomes Cancel meanwhile.
+    [[nodiscard]] RequestFields fields() const;
+    void applyFields(const RequestFields& fields);
+    [[nodiscard]] bool isSending() const { return m_sendCancelFlag != nullptr; }
+    void cancelSend();
+    void focusUrl();
+    [[nodiscard]] CurlPasteController* curlPaste() const { return m_curlPaste; }
+
+signals:
+    void sendingChanged(bool sending);
+
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -83,6 +105,9 @@ private:
     void buildScriptTabs();
     void loadScripts();
     void saveScripts();
+    void buildTools(QWidget* page, QVBoxLayout* column);
+    void setSending(std::shared_ptr<std::atomic<bool>> flag);
+    void showSendButton();
 
     ProviderScope& m_scope;
     QString m_workspaceId;
@@ -105,6 +130,8 @@ private:
     // Set when the request could not be read: the editor then shows defaults, and writing those over the
     // stored version would destroy it, so nothing is saved.
     bool m_loadFailed = false;
+    // Set once a save finds the request deleted; the pending edit is dropped and nothing is stored again.
+    bool m_requestGone = false;
     QTimer m_saveTimer;
 
     QStackedWidget* m_stack = nullptr;
@@ -127,6 +154,11 @@ private:
     bool m_scriptsDirty = false;
     ScriptsTab* m_scriptsTab = nullptr;
     TestsTab* m_testsTab = nullptr;
+    CurlPasteController* m_curlPaste = nullptr;
+    QToolButton* m_moreButton = nullptr;
+    QShortcut* m_cancelShortcut = nullptr;
+    // Set while this editor's send runs; the flag the service watches.
+    std::shared_ptr<std::atomic<bool>> m_sendCancelFlag;
 };
 
 } // namespace vantiro

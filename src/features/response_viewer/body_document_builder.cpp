@@ -29,14 +29,13 @@ public:
         // Allocated at its final size up front, so loading never reallocates.
         const int options = size > std::size_t{0x7FFFFFFF} ? QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE
                                                            : QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT;
-        m_loader = reinterpret_cast<ScintillaLoader*>(factory.SendScintilla(
-            QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(size), static_cast<long>(options)));
+        m_loader = scintilla_loader::create(factory, size, options);
     }
     DocumentFiller(const DocumentFiller&) = delete;
     DocumentFiller& operator=(const DocumentFiller&) = delete;
     ~DocumentFiller() {
         if (m_loader != nullptr) {
-            m_loader->Release();
+            scintilla_loader::release(*m_loader);
         }
     }
 
@@ -90,7 +89,7 @@ private:
     void append(std::string_view text) {
         for (std::size_t offset = 0; offset < text.size(); offset += kLoadChunk) {
             const std::string_view chunk = text.substr(offset, kLoadChunk);
-            m_loader->AddData(chunk.data(), static_cast<std::ptrdiff_t>(chunk.size()));
+            scintilla_loader::addData(*m_loader, chunk.data(), static_cast<std::ptrdiff_t>(chunk.size()));
             // Pieces of one text are cut at the same places every time, so combining their hashes fingerprints
             // the whole text.
             m_hash = (m_hash * 0x100000001B3ULL) ^ std::hash<std::string_view>{}(chunk);
@@ -110,9 +109,10 @@ private:
 } // namespace
 
 PreparedBody BodyDocumentBuilder::build(const HttpResponse& response, QsciScintillaBase& factory,
-                                        const std::function<bool()>& cancelled) {
+                                        const std::function<bool()>& cancelled, bool raw) {
     PreparedBody prepared;
     prepared.formattedOn = QThread::currentThread();
+    prepared.raw = raw;
     const std::string_view body = response.body ? std::string_view(*response.body) : std::string_view();
     const ContentType type = detectContentType(response.headers, body);
     prepared.language = codeLanguageFor(type);
@@ -122,7 +122,7 @@ PreparedBody BodyDocumentBuilder::build(const HttpResponse& response, QsciScinti
 
     // Valid JSON is streamed from the pretty-printer straight into the document: the formatted text never
     // exists as a whole beside the document. The output is what formatBody gives, chunk by chunk.
-    if (type == ContentType::json && !body.empty()) {
+    if (type == ContentType::json && !body.empty() && !raw) {
         std::size_t formattedSize = 0;
         if (JsonPrettyPrinter::measure(body, formattedSizeLimit(body.size()), formattedSize) ==
             JsonPrettyPrinter::Outcome::formatted) {
@@ -147,7 +147,7 @@ PreparedBody BodyDocumentBuilder::build(const HttpResponse& response, QsciScinti
     // Bodies shown as received are loaded from the response itself, without a copy.
     std::string formatted;
     std::string_view text = body;
-    if (type == ContentType::html || type == ContentType::xml) {
+    if ((type == ContentType::html || type == ContentType::xml) && !raw) {
         formatted = formatBody(body, type);
         text = formatted;
     }

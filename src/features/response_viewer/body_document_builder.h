@@ -28,6 +28,8 @@ struct PreparedBody {
     bool linesBroken = false;
     /// The thread that detected and formatted the body.
     QThread* formattedOn = nullptr;
+    /// Loaded as received, not reformatted.
+    bool raw = false;
 };
 
 /// Builds the code view's document for a response body. Everything here runs on a worker thread: detection,
@@ -42,8 +44,9 @@ public:
 
     /// `factory` must outlive the call (it creates the loader; nothing else of it is touched). `cancelled` is
     /// asked between steps; once it answers true the result has an empty document.
+    /// `raw` loads the body exactly as received, highlighted but never reformatted.
     [[nodiscard]] static PreparedBody build(const HttpResponse& response, QsciScintillaBase& factory,
-                                            const std::function<bool()>& cancelled);
+                                            const std::function<bool()>& cancelled, bool raw = false);
 };
 
 } // namespace vantiro

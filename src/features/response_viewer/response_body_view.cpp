@@ -1,6 +1,13 @@
 #include "features/response_viewer/response_body_view.h"
 
 #include "core/i18n/app_localizations.h"
+#include "core/i18n/tool_texts.h"
+#include "core/utils/byte_size.h"
+#include "core/utils/response_file_name.h"
+#include "features/response_viewer/response_actions_bar.h"
+#include "features/response_viewer/response_filter_bar.h"
+#include "features/response_viewer/response_find_bar.h"
+#include "widgets/transient_message.h"
 #include "core/theme/app_theme.h"
 #include "features/response_viewer/response_code_view.h"
 #include "features/response_viewer/response_script_results.h"
@@ -12,7 +19,13 @@
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QShortcut>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +45,8 @@ namespace {
 // Prepared bodies kept for switching back to a tab: the shown one and the few before it.
 constexpr std::size_t kCachedBodies = 3;
 constexpr int kEmptyIconSize = 56;
+// Wrapping lays out every line of the document at once; beyond this it would stall the window.
+constexpr std::size_t kMaxWrappedBytes = std::size_t{4} << 20;
 
 QLabel* makeCentredLabel(const QString& text, const QString& objectName, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -159,7 +174,10 @@ void ResponseBodyView::buildUi() {
     m_bodyStack->addWidget(m_emptyBodyLabel);
     m_codeView = new ResponseCodeView(m_bodyStack);
     m_bodyStack->addWidget(m_codeView);
-    m_tabs->addTab(m_bodyStack, texts.body());
+    auto* bodyPage = new QWidget(m_tabs);
+    bodyPage->setObjectName(QStringLiteral("responseBodyPage"));
+    buildTools(bodyPage);
+    m_tabs->addTab(bodyPage, texts.body());
 
     m_headersStack = new QStackedWidget(m_tabs);
     m_headersStack->setObjectName(QStringLiteral("headersStackedWidget"));
@@ -236,6 +254,8 @@ void ResponseBodyView::refresh() {
 void ResponseBodyView::showLoading() {
     m_state = State::Loading;
     m_shown.reset();
+    m_filtered.reset();
+    m_filterBar->setResponse(nullptr);
     m_bodyReady = false;
     m_loadingArea->show();
     m_emptyArea->hide();
@@ -248,6 +268,8 @@ void ResponseBodyView::showLoading() {
 void ResponseBodyView::showNoResponse() {
     m_state = State::NoResponse;
     m_shown.reset();
+    m_filtered.reset();
+    m_filterBar->setResponse(nullptr);
     m_bodyReady = false;
     m_loadingArea->hide();
     m_emptyArea->show();
@@ -273,11 +295,14 @@ void ResponseBodyView::showResponse(const SharedHttpResponse& response) {
     }
     showHeaders(*response);
     m_scriptResults->show(m_scriptSends->reportFor(response.get()));
+    showSize(*response);
     if (response != m_shown) {
         m_shown = response;
+        m_filtered.reset();
         showBody(response);
+        m_filterBar->setResponse(response);
     } else if (!m_bodyReady) {
-        showBody(response);
+        showBody(bodySource());
     }
 }
 
@@ -331,14 +356,15 @@ void ResponseBodyView::startPreparing(const SharedHttpResponse& response) {
             new QsciScintillaBase(), [](QsciScintillaBase* factory) { factory->deleteLater(); });
     }
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    m_pending.push_back({response, cancelled});
+    m_pending.push_back({response, cancelled, m_raw});
 
     QPointer<ResponseBodyView> self(this);
-    (void)QtConcurrent::run([self, response, cancelled, factory = m_loaderFactory]() mutable {
+    (void)QtConcurrent::run([self, response, cancelled, factory = m_loaderFactory, raw = m_raw]() mutable {
         // A response that nobody but this work holds any more (replaced in its tab and no longer shown) is not
         // worth finishing.
         const auto abandoned = [&response, &cancelled] { return cancelled->load() || response.use_count() <= 1; };
-        auto prepared = std::make_shared<PreparedBody>(BodyDocumentBuilder::build(*response, *factory, abandoned));
+        auto prepared =
+            std::make_shared<PreparedBody>(BodyDocumentBuilder::build(*response, *factory, abandoned, raw));
         QCoreApplication* application = QCoreApplication::instance();
         if (application == nullptr) {
             return;
@@ -356,13 +382,13 @@ void ResponseBodyView::startPreparing(const SharedHttpResponse& response) {
 }
 
 void ResponseBodyView::onPrepared(const SharedHttpResponse& response, PreparedBody prepared) {
-    std::erase_if(m_pending, [&response](const PendingBody& pending) {
+    std::erase_if(m_pending, [&response, &prepared](const PendingBody& pending) {
         const SharedHttpResponse locked = pending.response.lock();
-        return !locked || locked == response;
+        return !locked || (locked == response && pending.raw == prepared.raw);
     });
     if (!prepared.document) {
         // Cancelled; if it is wanted again after all, start over.
-        if (response == m_shown && !m_bodyReady) {
+        if (response == bodySource() && prepared.raw == m_raw && !m_bodyReady) {
             startPreparing(response);
         }
         return;
@@ -376,6 +402,7 @@ void ResponseBodyView::onPrepared(const SharedHttpResponse& response, PreparedBo
     body.textSize = prepared.textSize;
     body.textHash = prepared.textHash;
     body.linesBroken = prepared.linesBroken;
+    body.raw = prepared.raw;
     // An equal text in the same language reuses the document already made for it (and its highlighting).
     const auto same = std::find_if(m_cache.begin(), m_cache.end(), [&body](const CachedBody& other) {
         return other.document && other.language == body.language && other.textSize == body.textSize &&
@@ -397,7 +424,7 @@ void ResponseBodyView::onPrepared(const SharedHttpResponse& response, PreparedBo
         m_cache.erase(victim);
         releaseInBackground(std::move(document));
     }
-    if (response == m_shown) {
+    if (response == bodySource() && body.raw == m_raw) {
         display(m_cache.back());
     }
 }
@@ -407,6 +434,8 @@ void ResponseBodyView::display(const CachedBody& body) {
     m_bodyStack->setCurrentWidget(m_codeView);
     m_brokenLinesLabel->setVisible(body.linesBroken);
     m_bodyReady = true;
+    m_actionsBar->setWrapAvailable(body.textSize <= kMaxWrappedBytes);
+    m_findBar->documentChanged();
     emit bodyShown();
 }
 
@@ -425,7 +454,7 @@ void ResponseBodyView::forgetExpired() {
 const ResponseBodyView::CachedBody* ResponseBodyView::cached(const HttpResponse* response) const {
     for (const CachedBody& body : m_cache) {
         const SharedHttpResponse locked = body.response.lock();
-        if (locked && locked.get() == response) {
+        if (locked && locked.get() == response && body.raw == m_raw) {
             return &body;
         }
     }
@@ -433,10 +462,147 @@ const ResponseBodyView::CachedBody* ResponseBodyView::cached(const HttpResponse*
 }
 
 bool ResponseBodyView::isPending(const HttpResponse* response) const {
-    return std::any_of(m_pending.begin(), m_pending.end(), [response](const PendingBody& pending) {
+    return std::any_of(m_pending.begin(), m_pending.end(), [this, response](const PendingBody& pending) {
         const SharedHttpResponse locked = pending.response.lock();
-        return locked && locked.get() == response && !pending.cancelled->load();
+        return locked && locked.get() == response && pending.raw == m_raw && !pending.cancelled->load();
     });
+}
+
+// The tools around the body live apart from showing it: they only choose what it shows (raw or pretty, the
+// filter's result) and act on the response shown.
+void ResponseBodyView::buildTools(QWidget* bodyPage) {
+    auto* column = new QVBoxLayout(bodyPage);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_actionsBar = new ResponseActionsBar(bodyPage);
+    column->addWidget(m_actionsBar);
+    m_findBar = new ResponseFindBar(m_codeView, [this] { return shownDocument(); }, bodyPage);
+    column->addWidget(m_findBar);
+    column->addWidget(m_bodyStack, 1);
+    m_filterBar = new ResponseFilterBar(bodyPage);
+    column->addWidget(m_filterBar);
+
+    connect(m_actionsBar, &ResponseActionsBar::rawToggled, this, [this](bool raw) {
+        m_raw = raw;
+        if (const SharedHttpResponse& source = bodySource()) {
+            showBody(source);
+        }
+    });
+    connect(m_actionsBar, &ResponseActionsBar::wrapToggled, this, [this](bool wrap) {
+        m_codeView->setWrapMode(wrap ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    });
+    connect(m_actionsBar, &ResponseActionsBar::copyRequested, this, [this] {
+        if (m_shown && m_shown->body) {
+            QApplication::clipboard()->setText(QString::fromStdString(*m_shown->body));
+            TransientMessage::show(this, ToolTexts::current().copied);
+        }
+    });
+    connect(m_actionsBar, &ResponseActionsBar::saveRequested, this, &ResponseBodyView::saveBody);
+    connect(m_filterBar, &ResponseFilterBar::filtered, this, &ResponseBodyView::showFiltered);
+    connect(m_filterBar, &ResponseFilterBar::cleared, this, [this] { showFiltered(nullptr); });
+    connect(m_filterBar, &ResponseFilterBar::expressionEdited, this, [this](const QString& expression) {
+        m_filterExpressions.insert(m_filterKey, expression);
+    });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, this, &ResponseBodyView::openFind);
+}
+
+void ResponseBodyView::showSize(const HttpResponse& response) {
+    const ToolTexts& texts = ToolTexts::current();
+    const char separator = texts.decimalPoint.isEmpty() ? '.' : texts.decimalPoint.at(0).toLatin1();
+    const std::size_t decoded = response.rawBody ? response.rawBody->size() : response.body ? response.body->size() : 0;
+    if (response.statusCode == 0) {
+        m_statusBar->setSize(QString(), QString());
+        return;
+    }
+    const auto received = response.receivedBytes > 0 ? static_cast<std::uint64_t>(response.receivedBytes) : decoded;
+    const QString shown = QString::fromStdString(formatByteSize(received, separator));
+    const QString tooltip = received == decoded ? QString()
+                                                : texts.sizeTooltip.arg(shown, QString::fromStdString(
+                                                                                   formatByteSize(decoded, separator)));
+    m_statusBar->setSize(shown, tooltip);
+    // The filter is offered for bodies that look like JSON; the detection of the shown body decides the rest.
+    const std::string_view body = response.body ? std::string_view(*response.body) : std::string_view();
+    const auto first = body.find_first_not_of(" \t\r\n");
+    bool json = first != std::string_view::npos && (body[first] == '{' || body[first] == '[');
+    for (const auto& [name, value] : response.headers) {
+        if (name == "content-type" && value.find("json") != std::string::npos) {
+            json = true;
+        }
+    }
+    m_filterBar->setVisible(json);
+}
+
+void ResponseBodyView::showFiltered(SharedHttpResponse result) {
+    if (result == m_filtered) {
+        return;
+    }
+    m_filtered = std::move(result);
+    if (const SharedHttpResponse& source = bodySource()) {
+        showBody(source);
+    }
+}
+
+void ResponseBodyView::setFilterKey(const QString& key) {
+    if (key == m_filterKey) {
+        return;
+    }
+    m_filterKey = key;
+    m_filterBar->setExpression(m_filterExpressions.value(key));
+}
+
+void ResponseBodyView::openFind() {
+    if (m_state != State::Response || !isVisible()) {
+        return;
+    }
+    m_tabs->setCurrentIndex(0);
+    m_findBar->open(m_codeView->hasSelectedText() ? m_codeView->selectedText() : QString());
+}
+
+std::shared_ptr<ScintillaDocument> ResponseBodyView::shownDocument() const {
+    for (const CachedBody& body : m_cache) {
+        if (body.document && body.document->pointer() == m_codeView->shownDocument()) {
+            return body.document;
+        }
+    }
+    return nullptr;
+}
+
+void ResponseBodyView::saveBody() {
+    if (!m_shown || !m_shown->body) {
+        return;
+    }
+    const std::string_view body = *m_shown->body;
+    const QString name = QString::fromStdString(
+        suggestedResponseFileName(m_shown->headers, m_shown->effectiveUrl, body.substr(0, std::min<std::size_t>(body.size(), 4096))));
+    const QString path =
+        QFileDialog::getSaveFileName(this, ToolTexts::current().saveResponse, QDir::home().filePath(name));
+    if (!path.isEmpty()) {
+        saveBodyTo(path);
+    }
+}
+
+bool ResponseBodyView::saveBodyTo(const QString& path) {
+    if (!m_shown || !m_shown->body) {
+        return false;
+    }
+    const std::string& bytes = m_shown->rawBody ? *m_shown->rawBody : *m_shown->body;
+    // Written beside the target and renamed over it at the end, so a failure never leaves half a file.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        written = file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+    }
+    if (written) {
+        written = file.commit();
+    } else {
+        file.cancelWriting();
+    }
+    if (!written) {
+        TransientMessage::show(this, ToolTexts::current().saveFailed.arg(file.errorString()));
+    }
+    return written;
 }
 
 } // namespace vantiro

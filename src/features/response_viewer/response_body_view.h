@@ -6,6 +6,7 @@
 #include "providers/subscription.h"
 #include "services/http_response.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <atomic>
@@ -23,8 +24,11 @@ namespace vantiro {
 
 class ProviderScope;
 class ProgressSpinner;
+class ResponseActionsBar;
 class ResponseCodeView;
 class ResponseScriptResults;
+class ResponseFilterBar;
+class ResponseFindBar;
 class ResponseStatusBar;
 
 /// Shows one response: a status bar with the code, its meaning and the elapsed time (and, for a failed
@@ -58,6 +62,19 @@ public:
     /// The thread that formatted the body shown last (diagnostics and tests).
     [[nodiscard]] QThread* lastFormattingThread() const { return m_lastFormattingThread; }
 
+    // Everyday tools: the size in the status bar, Pretty / Raw, wrapping, Copy body, Save response, the find bar
+    // (Ctrl+F) and the jq filter under a JSON body, whose expression is remembered per key (the tab shown).
+    void openFind();
+    void setFilterKey(const QString& key);
+    /// Writes the body exactly as received to `path`; false, with the reason shown, when that fails.
+    bool saveBodyTo(const QString& path);
+    [[nodiscard]] ResponseActionsBar* actionsBar() const { return m_actionsBar; }
+    [[nodiscard]] ResponseFindBar* findBar() const { return m_findBar; }
+    [[nodiscard]] ResponseFilterBar* filterBar() const { return m_filterBar; }
+    [[nodiscard]] ResponseCodeView* codeView() const { return m_codeView; }
+    /// What the body area shows: the filter's result while there is one, else the response.
+    [[nodiscard]] const SharedHttpResponse& bodySource() const { return m_filtered ? m_filtered : m_shown; }
+
 signals:
     /// The shown response's body has reached the code view.
     void bodyShown();
@@ -74,10 +91,12 @@ private:
         std::size_t textSize = 0;
         std::size_t textHash = 0;
         bool linesBroken = false;
+        bool raw = false;
     };
     struct PendingBody {
         std::weak_ptr<const HttpResponse> response;
         std::shared_ptr<std::atomic<bool>> cancelled;
+        bool raw = false;
     };
 
     void buildUi();
@@ -93,6 +112,11 @@ private:
     void display(const CachedBody& body);
     void forgetExpired();
     [[nodiscard]] const CachedBody* cached(const HttpResponse* response) const;
+    void buildTools(QWidget* bodyPage);
+    void showSize(const HttpResponse& response);
+    void showFiltered(SharedHttpResponse result);
+    void saveBody();
+    [[nodiscard]] std::shared_ptr<ScintillaDocument> shownDocument() const;
     [[nodiscard]] bool isPending(const HttpResponse* response) const;
 
     ProviderScope& m_scope;
@@ -130,6 +154,14 @@ private:
     QLabel* m_noHeadersLabel = nullptr;
     QTextBrowser* m_headersList = nullptr;
     bool m_appliedDark = false;
+
+    ResponseActionsBar* m_actionsBar = nullptr;
+    ResponseFindBar* m_findBar = nullptr;
+    ResponseFilterBar* m_filterBar = nullptr;
+    bool m_raw = false;
+    SharedHttpResponse m_filtered;
+    QString m_filterKey;
+    QHash<QString, QString> m_filterExpressions;
 };
 
 } // namespace vantiro

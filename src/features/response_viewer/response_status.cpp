@@ -1,6 +1,7 @@
 #include "features/response_viewer/response_status.h"
 
 #include "core/i18n/app_localizations.h"
+#include "core/theme/app_colors.h"
 
 #include <algorithm>
 
@@ -20,6 +21,20 @@ QColor ResponseStatus::color(int statusCode) {
         return QColor(0xEF, 0x44, 0x44);
     }
     return QColor(0xDC, 0x26, 0x26);
+}
+
+QColor ResponseStatus::barColor(int statusCode, const QColor& surface) {
+    QColor tint = color(statusCode);
+    tint.setAlphaF(0.1F);
+    return AppColors::composite(tint, surface);
+}
+
+QColor ResponseStatus::badgeColor(int statusCode) {
+    return AppColors::readableOn(color(statusCode), QColor(Qt::white));
+}
+
+QColor ResponseStatus::textColor(int statusCode, const QColor& surface) {
+    return AppColors::readableOn(color(statusCode), barColor(statusCode, surface));
 }
 
 QString ResponseStatus::text(int statusCode, const AppLocalizations& texts) {
@@ -69,6 +84,9 @@ QString ResponseStatus::failureReason(const HttpFailure& failure, const AppLocal
     case HttpFailure::Kind::BodyTooLarge:
         reason = texts.failureBodyTooLarge();
         break;
+    case HttpFailure::Kind::FileUnreadable:
+        reason = texts.failureFileUnreadable();
+        break;
     case HttpFailure::Kind::Cancelled:
         reason = texts.failureCancelled();
         break;
@@ -79,7 +97,7 @@ QString ResponseStatus::failureReason(const HttpFailure& failure, const AppLocal
         reason = texts.failureOther();
         break;
     }
-    const QString detail = QString::fromStdString(failure.detail).simplified();
+    const QString detail = texts.failureDetail(QString::fromStdString(failure.detail).simplified());
     return detail.isEmpty() ? reason : reason + u": " + detail;
 }
 

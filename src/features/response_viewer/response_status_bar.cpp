@@ -49,10 +49,22 @@ ResponseStatusBar::ResponseStatusBar(QWidget* parent) : QWidget(parent) {
     m_durationLabel->setObjectName(QStringLiteral("durationLabel"));
     m_durationLabel->setFont(sizedFont(font(), 12, false));
     layout->addWidget(m_durationLabel);
+    m_sizeLabel = new QLabel(this);
+    m_sizeLabel->setObjectName(QStringLiteral("sizeLabel"));
+    m_sizeLabel->setFont(sizedFont(font(), 12, false));
+    m_sizeLabel->hide();
+    layout->addWidget(m_sizeLabel);
     applyTheme();
 }
 
+void ResponseStatusBar::setSize(const QString& size, const QString& tooltip) {
+    m_sizeLabel->setText(size);
+    m_sizeLabel->setToolTip(tooltip);
+    m_sizeLabel->setVisible(!size.isEmpty());
+}
+
 void ResponseStatusBar::setStatus(int statusCode, const QString& statusText, const QString& duration) {
+    m_statusCode = statusCode;
     m_color = ResponseStatus::color(statusCode);
     m_codeLabel->setText(QString::number(statusCode));
     m_textLabel->setText(statusText);
@@ -63,17 +75,19 @@ void ResponseStatusBar::setStatus(int statusCode, const QString& statusText, con
 
 void ResponseStatusBar::applyTheme() {
     const ColorScheme& colors = AppTheme::current().colors();
-    m_codeLabel->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: #FFFFFF; border-radius: 4px; }").arg(m_color.name()));
-    m_textLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(m_color.name()));
+    m_codeLabel->setStyleSheet(QStringLiteral("QLabel { background: %1; color: #FFFFFF; border-radius: 4px; }")
+                                   .arg(ResponseStatus::badgeColor(m_statusCode).name()));
+    m_textLabel->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; }").arg(ResponseStatus::textColor(m_statusCode, colors.surface).name()));
     m_durationLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colors.onSurfaceVariant.name()));
+    m_sizeLabel->setStyleSheet(m_durationLabel->styleSheet());
     m_timerIcon->setPixmap(
         ThemedIcon::pixmap(QStringLiteral("timer"), colors.onSurfaceVariant, kTimerIconSize, devicePixelRatioF()));
 }
 
 void ResponseStatusBar::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    painter.fillRect(rect(), AppTheme::withOpacity(m_color, 0.1));
+    painter.fillRect(rect(), ResponseStatus::barColor(m_statusCode, AppTheme::current().colors().surface));
     painter.fillRect(QRect(0, height() - 1, width(), 1), AppTheme::current().colors().divider);
 }
 

@@ -17,6 +17,8 @@ public:
     explicit ResponseStatusBar(QWidget* parent = nullptr);
 
     void setStatus(int statusCode, const QString& statusText, const QString& duration);
+    /// The body's size beside the time ("1.4 KB"); empty hides it.
+    void setSize(const QString& size, const QString& tooltip);
     [[nodiscard]] QColor statusColor() const { return m_color; }
     void applyTheme();
 
@@ -28,7 +30,9 @@ private:
     QLabel* m_textLabel = nullptr;
     QLabel* m_timerIcon = nullptr;
     QLabel* m_durationLabel = nullptr;
+    QLabel* m_sizeLabel = nullptr;
     QColor m_color;
+    int m_statusCode = 0;
 };
 
 } // namespace vantiro

@@ -1,5 +1,8 @@
 #include "features/settings/settings_screen.h"
 
+#include "core/i18n/tool_texts.h"
+#include "features/settings/shortcut_list.h"
+
 #include "app/preference_keys.h"
 #include "app/preferences.h"
 #include "app/unhandled_error_handler.h"
@@ -152,6 +155,16 @@ SettingsScreen::SettingsScreen(ProviderScope& scope, QWidget* parent, QString sy
     sqliteLabel->setFont(smallFont);
     pathLayout->addWidget(sqliteLabel);
     column->addWidget(pathCard);
+    column->addSpacing(24);
+
+    // Keyboard shortcuts.
+    column->addWidget(sectionHeader(ToolTexts::current().keyboardShortcuts, QStringLiteral("shortcutsHeaderLabel"), content));
+    auto* shortcutsCard = new Card(content);
+    shortcutsCard->setObjectName(QStringLiteral("shortcutsCard"));
+    auto* shortcutsLayout = new QVBoxLayout(shortcutsCard);
+    shortcutsLayout->setContentsMargins(0, 0, 0, 0);
+    shortcutsLayout->addWidget(new ShortcutList(shortcutsCard));
+    column->addWidget(shortcutsCard);
     column->addSpacing(24);
 
     // About.

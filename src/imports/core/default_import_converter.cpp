@@ -45,9 +45,37 @@ void breakCycles(std::vector<std::optional<std::size_t>>& parentOf) {
     }
 }
 
-// Only JSON is a body type of its own; every other source kind keeps its text with no type.
-BodyType mapBodyType(const std::optional<std::string>& bodyType) {
-    return bodyType == "json" ? BodyType::json : BodyType::none;
+struct MappedBody {
+    BodyType type = BodyType::none;
+    std::optional<std::string> body;
+};
+
+// The source's kind names (Postman's raw languages, Bruno's block names) as stored kinds. A
+// structured kind the parser could give no structure for (a raw body under a form content type)
+// keeps its text as a text body; the header saying what it is stays with the request.
+MappedBody mapBody(const ParsedRequest& parsed) {
+    const std::optional<std::string>& kind = parsed.bodyType;
+    if (!kind) {
+        return {BodyType::none, parsed.body};
+    }
+    if (*kind == "json") {
+        return {BodyType::json, parsed.body};
+    }
+    if (*kind == "xml") {
+        return {BodyType::xml, parsed.body};
+    }
+    const std::pair<const char*, BodyType> structured[] = {{"form-urlencoded", BodyType::formUrlEncoded},
+                                                           {"multipart-form", BodyType::multipartForm},
+                                                           {"graphql", BodyType::graphql},
+                                                           {"file", BodyType::binary},
+                                                           {"binary", BodyType::binary}};
+    for (const auto& [name, type] : structured) {
+        if (*kind == name && parsed.structuredBody) {
+            return {type, parsed.structuredBody};
+        }
+    }
+    // text, html, javascript and every other raw language: text as written.
+    return {parsed.body ? BodyType::text : BodyType::none, parsed.body};
 }
 
 } // namespace
@@ -129,7 +157,9 @@ ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::
             process(imported.folders[i].id, parsed);
         }
     }
-    result.collections.push_back(std::move(imported));
+    if (data.isCollection) {
+        result.collections.push_back(std::move(imported));
+    }
 
     // Environments share one variable per key across the whole conversion; a key's sort order is the
     // order in which it was first met.
@@ -198,8 +228,8 @@ DefaultImportConverter::ProcessedRequest DefaultImportConverter::processRequest(
     request.folderId = folderId;
     request.headers = headers;
 
-    RequestVersion version =
-        RequestVersion::create(request.id, method, parsed.url, parsed.body, mapBodyType(parsed.bodyType));
+    MappedBody body = mapBody(parsed);
+    RequestVersion version = RequestVersion::create(request.id, method, parsed.url, std::move(body.body), body.type);
 
     std::vector<Script> scripts;
     for (const ParsedScript& script : parsed.scripts) {

@@ -17,4 +17,12 @@ std::string textForm(const std::string& message, const std::optional<std::string
 ImportParseException::ImportParseException(std::string message, std::optional<std::string> path)
     : std::runtime_error(textForm(message, path)), m_message(std::move(message)), m_path(std::move(path)) {}
 
+ImportParseException ImportParseException::invalidJson(JsonSyntaxError error, const std::string& path) {
+    ImportParseException exception("Invalid JSON: line " + std::to_string(error.line) + ", column " +
+                                       std::to_string(error.column) + ": " + error.detail,
+                                   path);
+    exception.m_jsonSyntaxError = std::move(error);
+    return exception;
+}
+
 } // namespace vantiro

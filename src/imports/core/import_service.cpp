@@ -87,6 +87,10 @@ ImportService::ImportService(std::vector<std::unique_ptr<ImportParser>> parsers,
 ImportService::~ImportService() = default;
 
 ImportResult ImportService::importFromPath(const std::string& path, const std::string& workspaceId) const {
+    std::error_code error;
+    if (!fs::exists(path, error) && !error) {
+        return failedResult("File not found: " + Utf8Text::sanitize(path));
+    }
     const std::optional<ImportSource> source = detectSource(path);
     if (!source) {
         // The path may come from a command line in any encoding; messages are UTF-8.

@@ -51,6 +51,38 @@ TEST(AppLocalizationsTest, ComposedMessages_QuoteTheNameAsShownInDialogs) {
     EXPECT_EQ(en.cloneName(QStringLiteral("Dev")), QStringLiteral("Dev (copy)"));
 }
 
+struct FolderDeleteCase {
+    const char* language;
+    int count;
+    const char* expected;
+};
+
+class FolderDeleteMessageTest : public ::testing::TestWithParam<FolderDeleteCase> {};
+
+TEST_P(FolderDeleteMessageTest, NamesTheFolderAndHowManyRequestsGoWithIt) {
+    const FolderDeleteCase& c = GetParam();
+    EXPECT_EQ(AppLocalizations::forLanguage(QString::fromUtf8(c.language))
+                  .deleteFolderMessage(QStringLiteral("Users"), c.count),
+              QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, FolderDeleteMessageTest,
+                         ::testing::Values(FolderDeleteCase{"en", 0, "Delete \"Users\"? It holds no requests."},
+                                           FolderDeleteCase{"en", 1, "Delete \"Users\" and the 1 request it holds?"},
+                                           FolderDeleteCase{"en", 12, "Delete \"Users\" and the 12 requests it holds?"},
+                                           FolderDeleteCase{"es", 0,
+                                                            "\xC2\xBF"
+                                                            "Eliminar \"Users\"? No contiene peticiones."},
+                                           FolderDeleteCase{"es", 1,
+                                                            "\xC2\xBF"
+                                                            "Eliminar \"Users\" y la petici\xC3\xB3n que contiene?"},
+                                           FolderDeleteCase{"es", 12,
+                                                            "\xC2\xBF"
+                                                            "Eliminar \"Users\" y las 12 peticiones que contiene?"}),
+                         [](const ::testing::TestParamInfo<FolderDeleteCase>& info) {
+                             return std::string(info.param.language) + "_" + std::to_string(info.param.count);
+                         });
+
 TEST(AppLocalizationsTest, VariablesHeader_ShowsNoEnvironmentWhenNoneIsActive) {
     const auto& en = AppLocalizations::forLanguage(QStringLiteral("en"));
     const auto& es = AppLocalizations::forLanguage(QStringLiteral("es"));

@@ -52,19 +52,34 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Markup, FormatBodyTest,
     ::testing::Values(
-        FormatCase{"NestedOnOneLine", ContentType::html, "<root><a>1</a></root>",
-                   "<root>\n  <a>\n    1\n  </a>\n</root>"},
+        FormatCase{"NestedOnOneLine", ContentType::html, "<root><a>1</a></root>", "<root>\n  <a>1</a>\n</root>"},
         FormatCase{"XmlDeclarationOpensALevel", ContentType::xml, "<?xml version=\"1.0\"?><r>x</r>",
-                   "<?xml version=\"1.0\"?>\n  <r>\n    x\n  </r>"},
+                   "<?xml version=\"1.0\"?>\n  <r>x</r>"},
         FormatCase{"VoidAndSelfClosingKeepDepth", ContentType::html, "<p><br><IMG src=a><x/><hr/>t</p>",
-                   "<p>\n  <br>\n  <IMG src=a>\n  <x/>\n  <hr/>\n  t\n</p>"},
+                   "<p>\n  <br>\n  <IMG src=a>\n  <x/>\n  <hr/>t</p>"},
         FormatCase{"CommentsAndDoctypeKeepDepth", ContentType::html, "<!DOCTYPE html><!-- c --><b>",
                    "<!DOCTYPE html>\n<!-- c -->\n<b>"},
-        FormatCase{"MoreClosingThanOpening", ContentType::xml, "</a></b><c>x</c>", "</a>\n</b>\n<c>\n  x\n</c>"},
+        FormatCase{"MoreClosingThanOpening", ContentType::xml, "</a></b><c>x</c>", "</a>\n</b>\n<c>x</c>"},
         FormatCase{"WhitespaceTextDropped", ContentType::html, "  <a>\n   \n</a>  ", "<a>\n</a>"},
-        FormatCase{"UnterminatedTagRunsToEnd", ContentType::html, "<a>text<b class", "<a>\n  text\n  <b class"},
-        FormatCase{"GreaterThanInAttributeEndsTag", ContentType::html, "<a t=\">\">", "<a t=\">\n  \">"},
-        FormatCase{"MultilineTagKept", ContentType::html, "<a\n href=x>y</a>", "<a\n href=x>\n  y\n</a>"},
+        FormatCase{"UnterminatedTagRunsToEnd", ContentType::html, "<a> text<b class", "<a>\n  text<b class"},
+        FormatCase{"GreaterThanInAttributeEndsTag", ContentType::html, "<a t=\">\" > <b>", "<a t=\">\" >\n  <b>"},
+        FormatCase{"MultilineTagKept", ContentType::html, "<a\n href=x> y </a>", "<a\n href=x>\n  y\n</a>"},
+        FormatCase{"InlineTextStaysInline", ContentType::html, "<div><p>Hello <b>world</b>!</p></div>",
+                   "<div>\n  <p>Hello\n    <b>world</b>!</p>\n</div>"},
+        FormatCase{"WhiteSpaceAtTextEdgesBecomesTheBreak", ContentType::xml, "<a>\n\t x  y \n</a>",
+                   "<a>\n  x  y\n</a>"},
+        FormatCase{"ScriptKeptExactly", ContentType::html,
+                   "<body><script>var a = 1 < 2;\n  if (a) { b(); }</script><p>x</p></body>",
+                   "<body>\n  <script>var a = 1 < 2;\n  if (a) { b(); }</script>\n  <p>x</p>\n</body>"},
+        FormatCase{"StyleAndTextareaKeptExactly", ContentType::html,
+                   "<div><STYLE>a > b { c: d }</Style><textarea> <p> typed\n</textarea></div>",
+                   "<div>\n  <STYLE>a > b { c: d }</Style>\n  <textarea> <p> typed\n</textarea>\n</div>"},
+        FormatCase{"PreKeepsItsWhiteSpace", ContentType::html, "<div><pre>  a\n    <b>b</b>\n</pre></div>",
+                   "<div>\n  <pre>  a\n    <b>b</b>\n</pre>\n</div>"},
+        FormatCase{"CommentAndCdataKeptExactly", ContentType::xml,
+                   "<r><!-- a <b> \n c --><![CDATA[ x < y >\n z ]]></r>",
+                   "<r>\n  <!-- a <b> \n c -->\n  <![CDATA[ x < y >\n z ]]>\n</r>"},
+        FormatCase{"UnclosedScriptKeepsTheRest", ContentType::html, "<a><script> x <b> y", "<a>\n  <script> x <b> y"},
         FormatCase{"OnlyWhitespace", ContentType::html, " \n ", " \n "}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -81,8 +96,8 @@ TEST(FormatBody, ClosingTagAfterVeryDeepNesting_ClampsDepth) {
     }
     body += "</d>x";
     const std::string formatted = formatBody(body, ContentType::html);
-    // The closer lands at depth 999 and the text after it stays there.
-    EXPECT_TRUE(formatted.ends_with("\n" + std::string(2 * 999, ' ') + "</d>\n" + std::string(2 * 999, ' ') + "x"));
+    // The closer lands at depth 999, with the text glued to it.
+    EXPECT_TRUE(formatted.ends_with("\n" + std::string(2 * 999, ' ') + "</d>x"));
 }
 
 TEST(FormatBody, MillionNestedBrackets_ReturnsBodyUnchangedWithoutCrashing) {

@@ -1,6 +1,7 @@
 #include "environment_editor_fixture.h"
 
 #include "app/message_capture.h"
+#include "data/database/database_manager.h"
 #include "providers/active_environment_variables.h"
 #include "providers/http_execution.h"
 #include "widgets/confirm_dialog.h"
@@ -223,7 +224,6 @@ struct NameDialogCase {
     const char* name;
     DialogKind kind;
     const char* objectName;
-    bool enterConfirms;
 };
 
 class NameDialogRulesTest : public EnvironmentEditorScreenTest, public testing::WithParamInterface<NameDialogCase> {
@@ -290,29 +290,23 @@ TEST_P(NameDialogRulesTest, BlankText_DoesNothingAndKeepsTheDialogOpen) {
     EXPECT_EQ(snapshot(), before);
 }
 
-TEST_P(NameDialogRulesTest, Enter_ConfirmsExceptInTheRenameDialog) {
+TEST_P(NameDialogRulesTest, Enter_ConfirmsInEveryDialog) {
     NameDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->field()->setText(QStringLiteral("  name_2 "));
     QPointer<NameDialog> guard(dialog);
     const std::string before = snapshot();
     QTest::keyClick(dialog->field(), Qt::Key_Return);
-    if (GetParam().enterConfirms) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull() || !guard->isVisible(); }, 3000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return snapshot() != before; }, 3000));
-        EXPECT_NE(snapshot().find("name_2"), std::string::npos);
-        EXPECT_EQ(snapshot().find(" name_2 "), std::string::npos) << "stored untrimmed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull() || !guard->isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snapshot() != before; }, 3000));
+    EXPECT_NE(snapshot().find("name_2"), std::string::npos);
+    EXPECT_EQ(snapshot().find(" name_2 "), std::string::npos) << "stored untrimmed";
+    if (GetParam().kind != DialogKind::Rename) {
         return;
     }
-    QTest::qWait(50);
-    ASSERT_FALSE(guard.isNull());
-    EXPECT_TRUE(guard->isVisible());
-    EXPECT_EQ(snapshot(), before);
-    // Only the Rename button confirms; the renamed environment keeps its id and active flag.
-    QTest::mouseClick(guard->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return repository().getByWorkspaceId(workspace.id).front().name == "name_2"; }, 3000));
+    // The renamed environment keeps its id and active flag, and both panels show the new name.
     const Environment renamed = repository().getByWorkspaceId(workspace.id).front();
+    EXPECT_EQ(renamed.name, "name_2");
     EXPECT_EQ(renamed.id, dev.id);
     EXPECT_TRUE(renamed.isActive);
     ASSERT_TRUE(QTest::qWaitFor([&] { return leftPanel()->cards().front()->environment().name == "name_2"; }, 3000));
@@ -322,10 +316,10 @@ TEST_P(NameDialogRulesTest, Enter_ConfirmsExceptInTheRenameDialog) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, NameDialogRulesTest,
-    testing::Values(NameDialogCase{"CreateEnvironment", DialogKind::CreateEnvironment, "createEnvironmentDialog", true},
-                    NameDialogCase{"RenameEnvironment", DialogKind::Rename, "renameEnvironmentDialog", false},
-                    NameDialogCase{"CloneEnvironment", DialogKind::Clone, "cloneEnvironmentDialog", true},
-                    NameDialogCase{"CreateVariable", DialogKind::CreateVariable, "createVariableDialog", true}),
+    testing::Values(NameDialogCase{"CreateEnvironment", DialogKind::CreateEnvironment, "createEnvironmentDialog"},
+                    NameDialogCase{"RenameEnvironment", DialogKind::Rename, "renameEnvironmentDialog"},
+                    NameDialogCase{"CloneEnvironment", DialogKind::Clone, "cloneEnvironmentDialog"},
+                    NameDialogCase{"CreateVariable", DialogKind::CreateVariable, "createVariableDialog"}),
     [](const testing::TestParamInfo<NameDialogCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EnvironmentEditorScreenTest, DeleteDialog_QuotesTheNameAndDeletesOnlyOnConfirmation) {
@@ -517,8 +511,9 @@ TEST_F(EnvironmentEditorScreenTest, SecretValue_IsMaskedWithALockAndCanBeOverwri
     EXPECT_TRUE(storedValue(key.id, dev.id)->isSecret);
 }
 
-TEST_F(EnvironmentEditorScreenTest, VariableWithoutAValueRecord_ShowsAnEmptyFieldAndStoresNothing) {
+TEST_F(EnvironmentEditorScreenTest, VariableWithoutAValueRecord_FirstKeystrokeCreatesItAndNothingTypedIsLost) {
     const Environment dev = addEnvironment("Dev", true);
+    const Environment prod = addEnvironment("Prod");
     // Imports can store a variable without values.
     EnvironmentVariable bare = EnvironmentVariable::create(workspace.id, "bare");
     repository().insertVariable(bare);
@@ -527,12 +522,40 @@ TEST_F(EnvironmentEditorScreenTest, VariableWithoutAValueRecord_ShowsAnEmptyFiel
     EXPECT_EQ(rowText(bare.id), QString());
     EXPECT_FALSE(model()->rowAt(0)->value.has_value());
 
-    typeInto(bare.id, QStringLiteral("typed"));
-    EXPECT_EQ(rightPanel()->pendingCount(), 0);
-    QTest::qWait(2 * VariablesPanel::kSaveDelayMs);
-    EXPECT_FALSE(storedValue(bare.id, dev.id).has_value());
+    PersistentTextField* field = typeInto(bare.id, QStringLiteral("ty"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(rightPanel()->pendingCount(), 1);
+    // A list loaded before the first save has no record for the row yet: the typed text stays.
+    scope->invalidate(variableListProvider(workspaceId));
+    QTest::keyClicks(field, QStringLiteral("ped"));
+    EXPECT_EQ(rowText(bare.id), QStringLiteral("typed"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedValue(bare.id, dev.id).has_value(); }, 3000));
+    EXPECT_EQ(storedValue(bare.id, dev.id)->value, "typed");
+    EXPECT_FALSE(storedValue(bare.id, prod.id).has_value()) << "only the active environment gets a record";
+
+    QTest::keyClicks(field, QStringLiteral("!"));
     screen.reset();
-    EXPECT_FALSE(storedValue(bare.id, dev.id).has_value());
+    EXPECT_EQ(storedValue(bare.id, dev.id)->value, "typed!");
+    const auto stored = repository().getVariablesByWorkspaceId(workspace.id);
+    ASSERT_EQ(stored.size(), 1U);
+    EXPECT_EQ(stored.front().values.size(), 1U) << "one record, however many keystrokes";
+}
+
+TEST_F(EnvironmentEditorScreenTest, VariableDeletedWithAnEditPending_NoValueIsWrittenBack) {
+    const Environment dev = addEnvironment("Dev", true);
+    const EnvironmentVariable host = addVariable("host");
+    addVariable("token");
+    start();
+    ASSERT_TRUE(waitForRows(2));
+    typeInto(host.id, QStringLiteral("late"));
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->crossCenter(QString::fromStdString(host.id)));
+    ASSERT_TRUE(waitForRows(1));
+    screen.reset();
+    SQLite::Statement orphans(AppContext::instance().databaseManager().database(),
+                              "SELECT count(*) FROM environment_variable_values WHERE variable_id = ?");
+    orphans.bind(1, host.id);
+    ASSERT_TRUE(orphans.executeStep());
+    EXPECT_EQ(orphans.getColumn(0).getInt(), 0);
 }
 
 TEST_F(EnvironmentEditorScreenTest, CrossClick_DeletesTheVariableWithoutConfirmation) {

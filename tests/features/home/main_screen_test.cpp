@@ -95,7 +95,7 @@ protected:
     WorkspaceTabs& tabs() const { return *scope->find(workspaceTabsProvider); }
 };
 
-TEST_F(MainScreenTest, FreshStart_ShowsUntitledAndOneUnnamedActiveEntry) {
+TEST_F(MainScreenTest, FreshStart_ShowsUntitledAlsoAsTheActiveEntryOfTheMenu) {
     const auto stored = seed({""});
     start(stored[0].id);
     waitForWorkspaceName(QStringLiteral("Untitled"));
@@ -105,7 +105,7 @@ TEST_F(MainScreenTest, FreshStart_ShowsUntitledAndOneUnnamedActiveEntry) {
     EXPECT_EQ(entries[0].text, QStringLiteral("New Workspace..."));
     EXPECT_EQ(entries[0].value, QStringLiteral("__new__"));
     EXPECT_TRUE(entries[1].divider);
-    EXPECT_EQ(entries[2].text, QString());
+    EXPECT_EQ(entries[2].text, QStringLiteral("Untitled")) << "never a blank row";
     EXPECT_EQ(entries[2].value, QString::fromStdString(stored[0].id));
     EXPECT_TRUE(entries[2].marked);
 }
@@ -421,27 +421,31 @@ TEST_F(MainScreenTest, NewScreen_StartsWithTheDefaultSidebarWidth) {
     EXPECT_EQ(screen->sidebarWidth(), 280);
 }
 
-TEST_F(MainScreenTest, NewCollection_BlankOrEnterKeepsTheDialogOpenAndCreateAddsIt) {
+TEST_F(MainScreenTest, NewCollection_BlankKeepsTheDialogOpenEscapeCancelsAndEnterCreates) {
     const auto stored = seed({"W"});
     start(stored[0].id);
     auto* button = waitFor<QPushButton>("newCollectionButton");
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
-    auto* dialog = waitFor<NameDialog>("newCollectionDialog");
+    QPointer<NameDialog> dialog = waitFor<NameDialog>("newCollectionDialog");
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(dialog->field(), QStringLiteral("Dropped"));
+    QTest::keyClick(dialog->field(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    dialog = waitFor<NameDialog>("newCollectionDialog");
     ASSERT_NE(dialog, nullptr);
     auto* create = dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"));
-
     QTest::keyClicks(dialog->field(), QStringLiteral("   "));
     QTest::mouseClick(create, Qt::LeftButton);
-    EXPECT_TRUE(dialog->isVisible());
-
-    dialog->field()->setText(QStringLiteral("  Users API "));
     QTest::keyClick(dialog->field(), Qt::Key_Return);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(AppContext::instance().collectionRepository().getByWorkspaceId(stored[0].id).empty());
 
-    QTest::mouseClick(create, Qt::LeftButton);
-    EXPECT_FALSE(dialog->isVisible());
+    dialog->field()->setText(QStringLiteral("  Users API "));
+    QTest::keyClick(dialog->field(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
     SidebarModel* model = find<Sidebar>("sidebar")->model();
     ASSERT_TRUE(QTest::qWaitFor([model] { return model->rowCount() == 1; }, 3000));
     EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("Users API"));

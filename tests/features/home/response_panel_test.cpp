@@ -10,7 +10,11 @@
 
 #include <httplib.h>
 
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QRadioButton>
 
 #include <thread>
 
@@ -115,12 +119,61 @@ TEST_P(ResponsePanelClampTest, PanelExtentIsTheStoredSizeClampedToTheBody) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ResponsePanelClampTest,
-    testing::Values(ClampCase{"RightWiderThanHalf", "right", 800, QSize(1200, 700), 600},
+    testing::Values(ClampCase{"RightWiderThanHalf", "right", 1100, QSize(1800, 700), 900},
                     ClampCase{"RightWithinBounds", "right", 420, QSize(1200, 700), 420},
                     ClampCase{"BottomStoredBelowMinimumUsesDefault", "bottom", 100, QSize(1100, 500), 300},
                     ClampCase{"BottomTallerThanSeventyPercent", "bottom", 1200, QSize(1100, 500), 350},
                     ClampCase{"NoStoredPositionMeansBottom", "", 260, QSize(1100, 600), 260}),
     [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
+
+// The panel shares the work area: docked right it leaves the editor its minimum width (the URL field keeps its
+// 320 px), docked at the bottom the editor ends where the panel starts instead of running on beneath it.
+TEST_F(ResponsePanelTest, RightPanel_LeavesTheEditorItsMinimumWidth) {
+    preferences.setString(PreferenceKeys::kResponsePanelPosition, QStringLiteral("right"));
+    preferences.setDouble(PreferenceKeys::kResponsePanelSize, 540);
+    startWithResponse(QSize(1100, 600));
+    QWidget* workArea = find<QWidget>("workArea");
+    const int kept = screen->sidebarWidth() + ResponsePanelDock::kDividerWidth + workArea->minimumSizeHint().width();
+    ASSERT_LT(1100 - kept, 540) << "the case must be one where the editor's minimum limits the panel";
+    EXPECT_EQ(panel()->width(), 1100 - kept);
+    EXPECT_GE(workArea->width(), workArea->minimumSizeHint().width());
+    EXPECT_LE(workArea->geometry().right(), panel()->geometry().left());
+    auto* url = find<QLineEdit>("urlLineEdit");
+    ASSERT_NE(url, nullptr);
+    EXPECT_GE(url->width(), 320);
+}
+
+TEST_F(ResponsePanelTest, BottomPanel_TheTabContentEndsWhereItStarts) {
+    preferences.setDouble(PreferenceKeys::kResponsePanelSize, 260);
+    startWithResponse(QSize(1100, 600));
+    QWidget* contents = find<QWidget>("tabContentStackedWidget");
+    const QRect content(contents->mapTo(body(), QPoint(0, 0)), contents->size());
+    EXPECT_EQ(content.bottom() + 1, panel()->geometry().top());
+    EXPECT_EQ(panel()->height(), 260);
+}
+
+TEST_F(ResponsePanelTest, OtherTabs_HideThePanelAndARequestTabBringsItBack) {
+    startWithResponse(QSize(1100, 600));
+    tabs->openSettingsTab(workspaceId, QStringLiteral("Settings"));
+    EXPECT_FALSE(panel()->isVisible());
+    EXPECT_EQ(find<QWidget>("workArea")->layout()->contentsMargins().bottom(), 0) << "the screen gets all the room";
+
+    // The language message stays within the settings screen, so it never lies over a response.
+    auto* settings = find<QWidget>("settingsTabContent");
+    ASSERT_NE(settings, nullptr);
+    auto* spanish = settings->findChild<QRadioButton*>(QStringLiteral("spanishRadioButton"));
+    ASSERT_TRUE(QTest::qWaitFor([spanish] { return spanish != nullptr && spanish->isEnabled(); }, 3000));
+    QTest::mouseClick(spanish, Qt::LeftButton, {}, QPoint(10, spanish->height() / 2));
+    auto* message = findVisible<QLabel>("transientMessageLabel");
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(settings->isAncestorOf(message));
+
+    tabs->openEnvironmentsTab(workspaceId, QStringLiteral("Environments"));
+    EXPECT_FALSE(panel()->isVisible());
+    tabs->setActiveTab(workspaceId, 0);
+    EXPECT_TRUE(panel()->isVisible());
+    EXPECT_FALSE(message->isVisible()) << "it went with its screen";
+}
 
 TEST_F(ResponsePanelTest, DragIntoUpperRight_HighlightsRightTargetAndDocksRight) {
     startWithResponse(QSize(1100, 600));

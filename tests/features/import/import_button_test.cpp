@@ -71,13 +71,22 @@ TEST_F(ImportButtonTest, CompletedImport_ShowsTheCollectionInTheSidebarAndTheEnv
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->workspaceId(), QString::fromStdString(stored[0].id));
     EXPECT_TRUE(dialog->isModal());
-    importPath(dialog, testDataPath("postman/staging.postman_environment.json"));
+    importPath(dialog, testDataPath("postman/shop.postman_collection.json"));
 
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
     SidebarModel* model = find<Sidebar>("sidebar")->model();
     ASSERT_TRUE(QTest::qWaitFor([model] { return model->rowCount() == 1; }, 10000));
-    EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("Staging"));
-    EXPECT_TRUE(environmentMenuTexts().contains(QStringLiteral("Staging")));
+    const QString collectionName = model->index(0, 0).data().toString();
+
+    // An environment file brings environments only: no collection named after it.
+    ImportDialog* second = openDialog();
+    ASSERT_NE(second, nullptr);
+    importPath(second, testDataPath("postman/staging.postman_environment.json"));
+    QTest::mouseClick(second->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return environmentMenuTexts().contains(QStringLiteral("Staging")); }, 10000));
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 0).data().toString(), collectionName);
+    EXPECT_EQ(AppContext::instance().collectionRepository().getByWorkspaceId(stored[0].id).size(), 1U);
 }
 
 TEST_F(ImportButtonTest, CancelledImport_WritesNothing) {

@@ -12,6 +12,7 @@
 #include "features/import/stat_row.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -212,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "PostmanWithUnsupportedAuth",
                         "dialog/unsupported-auth.postman_collection.json",
                         Route::TypedPath,
-                        "Import completed successfully",
+                        "Ready to import",
                         {{"Collections", "1"}, {"Requests", "3"}, {"Folders", "1"}},
                         false,
                         true,
@@ -222,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PreviewCase{"PostmanEnvironment",
                                 "postman/staging.postman_environment.json",
                                 Route::FilePicker,
-                                "Import completed successfully",
-                                {{"Collections", "1"}, {"Environments", "1"}, {"Requests", "0"}, {"Folders", "0"}},
+                                "Ready to import",
+                                {{"Environments", "1"}},
                                 false,
                                 false,
                                 {},
@@ -251,8 +252,9 @@ TEST_F(ImportDialogTest, UnreadableFile_ReturnsToTheOptionsWithItsErrorInTheErro
     EXPECT_FALSE(visible("previewView"));
     ASSERT_TRUE(visible("errorLabel"));
     auto* error = find<QLabel>("errorLabel");
-    EXPECT_TRUE(error->text().startsWith(QStringLiteral("ImportParseException: Invalid JSON")));
-    EXPECT_TRUE(error->text().endsWith(QStringLiteral(" (path: ") + path + QStringLiteral(")")));
+    EXPECT_TRUE(error->text().startsWith(QStringLiteral("The file is not valid JSON: line ")));
+    EXPECT_FALSE(error->text().contains(QStringLiteral("Exception"))) << error->text().toStdString();
+    EXPECT_FALSE(error->text().contains(QStringLiteral("json.exception"))) << error->text().toStdString();
     EXPECT_EQ(error->palette().color(QPalette::WindowText), AppTheme::current().colors().error);
     EXPECT_FALSE(visible("confirmButton"));
 
@@ -262,6 +264,49 @@ TEST_F(ImportDialogTest, UnreadableFile_ReturnsToTheOptionsWithItsErrorInTheErro
     EXPECT_TRUE(visible("previewView"));
     EXPECT_FALSE(visible("previewErrorLabel"));
 }
+
+struct TypedPathErrorCase {
+    const char* language;
+    const char* fileName;
+    const char* content; // null: the file does not exist
+    const char* expected; // {path} stands for the typed path
+};
+
+class ImportDialogTypedPathErrorTest : public ImportDialogTest, public testing::WithParamInterface<TypedPathErrorCase> {};
+
+// What went wrong, said in the interface's language in the options view, where the path can be corrected.
+TEST_P(ImportDialogTypedPathErrorTest, ShowsASentenceInTheOptionsView) {
+    const TypedPathErrorCase& c = GetParam();
+    AppLocalizations::setCurrentLanguage(QString::fromUtf8(c.language));
+    const QString path = dir.filePath(QString::fromUtf8(c.fileName));
+    if (c.content != nullptr) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+    }
+    open();
+    typeAndGo(path);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(visible("optionsView"));
+    ASSERT_TRUE(visible("errorLabel"));
+    EXPECT_EQ(find<QLabel>("errorLabel")->text(), QString::fromUtf8(c.expected).replace(QStringLiteral("{path}"), path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportDialogTypedPathErrorTest,
+    testing::Values(TypedPathErrorCase{"en", "missing.json", nullptr, "File not found: {path}"},
+                    TypedPathErrorCase{"es", "missing.json", nullptr, "Archivo no encontrado: {path}"},
+                    TypedPathErrorCase{"en", "broken.postman_collection.json",
+                                       "{\"info\": {\"schema\": \"postman/collection/v2.1\"},\n \"item\": [,]}",
+                                       "The file is not valid JSON: line 2, column 11: syntax error while parsing value "
+                                       "- unexpected ','; expected '[', '{', or a literal"},
+                    TypedPathErrorCase{"es", "broken.postman_collection.json",
+                                       "{\"info\": {\"schema\": \"postman/collection/v2.1\"},\n \"item\": [,]}",
+                                       "El archivo no es JSON válido: línea 2, columna 11: syntax error while parsing "
+                                       "value - unexpected ','; expected '[', '{', or a literal"}),
+    [](const auto& info) {
+        return std::string(info.param.language) + (info.param.content == nullptr ? "_Missing" : "_InvalidJson");
+    });
 
 TEST_F(ImportDialogTest, Pickers_CancellingChangesNothingAndAFailureIsShown) {
     open();
@@ -332,8 +377,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, ImportDialogLanguageTest,
                                                       "Import from other clients",
                                                       "Import Collection",
                                                       "Select Folder",
-                                                      "Import completed successfully",
-                                                      {"Collections", "Environments", "Requests", "Folders"},
+                                                      "Ready to import",
+                                                      {"Environments"},
                                                       "Warnings",
                                                       "Cancel",
                                                       "Import"},
@@ -341,8 +386,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, ImportDialogLanguageTest,
                                                       "Importar desde otros clientes",
                                                       "Importar Colección",
                                                       "Seleccionar Carpeta",
-                                                      "Importación completada exitosamente",
-                                                      {"Colecciones", "Entornos", "Peticiones", "Carpetas"},
+                                                      "Listo para importar",
+                                                      {"Entornos"},
                                                       "Advertencias",
                                                       "Cancelar",
                                                       "Importar"}),
@@ -393,7 +438,7 @@ TEST_F(ImportDialogTest, PersistFailure_LeavesTheDatabaseAsBeforeAndTheConfirmat
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(finished->isEmpty());
     EXPECT_TRUE(visible("previewView"));
-    EXPECT_EQ(find<QLabel>("previewHeaderLabel")->text(), QStringLiteral("Import completed successfully"));
+    EXPECT_EQ(find<QLabel>("previewHeaderLabel")->text(), QStringLiteral("Ready to import")) << "nothing was written";
     ASSERT_TRUE(visible("previewErrorLabel"));
     EXPECT_EQ(find<QLabel>("previewErrorLabel")->text(), QStringLiteral("disk I/O error"));
     EXPECT_EQ(statRows().size(), 3U);
@@ -461,10 +506,24 @@ TEST_F(ImportDialogTest, CancelWhileImporting_ClosesWithFalseAndDropsTheResult) 
     EXPECT_TRUE(storedCollections().empty());
 }
 
-TEST_F(ImportDialogTest, CancelWhileWriting_ClosesWithFalseAndTheWriteStillCompletes) {
+struct CancelWhileWritingCase {
+    const char* name;
+    bool dialogDeleted; // as the main window's dialog is, once closed
+};
+
+class CancelWhileWritingTest : public ImportDialogTest, public testing::WithParamInterface<CancelWhileWritingCase> {};
+
+// The finished write is announced to whoever shows the lists, so they reload without waiting for another change.
+TEST_P(CancelWhileWritingTest, ClosesWithFalseAndTheFinishedWriteIsStillAnnounced) {
     ControlledImportService controlled(*context);
     controlled.folders.m_mode = ControlledFolderRepository::Mode::WaitThenPass;
     open(controlled.service);
+    int announced = 0;
+    std::size_t collectionsWhenAnnounced = 0;
+    dialog->setWrittenHandler([&] {
+        ++announced;
+        collectionsWhenAnnounced = storedCollections().size();
+    });
     typeAndGo(testDataPath("dialog/unsupported-auth.postman_collection.json"));
     ASSERT_TRUE(waitUntilIdle());
     clickImport();
@@ -474,13 +533,27 @@ TEST_F(ImportDialogTest, CancelWhileWriting_ClosesWithFalseAndTheWriteStillCompl
     QTest::mouseClick(find<QPushButton>("cancelButton"), Qt::LeftButton);
     ASSERT_EQ(finished->size(), 1);
     EXPECT_FALSE(finished->at(0).at(0).toBool());
+    if (GetParam().dialogDeleted) {
+        finished.reset();
+        dialog.reset();
+    }
 
     controlled.folders.m_gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return announced > 0; }, 10000));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_EQ(finished->size(), 1);
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(collectionsWhenAnnounced, 1U);
+    if (finished) {
+        EXPECT_EQ(finished->size(), 1);
+    }
     EXPECT_EQ(storedCollections().size(), 1U);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CancelWhileWritingTest,
+                         testing::Values(CancelWhileWritingCase{"DialogKept", false},
+                                         CancelWhileWritingCase{"DialogDeleted", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Real collections -----------------------------------------------------------------------------------------
 

@@ -122,5 +122,23 @@ TEST_F(EditorHostingTest, ReopeningAClosedTab_LoadsWhatItsLastEditorStored) {
     EXPECT_EQ(again->headerRows(), (HeaderRows{{QStringLiteral("X-Again"), QStringLiteral("1"), true}}));
 }
 
+TEST_F(EditorHostingTest, RequestDeletedWithAnEditPending_ItsTabClosesAndNothingOfItIsWritten) {
+    RequestEditorScreen* page = openTab(request);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(openTab(second), nullptr);
+    tabs->setActiveTab(workspaceId(), 0);
+    typeHeader(page, QStringLiteral("X-Gone"));
+    ASSERT_TRUE(page->hasPendingChanges());
+
+    repo().remove(request.id);
+    tabs->closeRequestTabs({requestId()});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(tabs->tabsFor(workspaceId()).size(), 1u);
+    EXPECT_EQ(tabs->activeTabFor(workspaceId())->requestId, QString::fromStdString(second.id));
+    EXPECT_TRUE(storedVersions().empty());
+    EXPECT_TRUE(storedHeaders().empty());
+}
+
 } // namespace
 } // namespace vantiro

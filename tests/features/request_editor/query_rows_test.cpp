@@ -35,6 +35,46 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"OnlyTheFirstQuestionMarkSplits", "/x?a=what?&b={{token}}", {{"a", "what?"}, {"b", "{{token}}"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct MergeCase {
+    const char* name;
+    HeaderRows current;
+    const char* url;
+    HeaderRows expected;
+};
+
+HeaderRow row(const char* key, const char* value, bool enabled = true) {
+    return HeaderRow{QString::fromUtf8(key), QString::fromUtf8(value), enabled};
+}
+
+class QueryRowsMergeTest : public testing::TestWithParam<MergeCase> {};
+
+TEST_P(QueryRowsMergeTest, MergeIntoRows_FollowsTheUrlAndKeepsDisabledRowsItCannotHold) {
+    EXPECT_EQ(query_rows::mergeIntoRows(QString::fromUtf8(GetParam().url), GetParam().current), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QueryRowsMergeTest,
+    testing::Values(
+        MergeCase{"QueryTypedAfterOpening_GivesItsRows",
+                  {row("", "")},
+                  "/x?t={{token}}&u=1",
+                  {row("t", "{{token}}"), row("u", "1")}},
+        MergeCase{"ValueEditedInTheUrl_ReplacesTheRowsValue", {row("a", "1"), row("b", "2")}, "/x?a=10&b=2",
+                  {row("a", "10"), row("b", "2")}},
+        MergeCase{"DisabledRowNotInTheUrl_StaysDisabledInItsPlace",
+                  {row("a", "1"), row("off", "x", false), row("b", "2")},
+                  "/x?a=1&b=3",
+                  {row("a", "1"), row("off", "x", false), row("b", "3")}},
+        MergeCase{"DisabledRowsKeyTypedIntoTheUrl_IsTheUrlsEnabledRow",
+                  {row("a", "1"), row("off", "x", false)},
+                  "/x?a=1&off=y",
+                  {row("a", "1"), row("off", "y")}},
+        MergeCase{"PairDeletedFromTheUrl_LosesItsRow", {row("a", "1"), row("b", "2")}, "/x?b=2", {row("b", "2")}},
+        MergeCase{"QueryErased_OneBlankRow", {row("a", "1"), row("", "")}, "/x", {row("", "")}},
+        MergeCase{"QueryErasedWithADisabledRow_KeepsIt", {row("a", "1"), row("off", "", false)}, "/x",
+                  {row("off", "", false)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(QueryRowsEncodeTest, FormEncode_KeepsUnreservedWritesSpaceAsPlusAndEscapesTheRestInUpperCase) {
     EXPECT_EQ(query_rows::formEncode("AZaz09-._~"), "AZaz09-._~");
     EXPECT_EQ(query_rows::formEncode("a b+c&d=e/f?g#h%"), "a+b%2Bc%26d%3De%2Ff%3Fg%23h%25");

@@ -41,6 +41,22 @@ TEST_F(RequestEditorTest, NewRequest_ShowsDefaultsAndItsFirstEditCreatesV1ThenUp
     EXPECT_EQ(versions[0].url, "https://a.test/one/two");
 }
 
+// Kinds the editor shows no field for keep their stored body (a form, a file, a kind a newer release
+// wrote) when another part of the request is edited.
+TEST_F(RequestEditorTest, BodyOfAnotherKind_SurvivesAnEditOfTheUrl) {
+    const std::string form = R"([{"key":"f","value":"/tmp/a.png","enabled":true,"type":"file"}])";
+    repo().saveVersion(
+        RequestVersion::create(request.id, HttpMethod::post, "https://a.test/x", form, BodyType::multipartForm));
+    open();
+    EXPECT_EQ(editor->bodyType(), BodyType::multipartForm);
+    QTest::keyClicks(urlField(), QStringLiteral("/more"));
+    waitForSave();
+    const RequestVersion saved = storedVersions().at(0);
+    EXPECT_EQ(saved.bodyType, BodyType::multipartForm);
+    EXPECT_EQ(saved.body, form);
+    EXPECT_NE(saved.url.find("/more"), std::string::npos);
+}
+
 TEST_F(RequestEditorTest, UrlAndBodyFields_UseAMonospacedFont) {
     open();
     showSection(2);
@@ -303,6 +319,53 @@ TEST_F(RequestEditorTest, TwoEditorsSavingOneRequest_LeaveExactlyOneEditorsRows)
     const std::vector<Header> a{Header::create("A1", "1"), Header::create("A2", "2")};
     const std::vector<Header> b{Header::create("B1", "1")};
     EXPECT_TRUE(stored == a || stored == b) << stored.size() << " rows";
+}
+
+// The table follows the URL as it is typed, so the next table edit (Add, a row's text, its box) starts from the URL as
+// it stands and never puts back a query the user has changed.
+TEST_F(RequestEditorTest, QueryTypedIntoTheUrlAfterOpening_FillsTheTableAndSurvivesTableEdits) {
+    AppContext::instance().requestRepository().saveVersion(RequestVersion::create(
+        request.id, HttpMethod::get, "https://a.test/items?page=1", std::nullopt, BodyType::none));
+    open();
+    urlField()->setFocus();
+    urlField()->setCursorPosition(int(QStringLiteral("https://a.test/items?page=").size()));
+    QTest::keyClicks(urlField(), QStringLiteral("2"));
+    EXPECT_EQ(urlField()->cursorPosition(), int(QStringLiteral("https://a.test/items?page=2").size()))
+        << "typing never moves the cursor";
+    typeUrl(QStringLiteral("&t={{token}}"));
+    EXPECT_EQ(urlField()->text(), QStringLiteral("https://a.test/items?page=21&t={{token}}"));
+    EXPECT_EQ(editor->queryRows(), (HeaderRows{{QStringLiteral("page"), QStringLiteral("21"), true},
+                                               {QStringLiteral("t"), QStringLiteral("{{token}}"), true}}));
+
+    showSection(0);
+    QTest::mouseClick(params()->addButton(), Qt::LeftButton);
+    EXPECT_EQ(urlField()->text(), QStringLiteral("https://a.test/items?page=21&t={{token}}"));
+    typeText(params()->keyField(2), QStringLiteral("u"));
+    EXPECT_EQ(urlField()->text(), QStringLiteral("https://a.test/items?page=21&t={{token}}&u="));
+    QTest::mouseClick(params()->enabledBox(0), Qt::LeftButton);
+    EXPECT_EQ(urlField()->text(), QStringLiteral("https://a.test/items?t={{token}}&u="));
+
+    // The unchecked row is not in the URL; editing the URL keeps it.
+    typeUrl(QStringLiteral("x"));
+    EXPECT_EQ(editor->queryRows(), (HeaderRows{{QStringLiteral("page"), QStringLiteral("21"), false},
+                                               {QStringLiteral("t"), QStringLiteral("{{token}}"), true},
+                                               {QStringLiteral("u"), QStringLiteral("x"), true}}));
+    waitForSave();
+    EXPECT_EQ(storedVersions().front().url, "https://a.test/items?t={{token}}&u=x");
+}
+
+// Deleted elsewhere (another window's sidebar, the command-line tool) while the editor stays open: its saves, due or
+// forced, never bring the request's rows back.
+TEST_F(RequestEditorTest, RequestDeletedWhileOpen_LaterEditsAreNeverStored) {
+    open();
+    typeUrl(QStringLiteral("https://a.test/"));
+    repo().remove(request.id);
+    waitForSave();
+    typeUrl(QStringLiteral("more"));
+    editor->savePendingChanges();
+    editor.reset();
+    EXPECT_TRUE(storedVersions().empty());
+    EXPECT_TRUE(storedHeaders().empty());
 }
 
 struct LanguageCase {

@@ -2,6 +2,7 @@
 
 #include "core/utils/utf8_text.h"
 #include "core/utils/variable_resolver.h"
+#include "domain/entities/body_content.h"
 #include "domain/entities/text_utils.h"
 #include "imports/core/auth_headers.h"
 #include "imports/core/import_file_reader.h"
@@ -366,6 +367,7 @@ public:
             }
         }
         m_data.name = environment.name;
+        m_data.isCollection = false;
         m_data.environments.push_back(std::move(environment));
         return std::move(m_data);
     }
@@ -409,6 +411,15 @@ private:
         std::transform(parsed.method.begin(), parsed.method.end(), parsed.method.begin(),
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         parsed.url = readUrl(member(request, "url"));
+        if (const std::vector<std::string> disabled = disabledQueryNames(member(request, "url")); !disabled.empty()) {
+            std::string names;
+            for (const std::string& name : disabled) {
+                names += (names.empty() ? "\"" : ", \"") + name + "\"";
+            }
+            m_data.issues.push_back(ImportIssue::warning("Request \"" + parsed.name +
+                                                         "\": disabled query parameters left out of the URL: " +
+                                                         names));
+        }
 
         if (const Json* headers = member(request, "header"); headers != nullptr && headers->is_string()) {
             readHeaderLines(headers->get<std::string>(), parsed.headers);
@@ -480,6 +491,28 @@ private:
         }
     }
 
+    static bool isDisabled(const Json& entry) {
+        const Json* disabled = entry.is_object() ? member(entry, "disabled") : nullptr;
+        return disabled != nullptr && disabled->is_boolean() && disabled->get<bool>();
+    }
+
+    // The keys of the URL's disabled query rows, which the imported URL leaves out.
+    static std::vector<std::string> disabledQueryNames(const Json* url) {
+        std::vector<std::string> names;
+        if (url == nullptr || !url->is_object()) {
+            return names;
+        }
+        if (const Json* query = member(*url, "query"); query != nullptr && query->is_array()) {
+            for (const Json& entry : *query) {
+                if (isDisabled(entry)) {
+                    const Json* key = member(entry, "key");
+                    names.push_back(key != nullptr ? textForm(*key) : std::string());
+                }
+            }
+        }
+        return names;
+    }
+
     static std::string readUrl(const Json* url) {
         if (url == nullptr) {
             return "";
@@ -518,11 +551,15 @@ private:
                 }
             }
         }
-        if (const Json* query = optList(*url, "query", "a URL"); query != nullptr && !query->empty()) {
+        if (const Json* query = optList(*url, "query", "a URL");
+            query != nullptr && std::any_of(query->begin(), query->end(), [](const Json& e) { return !isDisabled(e); })) {
             text += '?';
             bool first = true;
             for (const Json& entry : *query) {
                 requireObject(entry, "A query parameter");
+                if (isDisabled(entry)) {
+                    continue; // a URL cannot hold a disabled row; disabledQueryNames warns about it
+                }
                 if (!first) {
                     text += '&';
                 }
@@ -625,10 +662,14 @@ private:
             }
         } else if (mode == "urlencoded") {
             std::string text;
+            std::vector<FormField> rows;
             if (const Json* fields = optList(body, "urlencoded", "a body")) {
                 bool first = true;
                 for (const Json& field : *fields) {
                     requireObject(field, "A URL-encoded field");
+                    rows.push_back({optText(field, "key", "a URL-encoded field").value_or(""),
+                                    optText(field, "value", "a URL-encoded field").value_or(""), !isDisabled(field),
+                                    FormField::Type::text, std::nullopt});
                     if (!first) {
                         text += '&';
                     }
@@ -639,8 +680,10 @@ private:
             }
             parsed.body = text;
             parsed.bodyType = "form-urlencoded";
+            parsed.structuredBody = BodyContent::writeFields(rows);
         } else if (mode == "formdata") {
             std::string text;
+            std::vector<FormField> rows;
             if (const Json* fields = optList(body, "formdata", "a body")) {
                 bool first = true;
                 for (const Json& field : *fields) {
@@ -650,22 +693,36 @@ private:
                     }
                     first = false;
                     const std::string key = optText(field, "key", "a form-data field").value_or("");
+                    const bool enabled = !isDisabled(field);
+                    std::optional<std::string> contentType = optText(field, "contentType", "a form-data field");
+                    if (contentType && contentType->empty()) {
+                        contentType.reset();
+                    }
                     if (optText(field, "type", "a form-data field") == "file") {
                         // A file field names its file by a path or a list of paths, in "src" or "value".
                         const Json* source = member(field, "src");
                         const Json* value = member(field, "value");
-                        text += key + ": [File] " +
-                                (source != nullptr  ? textForm(*source)
-                                 : value != nullptr ? textForm(*value)
-                                                    : "");
+                        const Json* paths = source != nullptr && !source->is_null() ? source : value;
+                        text += key + ": [File] " + (paths != nullptr ? textForm(*paths) : "");
+                        // A list of paths sends one part per file, all under the field's name.
+                        if (paths != nullptr && paths->is_array()) {
+                            for (const Json& path : *paths) {
+                                rows.push_back({key, textForm(path), enabled, FormField::Type::file, contentType});
+                            }
+                        } else {
+                            rows.push_back({key, paths != nullptr && !paths->is_null() ? textForm(*paths) : "",
+                                            enabled, FormField::Type::file, contentType});
+                        }
                     } else {
                         const std::string value = optText(field, "value", "a form-data field").value_or("");
                         text += key + ": " + value;
+                        rows.push_back({key, value, enabled, FormField::Type::text, contentType});
                     }
                 }
             }
             parsed.body = text;
             parsed.bodyType = "multipart-form";
+            parsed.structuredBody = BodyContent::writeFields(rows);
         } else if (mode == "graphql") {
             const Json* graphql = optObject(body, "graphql", "a body");
             const Json empty = Json::object();
@@ -678,11 +735,19 @@ private:
             }
             parsed.body = text + "}";
             parsed.bodyType = "graphql";
+            // Variables stay as written; an export that gives them as an object keeps its JSON text.
+            std::string variables;
+            if (const Json* given = member(source, "variables"); given != nullptr && !given->is_null()) {
+                variables = given->is_string() ? given->get<std::string>() : given->dump(2);
+            }
+            parsed.structuredBody =
+                BodyContent::writeGraphql({optText(source, "query", "a GraphQL body").value_or(""), variables});
         } else if (mode == "file") {
             const Json* file = optObject(body, "file", "a body");
             const Json* source = file != nullptr ? member(*file, "src") : nullptr;
             parsed.body = source != nullptr ? textForm(*source) : std::string();
             parsed.bodyType = "file";
+            parsed.structuredBody = BodyContent::writeBinary({source != nullptr && source->is_string() ? *parsed.body : ""});
         }
     }
 
@@ -727,6 +792,32 @@ private:
     std::vector<ParsedScript> m_collectionScripts;
 };
 
+// The reader's message is "[json.exception.parse_error.N] parse error at line L, column C: DETAIL"; the place is
+// computed from its byte offset instead of read from the text, and the detail is what follows the place.
+ImportParseException::JsonSyntaxError jsonSyntaxError(std::string_view text, const Json::parse_error& e) {
+    ImportParseException::JsonSyntaxError error;
+    const std::size_t end = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+    error.line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++error.line;
+            lineStart = i + 1;
+        }
+    }
+    error.column = end - lineStart + 1;
+    const std::string_view message = e.what();
+    const std::size_t column = message.find(", column ");
+    const std::size_t colon = column == std::string_view::npos ? std::string_view::npos : message.find(": ", column);
+    const std::size_t bracket = message.find("] ");
+    std::string_view detail = colon != std::string_view::npos    ? message.substr(colon + 2)
+                              : bracket != std::string_view::npos ? message.substr(bracket + 2)
+                                                                  : message;
+    // The reader quotes the input it last read, possibly cut within a character.
+    error.detail = Utf8Text::sanitize(std::string(detail));
+    return error;
+}
+
 } // namespace
 
 bool PostmanParser::canParse(ImportSource source) const {
@@ -740,8 +831,9 @@ ParsedData PostmanParser::parse(const std::string& path) const {
         throw ImportParseException("File not found", path);
     }
     Json root;
+    std::string text;
     try {
-        std::string text = ImportFileReader::readText(path);
+        text = ImportFileReader::readText(path);
         NestingGuard::checkJson(text);
         try {
             root = Json::parse(text);
@@ -757,8 +849,7 @@ ParsedData PostmanParser::parse(const std::string& path) const {
             throw ImportTypeError(std::string("the top level must be a JSON object, not ") + root.type_name());
         }
     } catch (const Json::parse_error& e) {
-        // The reader quotes the input it last read, possibly cut within a character.
-        throw ImportParseException("Invalid JSON: " + Utf8Text::sanitize(e.what()), path);
+        throw ImportParseException::invalidJson(jsonSyntaxError(text, e), path);
     } catch (const std::exception& e) {
         throw ImportParseException("Failed to parse file: " + std::string(e.what()), path);
     }

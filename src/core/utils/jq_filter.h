@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vantiro {
+
+// Runs a jq program over a JSON text with libjq. The program runs in a child process of its own, so one that
+// loops forever or builds a huge value is stopped (killed) when it passes the time or memory limit, when its
+// output passes the size limit, or when the caller cancels; nothing of it stays behind in this process.
+class JqFilter final {
+public:
+    struct Limits {
+        std::chrono::milliseconds time{10000};
+        std::size_t maxOutputBytes = std::size_t{64} << 20;
+        // Memory of the child beyond what it shares with this process; 0 means no limit. Checked where the
+        // system reports it (Linux).
+        std::size_t maxMemoryBytes = std::size_t{4} << 30;
+    };
+
+    struct Result {
+        enum class Status { ok, error, timedOut, tooLarge, cancelled };
+        Status status = Status::ok;
+        // Each result of the program as indented JSON, one after the other, each ending with a line break.
+        std::string output;
+        // For `error`: jq's message, e.g. "jq: error: syntax error, ..." or "null (null) cannot be parsed ...".
+        std::string error;
+
+        bool operator==(const Result&) const = default;
+    };
+
+    // `cancelled` is asked every few milliseconds while the program runs.
+    static Result run(std::string_view json, std::string_view program, const Limits& limits,
+                      const std::function<bool()>& cancelled = {});
+};
+
+} // namespace vantiro

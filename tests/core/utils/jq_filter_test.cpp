@@ -1,0 +1,106 @@
+#include "core/utils/jq_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace vantiro {
+namespace {
+
+using Status = JqFilter::Result::Status;
+using namespace std::chrono_literals;
+
+struct FilterCase {
+    const char* name;
+    std::string json;
+    std::string program;
+    Status status;
+    // The whole output for ok, the start of the message for errors.
+    std::string expected;
+};
+
+void PrintTo(const FilterCase& value, std::ostream* os) {
+    *os << value.name;
+}
+
+class JqFilterTest : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(JqFilterTest, GivesTheProgramsResultsOrItsError) {
+    JqFilter::Limits limits;
+    limits.time = 5s;
+    const JqFilter::Result result = JqFilter::run(GetParam().json, GetParam().program, limits);
+    ASSERT_EQ(result.status, GetParam().status) << result.error;
+    if (GetParam().status == Status::ok) {
+        EXPECT_EQ(result.output, GetParam().expected);
+        EXPECT_EQ(result.error, "");
+    } else {
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.error.substr(0, GetParam().expected.size()), GetParam().expected) << result.error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, JqFilterTest,
+    ::testing::Values(
+        FilterCase{"Identity", R"({"a":[1,{"b":null}]})", ".", Status::ok,
+                   "{\n  \"a\": [\n    1,\n    {\n      \"b\": null\n    }\n  ]\n}\n"},
+        FilterCase{"EachId", R"([{"id":1},{"id":"x"},{}])", ".[] | .id", Status::ok, "1\n\"x\"\nnull\n"},
+        FilterCase{"NoResults", R"([])", ".[]", Status::ok, ""},
+        FilterCase{"UnicodeKept", R"({"s":"\u00e9\ud83d\ude00"})", ".s", Status::ok, "\"\xC3\xA9\xF0\x9F\x98\x80\"\n"},
+        FilterCase{"SyntaxError", R"({})", ".a |", Status::error, "jq: error: syntax error"},
+        FilterCase{"RuntimeError", R"({"a":1})", ".a.b", Status::error, "jq: error: Cannot index number with string \"b\""},
+        FilterCase{"BodyNotJson", R"({"a":)", ".", Status::error, "The body is not valid JSON: "},
+        FilterCase{"ErrorAfterSomeResults", R"([1,"x"])", ".[] | . + 1", Status::error, "jq: error: string"}),
+    [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+
+struct LimitCase {
+    const char* name;
+    std::string program;
+    JqFilter::Limits limits;
+    Status status;
+};
+
+JqFilter::Limits limitsOf(std::chrono::milliseconds time, std::size_t output, std::size_t memory) {
+    JqFilter::Limits limits;
+    limits.time = time;
+    limits.maxOutputBytes = output;
+    limits.maxMemoryBytes = memory;
+    return limits;
+}
+
+void PrintTo(const LimitCase& value, std::ostream* os) {
+    *os << value.name;
+}
+
+class JqFilterLimitTest : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(JqFilterLimitTest, RunawayProgramIsStopped) {
+    const JqFilter::Result result = JqFilter::run("0", GetParam().program, GetParam().limits);
+    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_EQ(result.output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runaway, JqFilterLimitTest,
+    ::testing::Values(LimitCase{"LoopsForever", "def f: f; f", limitsOf(300ms, 1 << 20, 0), Status::timedOut},
+                      LimitCase{"EndlessOutput", "repeat(\"abcdefgh\")", limitsOf(20s, 1 << 20, 0), Status::tooLarge},
+                      LimitCase{"HugeValue", "[range(1e9)] | length", limitsOf(20s, 1 << 20, 16 << 20),
+                                Status::tooLarge}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+TEST(JqFilterCancel, CancelledRunStopsWithoutOutput) {
+    std::atomic<bool> cancelled{false};
+    std::thread canceller([&cancelled] {
+        std::this_thread::sleep_for(100ms);
+        cancelled = true;
+    });
+    const JqFilter::Result result =
+        JqFilter::run("0", "def f: f; f", limitsOf(20s, 1 << 20, 0), [&cancelled] { return cancelled.load(); });
+    canceller.join();
+    EXPECT_EQ(result.status, Status::cancelled);
+}
+
+} // namespace
+} // namespace vantiro
