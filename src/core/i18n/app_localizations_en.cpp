@@ -608,6 +608,8 @@ QString AppLocalizationsEn::collectionVariables() const {
 
 QString AppLocalizationsEn::collectionVariablesTitle() const {
     return QStringLiteral("Collection variables");
+}
+
 QString AppLocalizationsEn::failureFileUnreadable() const {
     return QStringLiteral("File could not be read");
 }

@@ -652,6 +652,8 @@ QString AppLocalizationsEs::collectionVariables() const {
 
 QString AppLocalizationsEs::collectionVariablesTitle() const {
     return QStringLiteral("Variables de la colección");
+}
+
 QString AppLocalizationsEs::failureFileUnreadable() const {
     return QStringLiteral("No se pudo leer el archivo");
 }
