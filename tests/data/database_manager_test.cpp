@@ -214,9 +214,14 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
           "response_headers TEXT, response_body TEXT, duration_ms INTEGER NOT NULL",
           "request_id->http_requests(id) CASCADE"}},
         {"scripts",
-         {"id TEXT PK, request_id TEXT NOT NULL, type TEXT NOT NULL, code TEXT NOT NULL, sort_order INTEGER NOT NULL "
-          "DEFAULT 0",
+         {"id TEXT PK, request_id TEXT, type TEXT NOT NULL, code TEXT NOT NULL, sort_order INTEGER NOT NULL "
+          "DEFAULT 0, folder_id TEXT, collection_id TEXT",
+          "collection_id->collections(id) CASCADE, folder_id->folders(id) CASCADE, "
           "request_id->http_requests(id) CASCADE"}},
+        {"collection_variables",
+         {"id TEXT PK, collection_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL DEFAULT '', "
+          "enabled INTEGER NOT NULL DEFAULT 1, sort_order INTEGER NOT NULL DEFAULT 0",
+          "collection_id->collections(id) CASCADE"}},
         {"folders",
          {"id TEXT PK, collection_id TEXT NOT NULL, parent_folder_id TEXT, name TEXT NOT NULL, sort_order INTEGER NOT "
           "NULL DEFAULT 0",
@@ -227,7 +232,7 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
         EXPECT_EQ(describeColumns(db(), table), shape.first) << table;
         EXPECT_EQ(describeForeignKeys(db(), table), shape.second) << table;
     }
-    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 13);
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 14);
     EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') "
                      "AND name NOT LIKE 'sqlite_autoindex_%'"),
               0);
@@ -251,13 +256,24 @@ TEST(DatabaseManager, VersionOneFile_GainsFoldersAndKeepsRows) {
 }
 
 // Every row of every table as quoted SQL values, in rowid order: equal texts mean equal bytes.
-std::string dumpRows(SQLite::Database& db, const std::string& table) {
+std::vector<std::string> columnsOf(SQLite::Database& db, const std::string& table) {
     SQLite::Statement columns(db, "SELECT name FROM pragma_table_info(?)");
     columns.bind(1, table);
-    std::string select;
+    std::vector<std::string> names;
     while (columns.executeStep()) {
-        select += (select.empty() ? "" : " || ',' || ") + std::string("quote(\"") + columns.getColumn(0).getString() +
-                  "\")";
+        names.push_back(columns.getColumn(0).getString());
+    }
+    return names;
+}
+
+// Every row of the table, the given columns (all of them when none are given) quoted exactly as stored.
+std::string dumpRows(SQLite::Database& db, const std::string& table, std::vector<std::string> columns = {}) {
+    if (columns.empty()) {
+        columns = columnsOf(db, table);
+    }
+    std::string select;
+    for (const std::string& column : columns) {
+        select += (select.empty() ? "" : " || ',' || ") + std::string("quote(\"") + column + "\")";
     }
     SQLite::Statement rows(db, "SELECT " + select + " FROM \"" + table + "\" ORDER BY rowid");
     std::string out;
@@ -278,6 +294,8 @@ TEST(DatabaseManager, VersionTwoFile_GainsTheBodyKindsAndKeepsEveryRowByteIdenti
                                              "environment_variables", "environment_variable_values", "request_logs",
                                              "scripts", "folders"};
     std::map<std::string, std::string> before;
+    // Later versions may add columns (scripts gained their owners); the columns a row had keep their values.
+    std::map<std::string, std::vector<std::string>> columnsBefore;
     {
         SQLite::Database db(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec(DatabaseManager::loadBuiltInMigrationScript("001_initial.sql"));
@@ -299,6 +317,7 @@ TEST(DatabaseManager, VersionTwoFile_GainsTheBodyKindsAndKeepsEveryRowByteIdenti
         db.exec("INSERT INTO scripts VALUES ('s1', 'r1', 'test', 'x()', 0)");
         db.exec("PRAGMA user_version = 2");
         for (const std::string& table : tables) {
+            columnsBefore[table] = columnsOf(db, table);
             before[table] = dumpRows(db, table);
             ASSERT_FALSE(before[table].empty()) << table;
         }
@@ -310,7 +329,7 @@ TEST(DatabaseManager, VersionTwoFile_GainsTheBodyKindsAndKeepsEveryRowByteIdenti
     SQLite::Database& db = manager.database();
     EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), DatabaseManager::kSchemaVersion);
     for (const std::string& table : tables) {
-        EXPECT_EQ(dumpRows(db, table), before[table]) << table;
+        EXPECT_EQ(dumpRows(db, table, columnsBefore[table]), before[table]) << table;
     }
     EXPECT_EQ(db.execAndGet("SELECT group_concat(value, ',') FROM (SELECT value FROM body_types ORDER BY rowid)")
                   .getString(),
@@ -405,10 +424,10 @@ TEST(DatabaseManager, FailureInSecondMigration_UndoesTheFirstToo) {
 
 TEST(DatabaseManager, UnknownScriptName_IsRejected) {
     try {
-        DatabaseManager::loadBuiltInMigrationScript("003_later.sql");
+        DatabaseManager::loadBuiltInMigrationScript("099_later.sql");
         FAIL();
     } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "Unknown migration file: 003_later.sql");
+        EXPECT_STREQ(e.what(), "Unknown migration file: 099_later.sql");
     }
 }
 
@@ -607,6 +626,59 @@ TEST_F(DatabaseTest, AbandonedQuery_HoldsNoLockOnTheFile) {
     // Another process (vantiro-cli) must be able to write now.
     SQLite::Database other(manager->getDatabasePath(), SQLite::OPEN_READWRITE);
     EXPECT_NO_THROW(other.exec("BEGIN EXCLUSIVE; DELETE FROM workspaces; COMMIT;"));
+}
+
+} // namespace
+} // namespace vantiro
+
+namespace vantiro {
+namespace {
+
+// A file as the release before script owners left it, with scripts of every type in it.
+TEST(DatabaseManager, VersionTwoFile_KeepsEveryScriptRowAndGainsScriptOwnersAndCollectionVariables) {
+    TempDirectory dir;
+    const std::string rowsQuery = "SELECT rowid, id, request_id, type, code, sort_order FROM scripts ORDER BY rowid";
+    std::vector<std::string> before;
+    {
+        std::filesystem::create_directories(dbFileIn(dir).parent_path());
+        SQLite::Database db(dbFileIn(dir), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(DatabaseManager::loadBuiltInMigrationScript("001_initial.sql"));
+        db.exec(DatabaseManager::loadBuiltInMigrationScript("002_folders.sql"));
+        db.exec("INSERT INTO http_requests (id, collection_id, name) VALUES ('r1', 'c1', 'Kept')");
+        db.exec("INSERT INTO scripts VALUES ('s2', 'r1', 'test', 'test(\"é\", function () {});\n', 3)");
+        db.exec("INSERT INTO scripts VALUES ('s1', 'r1', 'pre-request', '  bru.setVar(\"a\", 1)  ', 0)");
+        db.exec("PRAGMA user_version = 2");
+        SQLite::Statement rows(db, rowsQuery);
+        while (rows.executeStep()) {
+            before.push_back(rows.getColumn(0).getString() + "|" + rows.getColumn(1).getString() + "|" +
+                             rows.getColumn(2).getString() + "|" + rows.getColumn(3).getString() + "|" +
+                             rows.getColumn(4).getString() + "|" + rows.getColumn(5).getString());
+        }
+    }
+    DatabaseManager manager(supportDirIn(dir));
+    ::testing::internal::CaptureStderr();
+    manager.initialize();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), migrationLines(2));
+    SQLite::Database& db = manager.database();
+    std::vector<std::string> after;
+    SQLite::Statement rows(db, rowsQuery);
+    while (rows.executeStep()) {
+        after.push_back(rows.getColumn(0).getString() + "|" + rows.getColumn(1).getString() + "|" +
+                        rows.getColumn(2).getString() + "|" + rows.getColumn(3).getString() + "|" +
+                        rows.getColumn(4).getString() + "|" + rows.getColumn(5).getString());
+    }
+    EXPECT_EQ(after, before);
+    rows.reset();
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM scripts WHERE folder_id IS NULL AND collection_id IS NULL").getInt(),
+              2);
+
+    db.exec("INSERT INTO scripts (id, folder_id, type, code) VALUES ('f', 'f1', 'test', 'x')");
+    db.exec("INSERT INTO scripts (id, collection_id, type, code) VALUES ('c', 'c1', 'test', 'x')");
+    // Exactly one owner: none, or two, is refused.
+    EXPECT_THROW(db.exec("INSERT INTO scripts (id, type, code) VALUES ('none', 'test', 'x')"), SQLite::Exception);
+    EXPECT_THROW(db.exec("INSERT INTO scripts (id, request_id, folder_id, type, code) VALUES ('two', 'r1', 'f1', 'test', 'x')"),
+                 SQLite::Exception);
+    EXPECT_TRUE(db.tableExists("collection_variables"));
 }
 
 } // namespace

@@ -348,6 +348,38 @@ public:
     /// "The stored body could not be read (…); it is kept as stored and this request is not saved."
     [[nodiscard]] virtual QString bodyUnreadable(const QString& reason) const = 0;
 
+    // Scripts, tests and their results.
+    /// "Script error"
+    [[nodiscard]] virtual QString failureScriptError() const = 0;
+    /// "Scripts"
+    [[nodiscard]] virtual QString scriptsTab() const = 0;
+    /// "Tests"
+    [[nodiscard]] virtual QString testsTab() const = 0;
+    /// "Console"
+    [[nodiscard]] virtual QString consoleTab() const = 0;
+    /// "Pre-request"
+    [[nodiscard]] virtual QString preRequestScript() const = 0;
+    /// "Post-response"
+    [[nodiscard]] virtual QString postResponseScript() const = 0;
+    /// "// Runs before the request is sent, e.g. req.setHeader("X-Trace", bru.getVar("trace"));"
+    [[nodiscard]] virtual QString preRequestScriptHint() const = 0;
+    /// "// Runs when the response arrives, e.g. bru.setEnvVar("token", res.body.token);"
+    [[nodiscard]] virtual QString postResponseScriptHint() const = 0;
+    /// "// test("status is 200", function () { expect(res.status).to.equal(200); });"
+    [[nodiscard]] virtual QString testsScriptHint() const = 0;
+    /// "No tests ran for this response"
+    [[nodiscard]] virtual QString noTestsRan() const = 0;
+    /// "Nothing was logged for this response"
+    [[nodiscard]] virtual QString consoleEmpty() const = 0;
+    /// "PASS"
+    [[nodiscard]] virtual QString testPassed() const = 0;
+    /// "FAIL"
+    [[nodiscard]] virtual QString testFailed() const = 0;
+    /// "Variables"
+    [[nodiscard]] virtual QString collectionVariables() const = 0;
+    /// "Collection variables"
+    [[nodiscard]] virtual QString collectionVariablesTitle() const = 0;
+
     // Texts built from the ones above and a value.
 
     /// "Are you sure you want to delete this workspace?", two line breaks, then the name in double quotes.
@@ -368,6 +400,8 @@ public:
     [[nodiscard]] QString durationMs(qint64 milliseconds) const;
     /// "Version", a space and the version text.
     [[nodiscard]] QString versionLabel(const QString& versionText) const;
+    /// The Tests tab title with the results: "Tests 3/4".
+    [[nodiscard]] QString testsTabWithCount(int passed, int total) const;
 };
 
 } // namespace vantiro

@@ -550,6 +550,66 @@ QString AppLocalizationsEn::bodyLinesBroken() const {
     return QStringLiteral("Very long lines are shown broken into pieces");
 }
 
+QString AppLocalizationsEn::failureScriptError() const {
+    return QStringLiteral("Script error");
+}
+
+QString AppLocalizationsEn::scriptsTab() const {
+    return QStringLiteral("Scripts");
+}
+
+QString AppLocalizationsEn::testsTab() const {
+    return QStringLiteral("Tests");
+}
+
+QString AppLocalizationsEn::consoleTab() const {
+    return QStringLiteral("Console");
+}
+
+QString AppLocalizationsEn::preRequestScript() const {
+    return QStringLiteral("Pre-request");
+}
+
+QString AppLocalizationsEn::postResponseScript() const {
+    return QStringLiteral("Post-response");
+}
+
+QString AppLocalizationsEn::preRequestScriptHint() const {
+    return QStringLiteral("// Runs before the request is sent, e.g. req.setHeader(\"X-Trace\", bru.getVar(\"trace\"));");
+}
+
+QString AppLocalizationsEn::postResponseScriptHint() const {
+    return QStringLiteral("// Runs when the response arrives, e.g. bru.setEnvVar(\"token\", res.body.token);");
+}
+
+QString AppLocalizationsEn::testsScriptHint() const {
+    return QStringLiteral("// test(\"status is 200\", function () { expect(res.status).to.equal(200); });");
+}
+
+QString AppLocalizationsEn::noTestsRan() const {
+    return QStringLiteral("No tests ran for this response");
+}
+
+QString AppLocalizationsEn::consoleEmpty() const {
+    return QStringLiteral("Nothing was logged for this response");
+}
+
+QString AppLocalizationsEn::testPassed() const {
+    return QStringLiteral("PASS");
+}
+
+QString AppLocalizationsEn::testFailed() const {
+    return QStringLiteral("FAIL");
+}
+
+QString AppLocalizationsEn::collectionVariables() const {
+    return QStringLiteral("Variables");
+}
+
+QString AppLocalizationsEn::collectionVariablesTitle() const {
+    return QStringLiteral("Collection variables");
+}
+
 QString AppLocalizationsEn::failureFileUnreadable() const {
     return QStringLiteral("File could not be read");
 }

@@ -594,6 +594,66 @@ QString AppLocalizationsEs::bodyLinesBroken() const {
     return QStringLiteral("Las líneas muy largas se muestran partidas en trozos");
 }
 
+QString AppLocalizationsEs::failureScriptError() const {
+    return QStringLiteral("Error de script");
+}
+
+QString AppLocalizationsEs::scriptsTab() const {
+    return QStringLiteral("Scripts");
+}
+
+QString AppLocalizationsEs::testsTab() const {
+    return QStringLiteral("Pruebas");
+}
+
+QString AppLocalizationsEs::consoleTab() const {
+    return QStringLiteral("Consola");
+}
+
+QString AppLocalizationsEs::preRequestScript() const {
+    return QStringLiteral("Antes de la petición");
+}
+
+QString AppLocalizationsEs::postResponseScript() const {
+    return QStringLiteral("Después de la respuesta");
+}
+
+QString AppLocalizationsEs::preRequestScriptHint() const {
+    return QStringLiteral("// Se ejecuta antes de enviar la petición, p. ej. req.setHeader(\"X-Trace\", bru.getVar(\"trace\"));");
+}
+
+QString AppLocalizationsEs::postResponseScriptHint() const {
+    return QStringLiteral("// Se ejecuta al llegar la respuesta, p. ej. bru.setEnvVar(\"token\", res.body.token);");
+}
+
+QString AppLocalizationsEs::testsScriptHint() const {
+    return QStringLiteral("// test(\"el estado es 200\", function () { expect(res.status).to.equal(200); });");
+}
+
+QString AppLocalizationsEs::noTestsRan() const {
+    return QStringLiteral("No se ejecutaron pruebas para esta respuesta");
+}
+
+QString AppLocalizationsEs::consoleEmpty() const {
+    return QStringLiteral("No se registró nada para esta respuesta");
+}
+
+QString AppLocalizationsEs::testPassed() const {
+    return QStringLiteral("OK");
+}
+
+QString AppLocalizationsEs::testFailed() const {
+    return QStringLiteral("FALLO");
+}
+
+QString AppLocalizationsEs::collectionVariables() const {
+    return QStringLiteral("Variables");
+}
+
+QString AppLocalizationsEs::collectionVariablesTitle() const {
+    return QStringLiteral("Variables de la colección");
+}
+
 QString AppLocalizationsEs::failureFileUnreadable() const {
     return QStringLiteral("No se pudo leer el archivo");
 }

@@ -89,6 +89,7 @@ RequestEditorScreen::RequestEditorScreen(ProviderScope& scope, QString workspace
     m_variables = m_scope.watch(activeEnvironmentVariablesProvider(m_workspaceId));
     m_execution = m_scope.watch(httpExecutionProvider);
     m_tabs = m_scope.watch(workspaceTabsProvider);
+    m_scriptSends = m_scope.watch(scriptSendsProvider);
 
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(kSaveDelayMs);
@@ -221,6 +222,7 @@ void RequestEditorScreen::buildEditor() {
     // Keeps the chips at the top while the field is hidden under "None".
     bodyColumn->addStretch(0);
     m_sections->addTab(m_bodyPage, texts.body());
+    buildScriptTabs();
 
     column->addWidget(m_sections, 1);
     showBodyType();
@@ -249,6 +251,7 @@ void RequestEditorScreen::load() {
         if (m_headerRows.isEmpty()) {
             m_headerRows.push_back(HeaderRow{});
         }
+        loadScripts();
     } catch (const std::exception& e) {
         // The editor opens with what it has; the tables stay empty so their empty states show.
         qWarning().noquote() << QStringLiteral("RequestEditorScreen: loading failed:") << QString::fromUtf8(e.what());
@@ -331,6 +334,7 @@ void RequestEditorScreen::save() {
                 RequestVersion::create(requestId, m_method, m_url.toStdString(), body, m_bodyType, m_followRedirects),
                 true, headers);
         }
+        saveScripts();
         m_scope.invalidate(versionListProvider(m_requestId));
     } catch (const std::exception& e) {
         // Nothing is shown; the edit stays pending so the next save (or the one when the editor goes) tries again.
@@ -449,7 +453,9 @@ void RequestEditorScreen::send() {
     const auto flag = request.cancelFlag;
     QPointer<RequestEditorScreen> self(this);
     try {
-        m_execution->execute(std::move(request), [scope, workspaceId, tabId, self, flag](const SharedHttpResponse& response) {
+        m_scriptSends->send(*m_execution, m_workspaceId, m_requestId, std::move(request),
+                            {m_preRequestScript.toStdString(), m_postResponseScript.toStdString(), m_testsScript.toStdString()},
+                            [scope, workspaceId, tabId, self, flag](const SharedHttpResponse& response) {
             if (self && self->m_sendCancelFlag == flag) {
                 self->setSending(nullptr);
             }

@@ -90,6 +90,9 @@ QString ResponseStatus::failureReason(const HttpFailure& failure, const AppLocal
     case HttpFailure::Kind::Cancelled:
         reason = texts.failureCancelled();
         break;
+    case HttpFailure::Kind::ScriptError:
+        reason = texts.failureScriptError();
+        break;
     case HttpFailure::Kind::Other:
         reason = texts.failureOther();
         break;

@@ -88,6 +88,20 @@ ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::
     imported.collection = Collection::create(workspaceId, data.name);
     const std::string& collectionId = imported.collection.id;
 
+    // Collection variables that break the key rule cannot be named by a placeholder: each is left out with a warning
+    // rather than failing the whole import over one variable.
+    for (const ParsedVariable& parsed : data.collectionVariables) {
+        try {
+            CollectionVariable variable = CollectionVariable::create(collectionId, parsed.key, parsed.value);
+            variable.enabled = parsed.enabled;
+            variable.sortOrder = static_cast<int>(imported.variables.size());
+            imported.variables.push_back(std::move(variable));
+        } catch (const std::invalid_argument& error) {
+            result.issues.push_back(ImportIssue::warning("Collection variable \"" + parsed.key +
+                                                         "\" was not imported: " + error.what()));
+        }
+    }
+
     // Folders, first pass: every folder at the root. Each parsed folder is known by its position in the
     // list, never by its name: two folders of one name in different places stay two folders, each with
     // its own requests.

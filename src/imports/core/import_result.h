@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/collection.h"
+#include "domain/entities/collection_variable.h"
 #include "domain/entities/environment.h"
 #include "domain/entities/environment_variable.h"
 #include "domain/entities/environment_variable_value.h"
@@ -30,6 +31,7 @@ struct ImportedCollection {
     Collection collection;
     std::vector<Folder> folders;
     std::vector<ImportedRequest> requests;
+    std::vector<CollectionVariable> variables;
 
     bool operator==(const ImportedCollection&) const = default;
 };

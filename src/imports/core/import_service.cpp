@@ -3,6 +3,7 @@
 #include "core/utils/utf8_text.h"
 #include "data/database/database_manager.h"
 #include "domain/repositories/collection_repository.h"
+#include "domain/repositories/collection_variable_repository.h"
 #include "domain/repositories/environment_repository.h"
 #include "domain/repositories/folder_repository.h"
 #include "domain/repositories/request_repository.h"
@@ -128,6 +129,9 @@ void ImportService::persistCollection(const ImportedCollection& imported) const 
     }
     for (const Folder& folder : imported.folders) {
         m_folderRepository.save(folder);
+    }
+    if (m_collectionVariableRepository != nullptr && !imported.variables.empty()) {
+        m_collectionVariableRepository->replaceAll(imported.collection.id, imported.variables);
     }
     for (const ImportedRequest& request : imported.requests) {
         m_requestRepository.save(request.request);

@@ -78,6 +78,8 @@ struct ParsedData {
     std::vector<ParsedRequest> requests;
     std::vector<ParsedEnvironment> environments;
     std::vector<ImportIssue> issues;
+    // Postman's collection "variable" list, Bruno's collection-level vars.
+    std::vector<ParsedVariable> collectionVariables;
     /// False for a file that holds environments only: it becomes no collection.
     bool isCollection = true;
 

@@ -385,8 +385,8 @@ TEST_P(RequestEditorLanguageTest, Texts_FollowTheInterfaceLanguage) {
     open();
     EXPECT_EQ(child<QPushButton>("sendButton")->text(), QString::fromUtf8(GetParam().send));
     EXPECT_EQ(urlField()->placeholderText(), QStringLiteral("URL"));
-    ASSERT_EQ(sections()->count(), 3);
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(sections()->count(), static_cast<int>(GetParam().sections.size()));
+    for (int i = 0; i < sections()->count(); ++i) {
         EXPECT_EQ(sections()->tabText(i), QString::fromUtf8(GetParam().sections[static_cast<size_t>(i)]));
     }
     EXPECT_EQ(child<QPushButton>("bodyNoneChipButton")->text(), QString::fromUtf8(GetParam().none));
@@ -396,8 +396,9 @@ TEST_P(RequestEditorLanguageTest, Texts_FollowTheInterfaceLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, RequestEditorLanguageTest,
-    testing::Values(LanguageCase{"en", "Send", {"Params", "Headers", "Body"}, "None", "Add Param"},
-                    LanguageCase{"es", "Enviar", {"Parámetros", "Cabeceras", "Cuerpo"}, "Ninguno", "Añadir parámetro"}),
+    testing::Values(LanguageCase{"en", "Send", {"Params", "Headers", "Body", "Scripts", "Tests"}, "None", "Add Param"},
+                    LanguageCase{"es", "Enviar", {"Parámetros", "Cabeceras", "Cuerpo", "Scripts", "Pruebas"},
+                                 "Ninguno", "Añadir parámetro"}),
     [](const auto& info) { return std::string(info.param.code); });
 
 } // namespace

@@ -314,6 +314,18 @@ public:
         if (const Json* variables = optList(root, "variable", "the collection")) {
             for (const Json& variable : *variables) {
                 requireObject(variable, "A collection variable");
+                ParsedVariable parsed;
+                parsed.key = optText(variable, "key", "a collection variable").value_or("");
+                // Values are texts in exports, but numbers and booleans occur; they are kept as written.
+                if (const Json* value = member(variable, "value"); value != nullptr && !value->is_null()) {
+                    parsed.value = value->is_string() ? value->get<std::string>() : value->dump();
+                }
+                if (const Json* disabled = member(variable, "disabled"); disabled != nullptr && disabled->is_boolean()) {
+                    parsed.enabled = !disabled->get<bool>();
+                }
+                if (!parsed.key.empty()) {
+                    m_data.collectionVariables.push_back(std::move(parsed));
+                }
             }
         }
         const Json& info = root.at("info");
