@@ -6,6 +6,7 @@
 #include "data/repositories/sqlite_environment_repository.h"
 #include "data/repositories/sqlite_folder_repository.h"
 #include "data/repositories/sqlite_request_repository.h"
+#include "data/repositories/sqlite_collection_variable_repository.h"
 #include "data/repositories/sqlite_script_repository.h"
 #include "data/repositories/sqlite_workspace_repository.h"
 #include "domain/entities/workspace.h"
@@ -220,11 +221,13 @@ void runImport(const ImportOptions& options) {
         SqliteRequestRepository requests(*database);
         SqliteEnvironmentRepository environments(*database);
         SqliteScriptRepository scripts(*database);
+        SqliteCollectionVariableRepository collectionVariables(*database);
         std::vector<std::unique_ptr<ImportParser>> parsers;
         parsers.push_back(std::make_unique<BrunoParser>());
         parsers.push_back(std::make_unique<PostmanParser>());
-        const ImportService service(std::move(parsers), std::make_unique<DefaultImportConverter>(), *database,
-                                    collections, folders, requests, environments, scripts);
+        ImportService service(std::move(parsers), std::make_unique<DefaultImportConverter>(), *database, collections,
+                              folders, requests, environments, scripts);
+        service.setCollectionVariableRepository(&collectionVariables);
 
         std::optional<Workspace> workspaceToCreate;
         const Workspace workspace = chooseWorkspace(options, *database, workspaceToCreate);

@@ -5,12 +5,17 @@
 #include "core/utils/body_formatter.h"
 #include "auth/send/auth_applier.h"
 #include "core/utils/content_type.h"
+#include "core/utils/http_reason_phrase.h"
+#include "domain/entities/body_content.h"
+#include "domain/entities/body_type.h"
 #include "services/http_service.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,12 +35,27 @@ struct SendOptions {
     std::string url;
     std::vector<std::string> headers;
     std::optional<std::string> data;
+    std::optional<std::string> dataBinary;
+    std::vector<std::string> formParts;
+    std::vector<std::string> urlencoded;
     std::optional<std::string> bodyType;
+    // Whether -X was given: without it, the form and binary options send a POST, as curl does.
+    bool methodGiven = false;
     bool followRedirects = false;
     std::vector<std::string> variables;
     bool json = false;
     SendAuthOptions auth;
 };
+
+std::string asciiLowerText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
 
 std::string_view trimSpaces(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
@@ -52,76 +72,96 @@ std::string_view trimSpaces(std::string_view text) {
     throw CLI::RuntimeError(kBadArguments);
 }
 
-std::string_view reasonPhrase(int status) {
-    switch (status) {
-    case 100:
-        return "Continue";
-    case 101:
-        return "Switching Protocols";
-    case 200:
-        return "OK";
-    case 201:
-        return "Created";
-    case 202:
-        return "Accepted";
-    case 203:
-        return "Non-Authoritative Information";
-    case 204:
-        return "No Content";
-    case 206:
-        return "Partial Content";
-    case 301:
-        return "Moved Permanently";
-    case 302:
-        return "Found";
-    case 303:
-        return "See Other";
-    case 304:
-        return "Not Modified";
-    case 307:
-        return "Temporary Redirect";
-    case 308:
-        return "Permanent Redirect";
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 403:
-        return "Forbidden";
-    case 404:
-        return "Not Found";
-    case 405:
-        return "Method Not Allowed";
-    case 406:
-        return "Not Acceptable";
-    case 408:
-        return "Request Timeout";
-    case 409:
-        return "Conflict";
-    case 410:
-        return "Gone";
-    case 411:
-        return "Length Required";
-    case 413:
-        return "Content Too Large";
-    case 415:
-        return "Unsupported Media Type";
-    case 422:
-        return "Unprocessable Content";
-    case 429:
-        return "Too Many Requests";
-    case 500:
-        return "Internal Server Error";
-    case 501:
-        return "Not Implemented";
-    case 502:
-        return "Bad Gateway";
-    case 503:
-        return "Service Unavailable";
-    case 504:
-        return "Gateway Timeout";
-    default:
-        return "";
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        badArgument("cannot read '" + path + "'");
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// curl's -F forms: name=value, name=@path and name=@path;type=media/type.
+FormField formPart(const std::string& part) {
+    const size_t equals = part.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        badArgument("a form part must look like name=value or name=@path[;type=mime], got '" + part + "'");
+    }
+    FormField field{part.substr(0, equals), part.substr(equals + 1), true, FormField::Type::text, std::nullopt};
+    if (!field.value.empty() && field.value.front() == '@') {
+        field.type = FormField::Type::file;
+        field.value.erase(0, 1);
+        if (const size_t type = field.value.rfind(";type="); type != std::string::npos) {
+            field.contentType = field.value.substr(type + 6);
+            field.value.erase(type);
+        }
+        if (field.value.empty()) {
+            badArgument("the form part '" + part + "' names no file");
+        }
+    }
+    return field;
+}
+
+// curl's --data-urlencode forms with a name: name=value, and name@path for a value read from a file.
+FormField urlencodedField(const std::string& entry) {
+    const size_t at = entry.find_first_of("=@");
+    if (at == std::string::npos || at == 0) {
+        badArgument("--data-urlencode takes name=value or name@path, got '" + entry + "'");
+    }
+    std::string value = entry[at] == '=' ? entry.substr(at + 1) : readWholeFile(entry.substr(at + 1));
+    return FormField{entry.substr(0, at), std::move(value), true, FormField::Type::text, std::nullopt};
+}
+
+// The body options as one body: -d (JSON by default; "@path" reads the file without its line breaks,
+// as curl does), --data-binary (@path streams the file as a binary body), -F (multipart) and
+// --data-urlencode (URL-encoded form). Only one kind of them per send.
+void setBody(const SendOptions& options, HttpService::Request& request) {
+    const int sources = (options.data ? 1 : 0) + (options.dataBinary ? 1 : 0) + (options.formParts.empty() ? 0 : 1) +
+                        (options.urlencoded.empty() ? 0 : 1);
+    if (sources > 1) {
+        badArgument("use only one of -d, --data-binary, -F and --data-urlencode");
+    }
+    if (options.bodyType && !options.bodyType->empty()) {
+        try {
+            bodyTypeFromString(*options.bodyType);
+        } catch (const std::invalid_argument& e) {
+            badArgument(e.what());
+        }
+    }
+    std::string defaultType = "none";
+    if (options.data) {
+        defaultType = "json";
+        request.body = *options.data;
+        if (!request.body->empty() && request.body->front() == '@') {
+            std::string text = readWholeFile(request.body->substr(1));
+            std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+            request.body = std::move(text);
+        }
+    } else if (options.dataBinary) {
+        if (!options.dataBinary->empty() && options.dataBinary->front() == '@') {
+            defaultType = "binary";
+            request.body = BodyContent::writeBinary({options.dataBinary->substr(1)});
+        } else {
+            defaultType = "text";
+            request.body = *options.dataBinary;
+        }
+    } else if (!options.formParts.empty()) {
+        defaultType = "multipart-form";
+        std::vector<FormField> fields;
+        for (const std::string& part : options.formParts) {
+            fields.push_back(formPart(part));
+        }
+        request.body = BodyContent::writeFields(fields);
+    } else if (!options.urlencoded.empty()) {
+        defaultType = "form-urlencoded";
+        std::vector<FormField> fields;
+        for (const std::string& entry : options.urlencoded) {
+            fields.push_back(urlencodedField(entry));
+        }
+        request.body = BodyContent::writeFields(fields);
+    }
+    request.bodyType = options.bodyType ? asciiLowerText(*options.bodyType) : defaultType;
+    if (!options.methodGiven && (options.dataBinary || !options.formParts.empty() || !options.urlencoded.empty())) {
+        request.method = "POST";
     }
 }
 
@@ -144,8 +184,7 @@ HttpService::Request buildRequest(const SendOptions& options) {
         }
         request.variables[variable.substr(0, equals)] = variable.substr(equals + 1);
     }
-    request.body = options.data;
-    request.bodyType = options.bodyType.value_or(options.data ? "json" : "none");
+    setBody(options, request);
     request.followRedirects = options.followRedirects;
     // Authentication from -u, --digest, --aws-sigv4 and --oauth2-bearer; a header given with -H wins.
     try {
@@ -176,8 +215,12 @@ std::string_view failureSentence(HttpFailure::Kind kind) {
         return "Too many redirects";
     case HttpFailure::Kind::BodyTooLarge:
         return "Response too large";
+    case HttpFailure::Kind::FileUnreadable:
+        return "File could not be read";
     case HttpFailure::Kind::Cancelled:
         return "Cancelled";
+    case HttpFailure::Kind::ScriptError:
+        return "Script error";
     case HttpFailure::Kind::Other:
         break;
     }
@@ -267,15 +310,28 @@ void registerSendCommand(CLI::App& app) {
         ->capture_default_str();
     send->add_option("url", options->url, "The URL, with {{name}} placeholders if --var is given")->required();
     send->add_option("-H,--header", options->headers, "A header 'Name: value' (repeatable)")->allow_extra_args(false);
-    send->add_option("-d,--data", options->data, "A JSON body (implies --body-type json)");
-    send->add_option("--body-type", options->bodyType, "json or none (default: json with -d, none without)")
-        ->check(CLI::IsMember({"json", "none"}));
+    send->add_option("-d,--data", options->data,
+                     "A body, JSON unless --body-type says otherwise; @path reads it from a file without line breaks");
+    send->add_option("--data-binary", options->dataBinary,
+                     "A body sent as written; @path streams that file as a binary body");
+    send->add_option("-F,--form", options->formParts,
+                     "A multipart part name=value, or name=@path[;type=mime] for a file (repeatable)")
+        ->allow_extra_args(false);
+    send->add_option("--data-urlencode", options->urlencoded,
+                     "A URL-encoded form field name=value, or name@path for a value read from a file (repeatable)")
+        ->allow_extra_args(false);
+    send->add_option("--body-type", options->bodyType,
+                     "none, json, text, xml, form-urlencoded, multipart-form, graphql or binary (default: from the "
+                     "body option given, none without one)");
     send->add_flag("-L,--location", options->followRedirects, "Follow up to 10 redirects");
     send->add_option("--var", options->variables, "A placeholder value NAME=VALUE (repeatable)")
         ->allow_extra_args(false);
     send->add_flag("--json", options->json, "Print the response as one JSON object");
     addSendAuthOptions(*send, options->auth);
-    send->callback([options] { run(*options); });
+    send->callback([options, send] {
+        options->methodGiven = send->count("-X") > 0;
+        run(*options);
+    });
 }
 
 } // namespace vantiro::cli

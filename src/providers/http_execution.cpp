@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 
 namespace vantiro {
 
@@ -20,10 +21,21 @@ void HttpExecution::execute(HttpService::Request request, Completion onComplete)
     HttpService& service = httpServiceProvider();
     setState(state().toLoading(false));
 
-    // The service calls back on its network thread. The response is posted to the application object, which
-    // outlives every holder, and handed over only if this holder still exists when the event is delivered.
+    service.execute(std::move(request), deliverer(std::move(onComplete)));
+}
+
+void HttpExecution::executeJob(std::function<HttpResponse()> job, Completion onComplete) {
+    setState(state().toLoading(false));
+    auto deliver = deliverer(std::move(onComplete));
+    QThreadPool::globalInstance()->start(
+        [job = std::move(job), deliver = std::move(deliver)]() mutable { deliver(job()); });
+}
+
+// The response arrives on another thread. It is posted to the application object, which outlives every holder, and
+// handed over only if this holder still exists when the event is delivered.
+std::function<void(HttpResponse)> HttpExecution::deliverer(Completion onComplete) {
     QPointer<HttpExecution> self(this);
-    service.execute(std::move(request), [self, onComplete = std::move(onComplete)](HttpResponse response) mutable {
+    return [self, onComplete = std::move(onComplete)](HttpResponse response) mutable {
         QCoreApplication* application = QCoreApplication::instance();
         if (application == nullptr) {
             return; // the program is ending
@@ -41,7 +53,7 @@ void HttpExecution::execute(HttpService::Request request, Completion onComplete)
                 }
             },
             Qt::QueuedConnection);
-    });
+    };
 }
 
 } // namespace vantiro

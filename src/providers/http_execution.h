@@ -29,6 +29,12 @@ public:
     /// disposed before the response arrives drops it. Throws StateError, leaving the state as it was, when the
     /// application context does not exist.
     void execute(HttpService::Request request, Completion onComplete = {});
+    /// Like execute, for a send that does more than one exchange (scripts around it): `job` runs on a worker thread
+    /// and its response becomes the state.
+    void executeJob(std::function<HttpResponse()> job, Completion onComplete = {});
+
+private:
+    std::function<void(HttpResponse)> deliverer(Completion onComplete);
 };
 
 extern const Provider<HttpExecution> httpExecutionProvider;

@@ -20,7 +20,9 @@ struct HttpFailure {
         TlsError,         // handshake failed or certificate not trusted
         TooManyRedirects,
         BodyTooLarge,     // the decoded body passed the service's cap
+        FileUnreadable,   // a file the request body sends is missing or cannot be read
         Cancelled,        // the service stopped before the exchange ended
+        ScriptError,      // a pre-request script failed, so nothing was sent
         Other,
     };
 

@@ -2,6 +2,7 @@
 
 #include "core/utils/ascii_text.h"
 #include "core/utils/utf8_text.h"
+#include "services/request_body.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -273,7 +274,8 @@ enum class Phase { connecting, sending, awaitingHead, receiving };
 struct Transfer {
     EasyHandle easy;
     Slist headerLines;
-    std::string requestBody;
+    std::unique_ptr<RequestBody> requestBody;
+    // -1 while only libcurl knows it (a multipart body).
     curl_off_t requestBodySize = 0;
     HttpService::Callback callback;
     std::shared_ptr<std::atomic<bool>> cancelFlag;
@@ -393,15 +395,16 @@ size_t onBodyData(char* data, size_t size, size_t count, void* user) {
 int onRequestReady(void* user, char*, char*, int, int) {
     auto* transfer = static_cast<Transfer*>(user);
     transfer->lastActivity = Clock::now();
-    transfer->phase = transfer->requestBodySize > 0 ? Phase::sending : Phase::awaitingHead;
+    transfer->phase = transfer->requestBodySize != 0 ? Phase::sending : Phase::awaitingHead;
     return CURL_PREREQFUNC_OK;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) {
     auto* transfer = static_cast<Transfer*>(user);
     if (transfer->phase == Phase::sending && uploaded > 0) {
         transfer->lastActivity = Clock::now();
-        if (uploaded >= transfer->requestBodySize) {
+        const curl_off_t total = transfer->requestBodySize > 0 ? transfer->requestBodySize : uploadTotal;
+        if (total > 0 && uploaded >= total) {
             transfer->phase = Phase::awaitingHead;
         }
     }
@@ -599,10 +602,28 @@ public:
         }
 
         const std::string method = parseMethod(request.method);
-        const bool sendsBody = request.bodyType == "json" && request.body.has_value() && method != "HEAD";
-        if (sendsBody && !positions.contains("content-type")) {
-            headers.emplace_back("content-type", "application/json");
-            positions.emplace("content-type", headers.size() - 1);
+        // HEAD never carries a body, so its files are not even opened.
+        std::unique_ptr<RequestBody> body;
+        if (method != "HEAD") {
+            body = RequestBody::build(request.bodyType, request.body, variables, why);
+            if (!body) {
+                return nullptr;
+            }
+        }
+        const bool sendsBody = body && body->sends();
+        if (sendsBody) {
+            if (const auto it = positions.find("content-type");
+                it != positions.end() && !body->keepsUserContentType(headers[it->second].second)) {
+                headers.erase(headers.begin() + static_cast<std::ptrdiff_t>(it->second));
+                positions.clear();
+                for (size_t i = 0; i < headers.size(); ++i) {
+                    positions.emplace(headers[i].first, i);
+                }
+            }
+            if (!positions.contains("content-type") && !body->contentType().empty()) {
+                headers.emplace_back("content-type", body->contentType());
+                positions.emplace("content-type", headers.size() - 1);
+            }
         }
 
         auto transfer = std::make_unique<Transfer>();
@@ -661,13 +682,9 @@ public:
         if (method == "HEAD") {
             curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
         } else if (sendsBody) {
-            transfer->requestBody = VariableResolver::resolve(*request.body, variables);
-            transfer->requestBodySize = static_cast<curl_off_t>(transfer->requestBody.size());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, transfer->requestBodySize);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.data());
-            if (method != "POST") {
-                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-            }
+            transfer->requestBodySize = body->size();
+            body->attach(easy, method);
+            transfer->requestBody = std::move(body);
         } else if (method == "POST" || method == "PUT" || method == "PATCH") {
             // No body, but a length of 0 so servers that insist on one still answer.
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
@@ -704,7 +721,7 @@ public:
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, raw);
         curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &onRequestReady);
         curl_easy_setopt(easy, CURLOPT_PREREQDATA, raw);
-        if (transfer->requestBodySize > 0) {
+        if (transfer->requestBodySize != 0) {
             curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
             curl_easy_setopt(easy, CURLOPT_XFERINFODATA, raw);
             curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -753,7 +770,10 @@ public:
             return;
         }
         if (result != CURLE_OK) {
-            fail(transfer.callback, transfer.started, failureFromCurl(result, transfer.errorBuffer));
+            // A file that failed mid-send names itself rather than showing as libcurl's "aborted".
+            std::optional<HttpFailure> fileFailure = transfer.requestBody ? transfer.requestBody->readFailure() : std::nullopt;
+            fail(transfer.callback, transfer.started,
+                 fileFailure ? std::move(*fileFailure) : failureFromCurl(result, transfer.errorBuffer));
             return;
         }
         if (status <= 0) {

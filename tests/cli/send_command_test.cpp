@@ -7,8 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+
+#include <stdlib.h>
 #include <vector>
 
 namespace vantiro {
@@ -46,6 +50,14 @@ protected:
             res.set_header("X-Name", "caf\xE9");
             res.set_header("Content-Disposition", "attachment; filename=\"r\xE9sum\xE9.pdf\"");
             res.set_content("{}", "application/json");
+        });
+        // Multipart bodies arrive as parts, as the server's own reader splits them.
+        m_server.Post("/parts", [](const httplib::Request& req, httplib::Response& res) {
+            nlohmann::json parts = nlohmann::json::array();
+            for (const auto& [name, file] : req.files) {
+                parts.push_back({name, file.filename, file.content_type, file.content});
+            }
+            res.set_content(parts.dump(), "application/octet-stream");
         });
         m_server.Post("/echo", echo);
         m_server.Put("/echo", echo);
@@ -183,6 +195,71 @@ INSTANTIATE_TEST_SUITE_P(Cases, SendFailureTest,
                                                            "Invalid request"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class SendBodyFileTest : public SendCommandTest {
+protected:
+    void SetUp() override {
+        SendCommandTest::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantiro-cli-body-XXXXXX").string();
+        m_dir = ::mkdtemp(pattern.data());
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(m_dir);
+        SendCommandTest::TearDown();
+    }
+    std::string file(const std::string& name, const std::string& bytes) const {
+        std::ofstream(m_dir / name, std::ios::binary) << bytes;
+        return (m_dir / name).string();
+    }
+    nlohmann::json sendJson(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {"send", "--json"});
+        const auto result = testing::runCli(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const auto record = nlohmann::json::parse(result.out, nullptr, false);
+        return record.is_object() ? nlohmann::json::parse(record.value("body", "null"), nullptr, false) : record;
+    }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(SendBodyFileTest, FormParts_SendTextAndFilePartsAsAPost) {
+    const std::string photo = file("p.png", std::string("PNG\0\r\n", 6));
+    const auto parts = sendJson({"-F", "title=Hello {{who}}", "-F", "photo=@" + photo, "-F",
+                                 "doc=@" + file("d.bin", "D") + ";type=application/x-doc", "--var", "who=you",
+                                 url("/parts")});
+    EXPECT_EQ(parts, nlohmann::json::parse(R"([["doc", "d.bin", "application/x-doc", "D"],
+                                               ["photo", "p.png", "image/png", "PNG\u0000\r\n"],
+                                               ["title", "", "", "Hello you"]])"))
+        << parts.dump();
+}
+
+TEST_F(SendBodyFileTest, DataUrlencode_EncodesEachFieldAndReadsNameAtPathFromTheFile) {
+    const auto echo = sendJson({"--data-urlencode", "q=a b&c", "--data-urlencode", "text@" + file("t.txt", "x=y\n"),
+                                url("/echo")});
+    EXPECT_EQ(echo["method"], "POST");
+    EXPECT_EQ(echo["contentType"], "application/x-www-form-urlencoded");
+    EXPECT_EQ(echo["body"], "q=a+b%26c&text=x%3Dy%0A");
+}
+
+TEST_F(SendBodyFileTest, DataBinaryAtPath_SendsTheFileAsIsAndDataAtPathDropsLineBreaks) {
+    const std::string bytes = "{\"a\":\r\n1}\n";
+    const auto binary = sendJson({"-X", "PUT", "--data-binary", "@" + file("b.json", bytes), url("/echo")});
+    EXPECT_EQ(binary["method"], "PUT");
+    EXPECT_EQ(binary["contentType"], "application/json");
+    EXPECT_EQ(binary["body"], bytes);
+    const auto data = sendJson({"-X", "POST", "-d", "@" + file("d.json", bytes), url("/echo")});
+    EXPECT_EQ(data["body"], "{\"a\":1}");
+    const auto typed = sendJson({"-X", "POST", "--body-type", "text", "-d", "plain", url("/echo")});
+    EXPECT_EQ(typed["contentType"], "text/plain");
+}
+
+TEST_F(SendBodyFileTest, MissingFile_FailsNamingItAndSendsNothing) {
+    const std::string missing = (m_dir / "nope.bin").string();
+    const auto result = testing::runCli({"send", "-F", "f=@" + missing, url("/parts")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("File could not be read: cannot read \"" + missing + "\""), std::string::npos)
+        << result.err;
+}
+
 class BadSendArgumentsTest : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(BadSendArgumentsTest, ExitWithoutSending) {
@@ -196,7 +273,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadSendArgumentsTest,
                          ::testing::Values(std::vector<std::string>{"send"},
                                            std::vector<std::string>{"send", "-H", "NoColon", "http://127.0.0.1:1/"},
                                            std::vector<std::string>{"send", "--var", "novalue", "http://127.0.0.1:1/"},
-                                           std::vector<std::string>{"send", "--body-type", "xml",
+                                           std::vector<std::string>{"send", "--body-type", "yaml",
+                                                                    "http://127.0.0.1:1/"},
+                                           std::vector<std::string>{"send", "-d", "x", "-F", "a=b",
+                                                                    "http://127.0.0.1:1/"},
+                                           std::vector<std::string>{"send", "-F", "novalue", "http://127.0.0.1:1/"},
+                                           std::vector<std::string>{"send", "-F", "f=@", "http://127.0.0.1:1/"},
+                                           std::vector<std::string>{"send", "--data-urlencode", "=x",
                                                                     "http://127.0.0.1:1/"}),
                          [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
                              // The options after "send", without the address: "H_NoColon", "var_novalue".

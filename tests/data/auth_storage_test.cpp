@@ -59,7 +59,9 @@ TEST(AuthMigration, FileBeforeAuthentication_KeepsEveryRowAndReadsAsInheritOrNon
     DatabaseManager manager(dir.path() / "support" / "vantiro");
     ::testing::internal::CaptureStderr();
     manager.initialize();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "DatabaseManager: Running migration 003_authentication.sql\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "DatabaseManager: Running migration 003_body_types.sql\n"
+                                                        "DatabaseManager: Running migration 004_script_owners.sql\n"
+                                                        "DatabaseManager: Running migration 005_authentication.sql\n");
     EXPECT_EQ(dumpOldColumns(manager.database()), before);
 
     SqliteRequestRepository requests(manager);

@@ -1,4 +1,5 @@
 #include "data/database/database_manager.h"
+#include "data/database/migration_scripts.h"
 #include "database_test_support.h"
 #include "domain/errors/state_error.h"
 
@@ -50,6 +51,15 @@ void writeCurrentFileLabelled(const TempDirectory& dir, int version) {
     ::testing::internal::GetCapturedStderr();
     first.database().exec("INSERT INTO workspaces VALUES ('w1', 'Mine', '2024-01-01T00:00:00.000')");
     first.database().exec("PRAGMA user_version = " + std::to_string(version));
+}
+
+// What initialize prints while it brings a file from `from` to the current version.
+std::string migrationLines(int from) {
+    std::string out;
+    for (int version = from + 1; version <= DatabaseManager::kSchemaVersion; ++version) {
+        out += "DatabaseManager: Running migration " + migrationScriptName(version) + "\n";
+    }
+    return out;
 }
 
 // Names a case after the schema version it labels the file with.
@@ -120,14 +130,17 @@ TEST(DatabaseManager, Path_IsInParentOfSupportDirectory) {
     EXPECT_EQ(DatabaseManager(supportDirIn(dir) / "").getDatabasePath(), dbFileIn(dir));
 }
 
-TEST(DatabaseManager, NewFile_IsOwnerOnlyAtCurrentVersionAfterEveryMigration) {
+TEST(DatabaseManager, NewFile_IsOwnerOnlyAtTheCurrentVersionAfterEveryMigration) {
     TempDirectory dir;
     DatabaseManager manager(supportDirIn(dir));
     ::testing::internal::CaptureStderr();
     manager.initialize();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "DatabaseManager: Running migration 001_initial.sql\n"
-                                                        "DatabaseManager: Running migration 002_folders.sql\n"
-                                                        "DatabaseManager: Running migration 003_authentication.sql\n");
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.rfind("DatabaseManager: Running migration 001_initial.sql\n"
+                            "DatabaseManager: Running migration 002_folders.sql\n",
+                            0),
+              0u);
+    EXPECT_EQ(printed, migrationLines(0));
     struct stat info {};
     ASSERT_EQ(::stat(dbFileIn(dir).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -201,21 +214,19 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
           "response_headers TEXT, response_body TEXT, duration_ms INTEGER NOT NULL",
           "request_id->http_requests(id) CASCADE"}},
         {"scripts",
-         {"id TEXT PK, request_id TEXT NOT NULL, type TEXT NOT NULL, code TEXT NOT NULL, sort_order INTEGER NOT NULL "
-          "DEFAULT 0",
+         {"id TEXT PK, request_id TEXT, type TEXT NOT NULL, code TEXT NOT NULL, sort_order INTEGER NOT NULL "
+          "DEFAULT 0, folder_id TEXT, collection_id TEXT",
+          "collection_id->collections(id) CASCADE, folder_id->folders(id) CASCADE, "
           "request_id->http_requests(id) CASCADE"}},
+        {"collection_variables",
+         {"id TEXT PK, collection_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL DEFAULT '', "
+          "enabled INTEGER NOT NULL DEFAULT 1, sort_order INTEGER NOT NULL DEFAULT 0",
+          "collection_id->collections(id) CASCADE"}},
         {"folders",
          {"id TEXT PK, collection_id TEXT NOT NULL, parent_folder_id TEXT, name TEXT NOT NULL, sort_order INTEGER NOT "
           "NULL DEFAULT 0, auth TEXT",
           "collection_id->collections(id) CASCADE, parent_folder_id->folders(id) CASCADE"}},
-        {"folder_headers",
-         {"id TEXT PK, folder_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, enabled INTEGER NOT NULL "
-          "DEFAULT 1",
-          "folder_id->folders(id) CASCADE"}},
-        {"auth_tokens",
-         {"owner_id TEXT PK, access_token TEXT NOT NULL, token_type TEXT NOT NULL DEFAULT '', refresh_token TEXT, "
-          "expires_at INTEGER, scope TEXT NOT NULL DEFAULT ''",
-          ""}},
+        {"body_types", {"value TEXT PK", ""}},
     };
     for (const auto& [table, shape] : expected) {
         EXPECT_EQ(describeColumns(db(), table), shape.first) << table;
@@ -236,6 +247,9 @@ TEST(DatabaseManager, VersionOneFile_GainsFoldersAndKeepsRows) {
     manager.initialize();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "DatabaseManager: Running migration 002_folders.sql\n"
                                                         "DatabaseManager: Running migration 003_authentication.sql\n");
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.rfind("DatabaseManager: Running migration 002_folders.sql\n", 0), 0u);
+    EXPECT_EQ(printed, migrationLines(1));
     SQLite::Database& db = manager.database();
     EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), DatabaseManager::kSchemaVersion);
     EXPECT_TRUE(db.tableExists("folders"));
@@ -243,10 +257,91 @@ TEST(DatabaseManager, VersionOneFile_GainsFoldersAndKeepsRows) {
     EXPECT_TRUE(db.execAndGet("SELECT folder_id FROM http_requests WHERE id = 'r1'").isNull());
 }
 
+// Every row of every table as quoted SQL values, in rowid order: equal texts mean equal bytes.
+std::vector<std::string> columnsOf(SQLite::Database& db, const std::string& table) {
+    SQLite::Statement columns(db, "SELECT name FROM pragma_table_info(?)");
+    columns.bind(1, table);
+    std::vector<std::string> names;
+    while (columns.executeStep()) {
+        names.push_back(columns.getColumn(0).getString());
+    }
+    return names;
+}
+
+// Every row of the table, the given columns (all of them when none are given) quoted exactly as stored.
+std::string dumpRows(SQLite::Database& db, const std::string& table, std::vector<std::string> columns = {}) {
+    if (columns.empty()) {
+        columns = columnsOf(db, table);
+    }
+    std::string select;
+    for (const std::string& column : columns) {
+        select += (select.empty() ? "" : " || ',' || ") + std::string("quote(\"") + column + "\")";
+    }
+    SQLite::Statement rows(db, "SELECT " + select + " FROM \"" + table + "\" ORDER BY rowid");
+    std::string out;
+    while (rows.executeStep()) {
+        out += rows.getColumn(0).getString() + "\n";
+    }
+    return out;
+}
+
+// The body kinds arrived with a schema version of their own; a file from before them opens with
+// every row as it was, including bodies that are not valid JSON and kinds written in upper case.
+TEST(DatabaseManager, VersionTwoFile_GainsTheBodyKindsAndKeepsEveryRowByteIdentical) {
+    TempDirectory dir;
+    const std::filesystem::path file = dbFileIn(dir);
+    std::filesystem::create_directories(file.parent_path());
+    const std::vector<std::string> tables = {"workspaces", "collections", "collection_headers", "http_requests",
+                                             "request_headers", "request_versions", "environments",
+                                             "environment_variables", "environment_variable_values", "request_logs",
+                                             "scripts", "folders"};
+    std::map<std::string, std::string> before;
+    // Later versions may add columns (scripts gained their owners); the columns a row had keep their values.
+    std::map<std::string, std::vector<std::string>> columnsBefore;
+    {
+        SQLite::Database db(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(DatabaseManager::loadBuiltInMigrationScript("001_initial.sql"));
+        db.exec(DatabaseManager::loadBuiltInMigrationScript("002_folders.sql"));
+        db.exec("INSERT INTO workspaces VALUES ('w1', 'Caf\u00e9 \U0001F600', '2023-01-01T00:00:00.000')");
+        db.exec("INSERT INTO collections VALUES ('c1', 'w1', 'C', 1, '# doc', 3)");
+        db.exec("INSERT INTO collection_headers VALUES ('ch1', 'c1', 'X-A', 'b', 0)");
+        db.exec("INSERT INTO folders VALUES ('f1', 'c1', NULL, 'F', 0)");
+        db.exec("INSERT INTO http_requests VALUES ('r1', 'c1', 'R', 0, 2, 'f1')");
+        db.exec("INSERT INTO request_headers VALUES ('h1', 'r1', 'Accept', '*/*', 1)");
+        db.exec("INSERT INTO request_versions VALUES ('v1', 'r1', 'v1', 'POST', '{{host}}/x', '{\"a\": [1,', 'JSON', "
+                "1, NULL, NULL, 0)");
+        db.exec("INSERT INTO request_versions VALUES ('v2', 'r1', 'v2', 'GET', 'u', NULL, 'none', 0, 1, 'md', 1)");
+        db.exec("INSERT INTO request_versions VALUES ('v3', 'r1', 'v3', 'PUT', 'u', x'00ff41', 'none', 0, 0, '', 2)");
+        db.exec("INSERT INTO environments VALUES ('e1', 'w1', 'Dev', 1)");
+        db.exec("INSERT INTO environment_variables VALUES ('ev1', 'w1', 'host', 0)");
+        db.exec("INSERT INTO environment_variable_values VALUES ('evv1', 'ev1', 'e1', 'http://h', 1)");
+        db.exec("INSERT INTO request_logs VALUES ('l1', 'r1', 'v1', 't', 'GET', 'u', '{}', 'b', 200, '{}', 'ok', 5)");
+        db.exec("INSERT INTO scripts VALUES ('s1', 'r1', 'test', 'x()', 0)");
+        db.exec("PRAGMA user_version = 2");
+        for (const std::string& table : tables) {
+            columnsBefore[table] = columnsOf(db, table);
+            before[table] = dumpRows(db, table);
+            ASSERT_FALSE(before[table].empty()) << table;
+        }
+    }
+    DatabaseManager manager(supportDirIn(dir));
+    ::testing::internal::CaptureStderr();
+    manager.initialize();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), migrationLines(2));
+    SQLite::Database& db = manager.database();
+    EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), DatabaseManager::kSchemaVersion);
+    for (const std::string& table : tables) {
+        EXPECT_EQ(dumpRows(db, table, columnsBefore[table]), before[table]) << table;
+    }
+    EXPECT_EQ(db.execAndGet("SELECT group_concat(value, ',') FROM (SELECT value FROM body_types ORDER BY rowid)")
+                  .getString(),
+              "none,json,text,xml,form-urlencoded,multipart-form,graphql,binary");
+}
+
 // Files that need no migration step: the scripts are never even loaded.
 class NoMigrationTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(NoMigrationTest, OpensWithoutRunningScriptsAndEndsAtCurrentVersion) {
+TEST_P(NoMigrationTest, OpensWithoutRunningScriptsAndEndsAtTheCurrentVersion) {
     TempDirectory dir;
     writeCurrentFileLabelled(dir, GetParam());
     int loads = 0;
@@ -331,10 +426,10 @@ TEST(DatabaseManager, FailureInSecondMigration_UndoesTheFirstToo) {
 
 TEST(DatabaseManager, UnknownScriptName_IsRejected) {
     try {
-        DatabaseManager::loadBuiltInMigrationScript("003_later.sql");
+        DatabaseManager::loadBuiltInMigrationScript("099_later.sql");
         FAIL();
     } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "Unknown migration file: 003_later.sql");
+        EXPECT_STREQ(e.what(), "Unknown migration file: 099_later.sql");
     }
 }
 
@@ -344,7 +439,10 @@ TEST(DatabaseManager, MigrationScript_SplitsOnSemicolonsAndSkipsBlankPieces) {
         if (name == "001_initial.sql") {
             return " ;\n CREATE TABLE a (x TEXT) ;;\n\tCREATE TABLE b (y TEXT)\n";
         }
-        return name == "002_folders.sql" ? "CREATE TABLE c (z TEXT)" : " ; ";
+        if (name == "002_folders.sql") {
+            return "CREATE TABLE c (z TEXT)";
+        }
+        return "SELECT 1"; // later migrations play no part here
     });
     ::testing::internal::CaptureStderr();
     manager.initialize();
@@ -530,6 +628,59 @@ TEST_F(DatabaseTest, AbandonedQuery_HoldsNoLockOnTheFile) {
     // Another process (vantiro-cli) must be able to write now.
     SQLite::Database other(manager->getDatabasePath(), SQLite::OPEN_READWRITE);
     EXPECT_NO_THROW(other.exec("BEGIN EXCLUSIVE; DELETE FROM workspaces; COMMIT;"));
+}
+
+} // namespace
+} // namespace vantiro
+
+namespace vantiro {
+namespace {
+
+// A file as the release before script owners left it, with scripts of every type in it.
+TEST(DatabaseManager, VersionTwoFile_KeepsEveryScriptRowAndGainsScriptOwnersAndCollectionVariables) {
+    TempDirectory dir;
+    const std::string rowsQuery = "SELECT rowid, id, request_id, type, code, sort_order FROM scripts ORDER BY rowid";
+    std::vector<std::string> before;
+    {
+        std::filesystem::create_directories(dbFileIn(dir).parent_path());
+        SQLite::Database db(dbFileIn(dir), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(DatabaseManager::loadBuiltInMigrationScript("001_initial.sql"));
+        db.exec(DatabaseManager::loadBuiltInMigrationScript("002_folders.sql"));
+        db.exec("INSERT INTO http_requests (id, collection_id, name) VALUES ('r1', 'c1', 'Kept')");
+        db.exec("INSERT INTO scripts VALUES ('s2', 'r1', 'test', 'test(\"é\", function () {});\n', 3)");
+        db.exec("INSERT INTO scripts VALUES ('s1', 'r1', 'pre-request', '  bru.setVar(\"a\", 1)  ', 0)");
+        db.exec("PRAGMA user_version = 2");
+        SQLite::Statement rows(db, rowsQuery);
+        while (rows.executeStep()) {
+            before.push_back(rows.getColumn(0).getString() + "|" + rows.getColumn(1).getString() + "|" +
+                             rows.getColumn(2).getString() + "|" + rows.getColumn(3).getString() + "|" +
+                             rows.getColumn(4).getString() + "|" + rows.getColumn(5).getString());
+        }
+    }
+    DatabaseManager manager(supportDirIn(dir));
+    ::testing::internal::CaptureStderr();
+    manager.initialize();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), migrationLines(2));
+    SQLite::Database& db = manager.database();
+    std::vector<std::string> after;
+    SQLite::Statement rows(db, rowsQuery);
+    while (rows.executeStep()) {
+        after.push_back(rows.getColumn(0).getString() + "|" + rows.getColumn(1).getString() + "|" +
+                        rows.getColumn(2).getString() + "|" + rows.getColumn(3).getString() + "|" +
+                        rows.getColumn(4).getString() + "|" + rows.getColumn(5).getString());
+    }
+    EXPECT_EQ(after, before);
+    rows.reset();
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM scripts WHERE folder_id IS NULL AND collection_id IS NULL").getInt(),
+              2);
+
+    db.exec("INSERT INTO scripts (id, folder_id, type, code) VALUES ('f', 'f1', 'test', 'x')");
+    db.exec("INSERT INTO scripts (id, collection_id, type, code) VALUES ('c', 'c1', 'test', 'x')");
+    // Exactly one owner: none, or two, is refused.
+    EXPECT_THROW(db.exec("INSERT INTO scripts (id, type, code) VALUES ('none', 'test', 'x')"), SQLite::Exception);
+    EXPECT_THROW(db.exec("INSERT INTO scripts (id, request_id, folder_id, type, code) VALUES ('two', 'r1', 'f1', 'test', 'x')"),
+                 SQLite::Exception);
+    EXPECT_TRUE(db.tableExists("collection_variables"));
 }
 
 } // namespace

@@ -194,10 +194,27 @@ INSTANTIATE_TEST_SUITE_P(
         VersionRowCase{"UnknownMethod", "FETCH", "'none'", std::nullopt, BodyType::none,
                        "Invalid HTTP method: \"FETCH\". Valid methods are: GET, POST"},
         VersionRowCase{"BlankMethod", "", "'none'", std::nullopt, BodyType::none, "Invalid HTTP method: \"\""},
-        VersionRowCase{"UnknownBodyType", "GET", "'xml'", std::nullopt, BodyType::none,
-                       "Invalid body type: \"xml\". Valid types are: none, json"},
-        VersionRowCase{"BlankBodyType", "GET", "''", std::nullopt, BodyType::none, "Invalid body type: \"\""}),
+        VersionRowCase{"UpperCaseNewerKind", "POST", "'Multipart-Form'", HttpMethod::post, BodyType::multipartForm,
+                       ""},
+        // Unknown kinds open as "none" with the kind kept aside: see UnknownBodyKind_OpensAndIsWrittenBackAsStored.
+        VersionRowCase{"UnknownBodyType", "GET", "'protobuf'", HttpMethod::get, BodyType::none, ""},
+        VersionRowCase{"BlankBodyType", "GET", "''", HttpMethod::get, BodyType::none, ""}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(RequestRepositoryTest, UnknownBodyKind_OpensAndIsWrittenBackAsStored) {
+    db().exec("INSERT INTO request_versions (id, request_id, version_name, method, url, body, body_type) VALUES "
+              "('v', 'r', 'v1', 'POST', 'u', 'opaque \x01 body', 'protobuf')");
+    std::vector<RequestVersion> versions = repo->getVersionsByRequestId("r");
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0].unknownBodyType, "protobuf");
+    EXPECT_EQ(versions[0].body, "opaque \x01 body");
+    EXPECT_EQ(versions[0].url, "u");
+
+    versions[0].url = "edited";
+    repo->updateVersion(versions[0]);
+    EXPECT_EQ(db().execAndGet("SELECT body_type || '|' || body || '|' || url FROM request_versions").getString(),
+              "protobuf|opaque \x01 body|edited");
+}
 
 TEST_F(RequestRepositoryTest, BlankHeaderKeyRow_FailsTheRead) {
     db().exec("INSERT INTO request_headers (id, request_id, key, value) VALUES ('1', 'r', '   ', 'v')");

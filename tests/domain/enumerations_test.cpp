@@ -61,8 +61,23 @@ TEST(HttpMethod, UnknownMethod_MessageQuotesInputAndListsValuesInOrder) {
 TEST(BodyType, ParsesValueInAnyCase_RejectsOthersListingTheValues) {
     EXPECT_EQ(bodyTypeFromString("JSON"), BodyType::json);
     EXPECT_EQ(bodyTypeFromString("None"), BodyType::none);
-    EXPECT_EQ(messageOf([] { bodyTypeFromString("xml"); }), "Invalid body type: \"xml\". Valid types are: none, json");
-    EXPECT_EQ(messageOf([] { bodyTypeFromString(""); }), "Invalid body type: \"\". Valid types are: none, json");
+    EXPECT_EQ(bodyTypeFromString("Form-URLEncoded"), BodyType::formUrlEncoded);
+    constexpr const char* kValid =
+        "Valid types are: none, json, text, xml, form-urlencoded, multipart-form, graphql, binary";
+    EXPECT_EQ(messageOf([] { bodyTypeFromString("yaml"); }), std::string("Invalid body type: \"yaml\". ") + kValid);
+    EXPECT_EQ(messageOf([] { bodyTypeFromString(""); }), std::string("Invalid body type: \"\". ") + kValid);
+    // The record forms name members; the hyphenated stored values are not member names.
+    EXPECT_EQ(messageOf([] { bodyTypeFromName("form-urlencoded"); }),
+              "Invalid body type name: \"form-urlencoded\"");
+}
+
+TEST(BodyType, EveryKindReadsBackFromItsValueAndItsName) {
+    for (BodyType type : kAllBodyTypes) {
+        EXPECT_EQ(bodyTypeFromString(toValue(type)), type) << toValue(type);
+        EXPECT_EQ(bodyTypeFromName(toName(type)), type) << toName(type);
+    }
+    EXPECT_EQ(toName(BodyType::multipartForm), "multipartForm");
+    EXPECT_EQ(toValue(BodyType::multipartForm), "multipart-form");
 }
 
 struct ScriptCase {

@@ -145,13 +145,14 @@ TEST(BrunoParserTest, RequestsOfOtherKinds_SkippedWithAWarningEach) {
     TempDir dir;
     dir.write("opencollection.yml", "info:\n  name: Kinds\n");
     dir.write("rest/list.yml", "info:\n  name: List\n  type: http\nhttp:\n  method: GET\n  url: /items\n");
-    const auto graphql = dir.write("rest/query.yml", "info:\n  name: Query\n  type: graphql\ngraphql:\n  url: /gql\n");
+    dir.write("rest/query.yml", "info:\n  name: Query\n  type: graphql\ngraphql:\n  url: /gql\n");
     const auto socket = dir.write("sockets/ping.bru", "meta {\n  name: Ping\n  type: ws\n}\n\nws {\n  url: /ws\n}\n");
     const auto bare = dir.write("sockets/bare.yml", "info:\n  name: Bare\n");
     const ParsedData data = BrunoParser().parse(dir.path().string());
     ASSERT_EQ(data.folders.size(), 1U);
     EXPECT_EQ(data.folders[0].name, "rest");
-    EXPECT_EQ(requestNames(data.folders[0].requests), (std::vector<std::string>{"List"}));
+    // A GraphQL request has a section of its own and is imported (see GraphqlYamlRequest_...).
+    EXPECT_EQ(requestNames(data.folders[0].requests), (std::vector<std::string>{"List", "Query"}));
     std::vector<std::string> messages;
     for (const ImportIssue& issue : data.issues) {
         EXPECT_EQ(issue.severity, ImportIssueSeverity::warning);
@@ -159,7 +160,6 @@ TEST(BrunoParserTest, RequestsOfOtherKinds_SkippedWithAWarningEach) {
     }
     EXPECT_EQ(messages,
               (std::vector<std::string>{
-                  "Skipped " + graphql.string() + ": request \"Query\" is a graphql request, which cannot be imported",
                   "Skipped " + bare.string() + ": request \"Bare\" is not an HTTP request, which cannot be imported",
                   "Skipped " + socket.string() + ": request \"Ping\" is a ws request, which cannot be imported"}));
 }

@@ -12,6 +12,8 @@
 #include "imports/sources/postman/postman_parser.h"
 #include "import_test_support.h"
 
+#include "domain/entities/body_content.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -90,6 +92,13 @@ TEST_P(CorpusImportTest, ImportsAndPersistsWithoutErrors) {
     for (const ImportIssue& issue : result.issues) {
         EXPECT_EQ(issue.severity, ImportIssueSeverity::warning) << issue.message;
     }
+    if (GetParam().rfind("postman-env/", 0) == 0) {
+        // An environment file brings environments only.
+        EXPECT_TRUE(result.collections.empty());
+        EXPECT_FALSE(result.environments.empty());
+        service.service->persist(result);
+        return;
+    }
     ASSERT_EQ(result.collections.size(), 1U);
     service.service->persist(result);
     EXPECT_EQ(service.requests.getByCollectionId(result.collections[0].collection.id).size(),
@@ -158,11 +167,15 @@ TEST_P(CorpusCountsTest, CountsAndNames) {
     testing::TempDir dir;
     Service service(dir.path());
     const ImportResult result = service.service->importFromPath((kCorpus / GetParam().path).string(), "ws");
+    EXPECT_EQ(result.environments.size(), GetParam().environments);
+    if (GetParam().requests == 0) {
+        EXPECT_TRUE(result.collections.empty()) << "an environment file brings no collection";
+        return;
+    }
     ASSERT_EQ(result.collections.size(), 1U);
     EXPECT_EQ(result.collections[0].collection.name, GetParam().name);
     EXPECT_EQ(result.collections[0].requests.size(), GetParam().requests);
     EXPECT_EQ(result.collections[0].folders.size(), GetParam().folders);
-    EXPECT_EQ(result.environments.size(), GetParam().environments);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,7 +219,8 @@ TEST_F(CorpusFieldsTest, GraphqlUrlObjectsWithStringHostAndPath) {
     EXPECT_EQ(entries.version.url.rfind("https://{{base_url}}/stacks/{{api_key}}?environment=", 0), 0U);
     EXPECT_EQ(entries.version.method, HttpMethod::post);
     ASSERT_TRUE(entries.version.body.has_value());
-    EXPECT_EQ(entries.version.body->rfind("{\"query\": \"query {", 0), 0U);
+    EXPECT_EQ(entries.version.bodyType, BodyType::graphql);
+    EXPECT_EQ(BodyContent::readGraphql(*entries.version.body).query.rfind("query {", 0), 0U);
 }
 
 TEST_F(CorpusFieldsTest, SchemaTwoZeroBearerObjectGivesBearerSetting) {
@@ -399,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusPostmanTreeTest,
 // The shape of a Bruno collection read straight from its directories: each directory that holds a
 // request file at any depth, with the number of request files directly in it and the shapes of such
 // subdirectories. A request file is one the import can represent: a method block in the block format,
-// an "http" section in YAML.
+// an "http" or "graphql" section in YAML.
 bool isRequestFile(const fs::path& file) {
     const std::string name = file.filename().string();
     static const std::set<std::string> special = {"bruno.json", "opencollection.yml", "collection.bru", "folder.bru",
@@ -410,7 +424,7 @@ bool isRequestFile(const fs::path& file) {
     }
     std::ifstream in(file);
     const std::regex header(extension == ".bru" ? "^(get|post|put|patch|delete|options|head|trace|connect) \\{\\s*$"
-                                                : "^http:\\s*$");
+                                                : "^(http|graphql):\\s*$");
     for (std::string line; std::getline(in, line);) {
         if (std::regex_match(line, header)) {
             return true;

@@ -214,7 +214,7 @@ TEST(DefaultImportConverterTest, ProcessRequest_BuildsRequestVersionHeadersAndSc
     EXPECT_EQ(imported.request.headers, headers);
     EXPECT_EQ(imported.version.requestId, imported.request.id);
     EXPECT_EQ(imported.version.method, HttpMethod::put);
-    EXPECT_EQ(imported.version.bodyType, BodyType::none);
+    EXPECT_EQ(imported.version.bodyType, BodyType::xml);
     EXPECT_EQ(imported.version.body, "<a/>");
     EXPECT_EQ(imported.version.versionName, "v1");
     ASSERT_EQ(imported.scripts.size(), 1U);

@@ -36,6 +36,11 @@ public:
         }
         m_inner.save(script);
     }
+    std::vector<Script> getByOwner(const ScriptOwner& owner) override { return m_inner.getByOwner(owner); }
+    void setScript(const ScriptOwner& owner, ScriptType type, const std::string& code) override {
+        m_inner.setScript(owner, type, code);
+    }
+    std::vector<OwnedScript> getRunChain(const std::string& requestId) override { return m_inner.getRunChain(requestId); }
 
 private:
     ScriptRepository& m_inner;

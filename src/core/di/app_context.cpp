@@ -5,7 +5,9 @@
 #include "data/repositories/sqlite_environment_repository.h"
 #include "data/repositories/sqlite_folder_repository.h"
 #include "data/repositories/sqlite_request_repository.h"
+#include "data/repositories/sqlite_collection_variable_repository.h"
 #include "data/repositories/sqlite_script_repository.h"
+#include "execution/runtime_variables.h"
 #include "data/repositories/sqlite_workspace_repository.h"
 #include "domain/errors/state_error.h"
 #include "imports/core/default_import_converter.h"
@@ -36,6 +38,8 @@ AppContext::AppContext(const std::filesystem::path& applicationSupportDir) {
     m_folderRepository = std::make_unique<SqliteFolderRepository>(*m_databaseManager);
     m_requestRepository = std::make_unique<SqliteRequestRepository>(*m_databaseManager);
     m_scriptRepository = std::make_unique<SqliteScriptRepository>(*m_databaseManager);
+    m_collectionVariableRepository = std::make_unique<SqliteCollectionVariableRepository>(*m_databaseManager);
+    m_runtimeVariables = std::make_unique<RuntimeVariables>();
 
     // 3. Services built on the repositories follow here.
 
@@ -50,6 +54,7 @@ AppContext::AppContext(const std::filesystem::path& applicationSupportDir) {
         std::move(importParsers), std::make_unique<DefaultImportConverter>(), *m_databaseManager,
         *m_collectionRepository, *m_folderRepository, *m_requestRepository, *m_environmentRepository,
         *m_scriptRepository);
+    m_importService->setCollectionVariableRepository(m_collectionVariableRepository.get());
 }
 
 AppContext::~AppContext() = default;

@@ -12,6 +12,8 @@ class EnvironmentRepository;
 class FolderRepository;
 class RequestRepository;
 class ScriptRepository;
+class CollectionVariableRepository;
+class RuntimeVariables;
 class HttpService;
 class ImportService;
 
@@ -47,6 +49,9 @@ public:
     FolderRepository& folderRepository() const { return *m_folderRepository; }
     RequestRepository& requestRepository() const { return *m_requestRepository; }
     ScriptRepository& scriptRepository() const { return *m_scriptRepository; }
+    CollectionVariableRepository& collectionVariableRepository() const { return *m_collectionVariableRepository; }
+    // Values scripts set with bru.setVar and pm.variables.set; they last until the process ends.
+    RuntimeVariables& runtimeVariables() const { return *m_runtimeVariables; }
     HttpService& httpService() const { return *m_httpService; }
     ImportService& importService() const { return *m_importService; }
 
@@ -62,6 +67,8 @@ private:
     std::unique_ptr<FolderRepository> m_folderRepository;
     std::unique_ptr<RequestRepository> m_requestRepository;
     std::unique_ptr<ScriptRepository> m_scriptRepository;
+    std::unique_ptr<CollectionVariableRepository> m_collectionVariableRepository;
+    std::unique_ptr<RuntimeVariables> m_runtimeVariables;
     std::unique_ptr<HttpService> m_httpService;
     std::unique_ptr<ImportService> m_importService;
 };

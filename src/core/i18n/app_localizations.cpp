@@ -77,4 +77,8 @@ QString AppLocalizations::versionLabel(const QString& versionText) const {
     return version() + u' ' + versionText;
 }
 
+QString AppLocalizations::testsTabWithCount(int passed, int total) const {
+    return testsTab() + u' ' + QString::number(passed) + u'/' + QString::number(total);
+}
+
 } // namespace vantiro

@@ -303,6 +303,82 @@ public:
     [[nodiscard]] virtual QString failureDetail(const QString& detail) const = 0;
     /// "Very long lines are shown broken into pieces": above a response body whose long lines were broken to be shown
     [[nodiscard]] virtual QString bodyLinesBroken() const = 0;
+    /// "File could not be read": a file the request body sends is missing or unreadable
+    [[nodiscard]] virtual QString failureFileUnreadable() const = 0;
+    /// "Text"
+    [[nodiscard]] virtual QString bodyTypeText() const = 0;
+    /// "XML": same in both languages
+    [[nodiscard]] virtual QString bodyTypeXml() const = 0;
+    /// "Form URL-encoded"
+    [[nodiscard]] virtual QString bodyTypeFormUrlEncoded() const = 0;
+    /// "Multipart Form"
+    [[nodiscard]] virtual QString bodyTypeMultipartForm() const = 0;
+    /// "GraphQL": same in both languages
+    [[nodiscard]] virtual QString bodyTypeGraphql() const = 0;
+    /// "Binary File"
+    [[nodiscard]] virtual QString bodyTypeBinary() const = 0;
+    /// "Format": pretty-prints the JSON body
+    [[nodiscard]] virtual QString formatBody() const = 0;
+    /// "Invalid JSON": mark beside a JSON body that does not parse
+    [[nodiscard]] virtual QString invalidJson() const = 0;
+    /// "Query"
+    [[nodiscard]] virtual QString graphqlQuery() const = 0;
+    /// "Variables"
+    [[nodiscard]] virtual QString graphqlVariables() const = 0;
+    /// "Choose File…"
+    [[nodiscard]] virtual QString chooseFile() const = 0;
+    /// "No file chosen"
+    [[nodiscard]] virtual QString noFileChosen() const = 0;
+    /// "File not found": beside a chosen file that no longer exists
+    [[nodiscard]] virtual QString fileNotFound() const = 0;
+    /// "No form fields"
+    [[nodiscard]] virtual QString noFormFields() const = 0;
+    /// "Add Field"
+    [[nodiscard]] virtual QString addField() const = 0;
+    /// "Remove field"
+    [[nodiscard]] virtual QString removeField() const = 0;
+    /// "Text": a form row that sends its value
+    [[nodiscard]] virtual QString fieldTypeText() const = 0;
+    /// "File": a form row that sends a file
+    [[nodiscard]] virtual QString fieldTypeFile() const = 0;
+    /// "Content type": hint of a form row's optional content type
+    [[nodiscard]] virtual QString contentTypeHint() const = 0;
+    /// "This body's kind … is not known to this version; it is kept as stored and this request is not saved."
+    [[nodiscard]] virtual QString bodyKindUnknown(const QString& kind) const = 0;
+    /// "The stored body could not be read (…); it is kept as stored and this request is not saved."
+    [[nodiscard]] virtual QString bodyUnreadable(const QString& reason) const = 0;
+
+    // Scripts, tests and their results.
+    /// "Script error"
+    [[nodiscard]] virtual QString failureScriptError() const = 0;
+    /// "Scripts"
+    [[nodiscard]] virtual QString scriptsTab() const = 0;
+    /// "Tests"
+    [[nodiscard]] virtual QString testsTab() const = 0;
+    /// "Console"
+    [[nodiscard]] virtual QString consoleTab() const = 0;
+    /// "Pre-request"
+    [[nodiscard]] virtual QString preRequestScript() const = 0;
+    /// "Post-response"
+    [[nodiscard]] virtual QString postResponseScript() const = 0;
+    /// "// Runs before the request is sent, e.g. req.setHeader("X-Trace", bru.getVar("trace"));"
+    [[nodiscard]] virtual QString preRequestScriptHint() const = 0;
+    /// "// Runs when the response arrives, e.g. bru.setEnvVar("token", res.body.token);"
+    [[nodiscard]] virtual QString postResponseScriptHint() const = 0;
+    /// "// test("status is 200", function () { expect(res.status).to.equal(200); });"
+    [[nodiscard]] virtual QString testsScriptHint() const = 0;
+    /// "No tests ran for this response"
+    [[nodiscard]] virtual QString noTestsRan() const = 0;
+    /// "Nothing was logged for this response"
+    [[nodiscard]] virtual QString consoleEmpty() const = 0;
+    /// "PASS"
+    [[nodiscard]] virtual QString testPassed() const = 0;
+    /// "FAIL"
+    [[nodiscard]] virtual QString testFailed() const = 0;
+    /// "Variables"
+    [[nodiscard]] virtual QString collectionVariables() const = 0;
+    /// "Collection variables"
+    [[nodiscard]] virtual QString collectionVariablesTitle() const = 0;
 
     // Texts built from the ones above and a value.
 
@@ -324,6 +400,8 @@ public:
     [[nodiscard]] QString durationMs(qint64 milliseconds) const;
     /// "Version", a space and the version text.
     [[nodiscard]] QString versionLabel(const QString& versionText) const;
+    /// The Tests tab title with the results: "Tests 3/4".
+    [[nodiscard]] QString testsTabWithCount(int passed, int total) const;
 };
 
 } // namespace vantiro

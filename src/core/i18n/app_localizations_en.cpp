@@ -550,4 +550,152 @@ QString AppLocalizationsEn::bodyLinesBroken() const {
     return QStringLiteral("Very long lines are shown broken into pieces");
 }
 
+QString AppLocalizationsEn::failureScriptError() const {
+    return QStringLiteral("Script error");
+}
+
+QString AppLocalizationsEn::scriptsTab() const {
+    return QStringLiteral("Scripts");
+}
+
+QString AppLocalizationsEn::testsTab() const {
+    return QStringLiteral("Tests");
+}
+
+QString AppLocalizationsEn::consoleTab() const {
+    return QStringLiteral("Console");
+}
+
+QString AppLocalizationsEn::preRequestScript() const {
+    return QStringLiteral("Pre-request");
+}
+
+QString AppLocalizationsEn::postResponseScript() const {
+    return QStringLiteral("Post-response");
+}
+
+QString AppLocalizationsEn::preRequestScriptHint() const {
+    return QStringLiteral("// Runs before the request is sent, e.g. req.setHeader(\"X-Trace\", bru.getVar(\"trace\"));");
+}
+
+QString AppLocalizationsEn::postResponseScriptHint() const {
+    return QStringLiteral("// Runs when the response arrives, e.g. bru.setEnvVar(\"token\", res.body.token);");
+}
+
+QString AppLocalizationsEn::testsScriptHint() const {
+    return QStringLiteral("// test(\"status is 200\", function () { expect(res.status).to.equal(200); });");
+}
+
+QString AppLocalizationsEn::noTestsRan() const {
+    return QStringLiteral("No tests ran for this response");
+}
+
+QString AppLocalizationsEn::consoleEmpty() const {
+    return QStringLiteral("Nothing was logged for this response");
+}
+
+QString AppLocalizationsEn::testPassed() const {
+    return QStringLiteral("PASS");
+}
+
+QString AppLocalizationsEn::testFailed() const {
+    return QStringLiteral("FAIL");
+}
+
+QString AppLocalizationsEn::collectionVariables() const {
+    return QStringLiteral("Variables");
+}
+
+QString AppLocalizationsEn::collectionVariablesTitle() const {
+    return QStringLiteral("Collection variables");
+}
+
+QString AppLocalizationsEn::failureFileUnreadable() const {
+    return QStringLiteral("File could not be read");
+}
+
+QString AppLocalizationsEn::bodyTypeText() const {
+    return QStringLiteral("Text");
+}
+
+QString AppLocalizationsEn::bodyTypeXml() const {
+    return QStringLiteral("XML");
+}
+
+QString AppLocalizationsEn::bodyTypeFormUrlEncoded() const {
+    return QStringLiteral("Form URL-encoded");
+}
+
+QString AppLocalizationsEn::bodyTypeMultipartForm() const {
+    return QStringLiteral("Multipart Form");
+}
+
+QString AppLocalizationsEn::bodyTypeGraphql() const {
+    return QStringLiteral("GraphQL");
+}
+
+QString AppLocalizationsEn::bodyTypeBinary() const {
+    return QStringLiteral("Binary File");
+}
+
+QString AppLocalizationsEn::formatBody() const {
+    return QStringLiteral("Format");
+}
+
+QString AppLocalizationsEn::invalidJson() const {
+    return QStringLiteral("Invalid JSON");
+}
+
+QString AppLocalizationsEn::graphqlQuery() const {
+    return QStringLiteral("Query");
+}
+
+QString AppLocalizationsEn::graphqlVariables() const {
+    return QStringLiteral("Variables");
+}
+
+QString AppLocalizationsEn::chooseFile() const {
+    return QString::fromUtf8("Choose File…");
+}
+
+QString AppLocalizationsEn::noFileChosen() const {
+    return QStringLiteral("No file chosen");
+}
+
+QString AppLocalizationsEn::fileNotFound() const {
+    return QStringLiteral("File not found");
+}
+
+QString AppLocalizationsEn::noFormFields() const {
+    return QStringLiteral("No form fields");
+}
+
+QString AppLocalizationsEn::addField() const {
+    return QStringLiteral("Add Field");
+}
+
+QString AppLocalizationsEn::removeField() const {
+    return QStringLiteral("Remove field");
+}
+
+QString AppLocalizationsEn::fieldTypeText() const {
+    return QStringLiteral("Text");
+}
+
+QString AppLocalizationsEn::fieldTypeFile() const {
+    return QStringLiteral("File");
+}
+
+QString AppLocalizationsEn::contentTypeHint() const {
+    return QStringLiteral("Content type");
+}
+
+QString AppLocalizationsEn::bodyKindUnknown(const QString& kind) const {
+    return QStringLiteral("This body's kind \"") + kind + QStringLiteral("\" is not known to this version; it is kept as stored and this request is not saved.");
+}
+
+QString AppLocalizationsEn::bodyUnreadable(const QString& reason) const {
+    return QStringLiteral("The stored body could not be read (") + reason + QStringLiteral("); it is kept as stored and this request is not saved.");
+}
+
 } // namespace vantiro

@@ -594,4 +594,152 @@ QString AppLocalizationsEs::bodyLinesBroken() const {
     return QStringLiteral("Las líneas muy largas se muestran partidas en trozos");
 }
 
+QString AppLocalizationsEs::failureScriptError() const {
+    return QStringLiteral("Error de script");
+}
+
+QString AppLocalizationsEs::scriptsTab() const {
+    return QStringLiteral("Scripts");
+}
+
+QString AppLocalizationsEs::testsTab() const {
+    return QStringLiteral("Pruebas");
+}
+
+QString AppLocalizationsEs::consoleTab() const {
+    return QStringLiteral("Consola");
+}
+
+QString AppLocalizationsEs::preRequestScript() const {
+    return QStringLiteral("Antes de la petición");
+}
+
+QString AppLocalizationsEs::postResponseScript() const {
+    return QStringLiteral("Después de la respuesta");
+}
+
+QString AppLocalizationsEs::preRequestScriptHint() const {
+    return QStringLiteral("// Se ejecuta antes de enviar la petición, p. ej. req.setHeader(\"X-Trace\", bru.getVar(\"trace\"));");
+}
+
+QString AppLocalizationsEs::postResponseScriptHint() const {
+    return QStringLiteral("// Se ejecuta al llegar la respuesta, p. ej. bru.setEnvVar(\"token\", res.body.token);");
+}
+
+QString AppLocalizationsEs::testsScriptHint() const {
+    return QStringLiteral("// test(\"el estado es 200\", function () { expect(res.status).to.equal(200); });");
+}
+
+QString AppLocalizationsEs::noTestsRan() const {
+    return QStringLiteral("No se ejecutaron pruebas para esta respuesta");
+}
+
+QString AppLocalizationsEs::consoleEmpty() const {
+    return QStringLiteral("No se registró nada para esta respuesta");
+}
+
+QString AppLocalizationsEs::testPassed() const {
+    return QStringLiteral("OK");
+}
+
+QString AppLocalizationsEs::testFailed() const {
+    return QStringLiteral("FALLO");
+}
+
+QString AppLocalizationsEs::collectionVariables() const {
+    return QStringLiteral("Variables");
+}
+
+QString AppLocalizationsEs::collectionVariablesTitle() const {
+    return QStringLiteral("Variables de la colección");
+}
+
+QString AppLocalizationsEs::failureFileUnreadable() const {
+    return QStringLiteral("No se pudo leer el archivo");
+}
+
+QString AppLocalizationsEs::bodyTypeText() const {
+    return QStringLiteral("Texto");
+}
+
+QString AppLocalizationsEs::bodyTypeXml() const {
+    return QStringLiteral("XML");
+}
+
+QString AppLocalizationsEs::bodyTypeFormUrlEncoded() const {
+    return QStringLiteral("Formulario URL-encoded");
+}
+
+QString AppLocalizationsEs::bodyTypeMultipartForm() const {
+    return QStringLiteral("Formulario multipart");
+}
+
+QString AppLocalizationsEs::bodyTypeGraphql() const {
+    return QStringLiteral("GraphQL");
+}
+
+QString AppLocalizationsEs::bodyTypeBinary() const {
+    return QStringLiteral("Archivo binario");
+}
+
+QString AppLocalizationsEs::formatBody() const {
+    return QStringLiteral("Formatear");
+}
+
+QString AppLocalizationsEs::invalidJson() const {
+    return QString::fromUtf8("JSON no válido");
+}
+
+QString AppLocalizationsEs::graphqlQuery() const {
+    return QStringLiteral("Consulta");
+}
+
+QString AppLocalizationsEs::graphqlVariables() const {
+    return QStringLiteral("Variables");
+}
+
+QString AppLocalizationsEs::chooseFile() const {
+    return QString::fromUtf8("Elegir archivo…");
+}
+
+QString AppLocalizationsEs::noFileChosen() const {
+    return QString::fromUtf8("Ningún archivo elegido");
+}
+
+QString AppLocalizationsEs::fileNotFound() const {
+    return QStringLiteral("Archivo no encontrado");
+}
+
+QString AppLocalizationsEs::noFormFields() const {
+    return QStringLiteral("Sin campos de formulario");
+}
+
+QString AppLocalizationsEs::addField() const {
+    return QString::fromUtf8("Añadir campo");
+}
+
+QString AppLocalizationsEs::removeField() const {
+    return QStringLiteral("Quitar campo");
+}
+
+QString AppLocalizationsEs::fieldTypeText() const {
+    return QStringLiteral("Texto");
+}
+
+QString AppLocalizationsEs::fieldTypeFile() const {
+    return QStringLiteral("Archivo");
+}
+
+QString AppLocalizationsEs::contentTypeHint() const {
+    return QStringLiteral("Tipo de contenido");
+}
+
+QString AppLocalizationsEs::bodyKindUnknown(const QString& kind) const {
+    return QStringLiteral("Esta versión no conoce el tipo de cuerpo \"") + kind + QString::fromUtf8("\"; se conserva tal como está guardado y esta petición no se guarda.");
+}
+
+QString AppLocalizationsEs::bodyUnreadable(const QString& reason) const {
+    return QString::fromUtf8("No se pudo leer el cuerpo guardado (") + reason + QString::fromUtf8("); se conserva tal como está y esta petición no se guarda.");
+}
+
 } // namespace vantiro

@@ -11,7 +11,6 @@ ToolTexts english() {
     t.filledFromCurl = QStringLiteral("Filled from a curl command.");
     t.ignoredOptions = QStringLiteral("Ignored: %1");
     t.curlError = QStringLiteral("Could not read the curl command: %1");
-    t.formNotCarried = QStringLiteral("Form fields (-F) were not carried over: this request has no multipart body.");
     t.methodNotSupported = QStringLiteral("%1 is not a method a request can use; kept %2.");
     t.undo = QStringLiteral("Undo");
     t.copyAsCurl = QStringLiteral("Copy as curl");
@@ -60,8 +59,6 @@ ToolTexts spanish() {
     t.filledFromCurl = QStringLiteral("Rellenado desde un comando curl.");
     t.ignoredOptions = QStringLiteral("Ignorado: %1");
     t.curlError = QStringLiteral("No se pudo leer el comando curl: %1");
-    t.formNotCarried = QStringLiteral(
-        "Los campos de formulario (-F) no se trasladaron: esta petición no tiene cuerpo multipart.");
     t.methodNotSupported = QStringLiteral("%1 no es un método que una petición pueda usar; se mantiene %2.");
     t.undo = QStringLiteral("Deshacer");
     t.copyAsCurl = QStringLiteral("Copiar como curl");

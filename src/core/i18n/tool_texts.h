@@ -16,7 +16,6 @@ struct ToolTexts {
     QString filledFromCurl;          // "Filled from a curl command."
     QString ignoredOptions;          // "Ignored: %1"
     QString curlError;               // "Could not read the curl command: %1"
-    QString formNotCarried;          // -F fields the request cannot hold
     QString methodNotSupported;      // "%1 is not a method a request can use; kept %2."
     QString undo;                    // "Undo"
     QString copyAsCurl;              // "Copy as curl"

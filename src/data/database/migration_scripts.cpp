@@ -131,6 +131,53 @@ CREATE TABLE folders (
 ALTER TABLE http_requests ADD COLUMN folder_id TEXT REFERENCES folders(id) ON DELETE SET NULL;
 )sql";
 
+// The body kinds a file may hold. Rows keep their text as it is: only a build that knows this
+// version (and so every kind listed) opens the file.
+constexpr const char* kBodyTypes = R"sql(
+CREATE TABLE body_types (
+  value TEXT PRIMARY KEY
+);
+
+INSERT INTO body_types (value) VALUES ('none'), ('json'), ('text'), ('xml'), ('form-urlencoded'),
+  ('multipart-form'), ('graphql'), ('binary');
+)sql";
+
+// Scripts get an owner: a request (as before), a folder or a collection, exactly one of them. SQLite cannot relax
+// request_id's NOT NULL in place, so the table is rebuilt; every row keeps its values and its rowid. Collections
+// get variables of their own, resolved after runtime and environment values.
+constexpr const char* kScriptOwners = R"sql(
+CREATE TABLE scripts_with_owners (
+  id TEXT PRIMARY KEY,
+  request_id TEXT,
+  type TEXT NOT NULL,
+  code TEXT NOT NULL,
+  sort_order INTEGER NOT NULL DEFAULT 0,
+  folder_id TEXT,
+  collection_id TEXT,
+  FOREIGN KEY (request_id) REFERENCES http_requests(id) ON DELETE CASCADE,
+  FOREIGN KEY (folder_id) REFERENCES folders(id) ON DELETE CASCADE,
+  FOREIGN KEY (collection_id) REFERENCES collections(id) ON DELETE CASCADE,
+  CHECK ((request_id IS NOT NULL) + (folder_id IS NOT NULL) + (collection_id IS NOT NULL) = 1)
+);
+
+INSERT INTO scripts_with_owners (rowid, id, request_id, type, code, sort_order)
+  SELECT rowid, id, request_id, type, code, sort_order FROM scripts;
+
+DROP TABLE scripts;
+
+ALTER TABLE scripts_with_owners RENAME TO scripts;
+
+CREATE TABLE collection_variables (
+  id TEXT PRIMARY KEY,
+  collection_id TEXT NOT NULL,
+  key TEXT NOT NULL,
+  value TEXT NOT NULL DEFAULT '',
+  enabled INTEGER NOT NULL DEFAULT 1,
+  sort_order INTEGER NOT NULL DEFAULT 0,
+  FOREIGN KEY (collection_id) REFERENCES collections(id) ON DELETE CASCADE
+);
+)sql";
+
 // Authentication on request versions, folders and collections (NULL: a version or folder inherits,
 // a collection has none), headers on folders like those on collections, and the OAuth 2.0 tokens
 // fetched for each place that defines an OAuth 2.0 setting. Existing rows keep every value.
@@ -169,7 +216,11 @@ std::string migrationScriptName(int version) {
     case 2:
         return "002_folders.sql";
     case 3:
-        return "003_authentication.sql";
+        return "003_body_types.sql";
+    case 4:
+        return "004_script_owners.sql";
+    case 5:
+        return "005_authentication.sql";
     default:
         return {};
     }
@@ -182,7 +233,13 @@ std::string builtInMigrationScript(const std::string& name) {
     if (name == "002_folders.sql") {
         return kFolders;
     }
-    if (name == "003_authentication.sql") {
+    if (name == "003_body_types.sql") {
+        return kBodyTypes;
+    }
+    if (name == "004_script_owners.sql") {
+        return kScriptOwners;
+    }
+    if (name == "005_authentication.sql") {
         return kAuthentication;
     }
     throw std::invalid_argument("Unknown migration file: " + name);

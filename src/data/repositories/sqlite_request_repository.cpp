@@ -22,8 +22,9 @@ HttpRequest readRequest(SQLite::Statement& row) {
     return request;
 }
 
-// Version rows are read strictly: an unknown method or body type fails the whole read rather
-// than turning into a request the user never saved.
+// Version rows are read strictly: an unknown method fails the whole read rather than turning into a
+// request the user never saved. An unknown body kind is kept as text beside the rest, so the request
+// still opens (and says what it cannot show) and a later save writes the kind back unchanged.
 RequestVersion readVersion(SQLite::Statement& row) {
     RequestVersion version;
     version.id = readText(row.getColumn(0));
@@ -33,7 +34,14 @@ RequestVersion readVersion(SQLite::Statement& row) {
     version.url = readText(row.getColumn(4));
     version.body = readNullableText(row.getColumn(5));
     const SQLite::Column bodyType = row.getColumn(6);
-    version.bodyType = bodyType.isNull() ? BodyType::none : bodyTypeFromString(bodyType.getString());
+    if (!bodyType.isNull()) {
+        std::string stored = bodyType.getString();
+        try {
+            version.bodyType = bodyTypeFromString(stored);
+        } catch (const std::invalid_argument&) {
+            version.unknownBodyType = std::move(stored);
+        }
+    }
     version.followRedirects = readBool(row.getColumn(7));
     version.historyEnabled = readNullableBool(row.getColumn(8));
     version.markdown = readNullableText(row.getColumn(9));
@@ -49,7 +57,7 @@ void bindVersion(SQLite::Statement& statement, const RequestVersion& v) {
     statement.bind(4, std::string(toValue(v.method)));
     statement.bind(5, v.url);
     bindNullable(statement, 6, v.body);
-    statement.bind(7, std::string(toValue(v.bodyType)));
+    statement.bind(7, v.unknownBodyType ? *v.unknownBodyType : std::string(toValue(v.bodyType)));
     bindBool(statement, 8, v.followRedirects);
     bindNullable(statement, 9, v.historyEnabled);
     bindNullable(statement, 10, v.markdown);

@@ -12,6 +12,9 @@ public:
     explicit SqliteScriptRepository(DatabaseManager& databaseManager) : m_databaseManager(databaseManager) {}
 
     void save(const Script& script) override;
+    std::vector<Script> getByOwner(const ScriptOwner& owner) override;
+    void setScript(const ScriptOwner& owner, ScriptType type, const std::string& code) override;
+    std::vector<OwnedScript> getRunChain(const std::string& requestId) override;
 
 private:
     DatabaseManager& m_databaseManager;

@@ -13,12 +13,36 @@ std::string_view toValue(BodyType type) {
         return "none";
     case BodyType::json:
         return "json";
+    case BodyType::text:
+        return "text";
+    case BodyType::xml:
+        return "xml";
+    case BodyType::formUrlEncoded:
+        return "form-urlencoded";
+    case BodyType::multipartForm:
+        return "multipart-form";
+    case BodyType::graphql:
+        return "graphql";
+    case BodyType::binary:
+        return "binary";
     }
     throw std::invalid_argument("Invalid body type value");
 }
 
 std::string_view toName(BodyType type) {
-    return toValue(type);
+    switch (type) {
+    case BodyType::formUrlEncoded:
+        return "formUrlEncoded";
+    case BodyType::multipartForm:
+        return "multipartForm";
+    default:
+        return toValue(type);
+    }
+}
+
+bool isStructured(BodyType type) {
+    return type == BodyType::formUrlEncoded || type == BodyType::multipartForm || type == BodyType::graphql ||
+           type == BodyType::binary;
 }
 
 BodyType bodyTypeFromString(std::string_view text) {

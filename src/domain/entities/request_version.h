@@ -22,6 +22,10 @@ struct RequestVersion {
     std::string url;
     std::optional<std::string> body;
     BodyType bodyType = BodyType::none;
+    // The stored kind when this build does not know it (a row written by a newer release or another
+    // tool). bodyType is then none and body is the stored text; saving writes this kind back, so
+    // nothing the user cannot see here is overwritten.
+    std::optional<std::string> unknownBodyType;
     bool followRedirects = false;
     std::optional<bool> historyEnabled;
     std::optional<std::string> markdown;

@@ -4,18 +4,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vantiro {
 
-// Code attached to a saved request by an import; stored, never run.
+// Code run around a send. It belongs to exactly one owner: a request (requestId), a folder (folderId) or a
+// collection (collectionId); the other two stay empty.
 struct Script {
     std::string id;
     std::string requestId;
     ScriptType type = ScriptType::preRequest;
     std::string code;
     int sortOrder = 0;
+    std::optional<std::string> folderId = std::nullopt;
+    std::optional<std::string> collectionId = std::nullopt;
 
     // A new script: fresh id, the code exactly as given, sort order 0. Throws
     // std::invalid_argument "Script code cannot be empty" when the code is blank.

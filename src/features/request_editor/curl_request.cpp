@@ -4,6 +4,8 @@
 #include "core/utils/ascii_text.h"
 #include "core/utils/curl_command_parser.h"
 #include "core/utils/curl_command_printer.h"
+#include "core/utils/form_encoding.h"
+#include "domain/entities/body_content.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -15,6 +17,65 @@ namespace {
 bool hasHeader(const HeaderList& headers, std::string_view name) {
     return std::any_of(headers.begin(), headers.end(),
                        [name](const auto& header) { return asciiLower(header.first) == name; });
+}
+
+// The body under the kinds a command can carry: text kinds as data, forms as -F parts or encoded data. The service
+// adds each kind's Content-Type when none is set; the command has to say it. GraphQL and binary bodies, and forms
+// whose stored text cannot be read, are left out.
+template <typename Resolve>
+void addBody(CurlCommand& command, const RequestFields& fields, const Resolve& resolve) {
+    const auto contentType = [&command](const char* type) {
+        if (!hasHeader(command.headers, "content-type")) {
+            command.headers.emplace_back("Content-Type", type);
+        }
+    };
+    std::vector<FormField> rows;
+    switch (fields.bodyType) {
+    case BodyType::json:
+    case BodyType::text:
+    case BodyType::xml:
+        command.body = resolve(fields.bodyText);
+        contentType(fields.bodyType == BodyType::json  ? "application/json"
+                    : fields.bodyType == BodyType::xml ? "application/xml"
+                                                       : "text/plain");
+        return;
+    case BodyType::formUrlEncoded:
+    case BodyType::multipartForm:
+        try {
+            rows = BodyContent::readFields(fields.bodyText.toStdString());
+        } catch (const std::invalid_argument&) {
+            return;
+        }
+        break;
+    case BodyType::none:
+    case BodyType::graphql:
+    case BodyType::binary:
+        return;
+    }
+    std::string encoded;
+    for (const FormField& row : rows) {
+        if (!row.enabled) {
+            continue;
+        }
+        const std::string key = resolve(QString::fromStdString(row.key));
+        const std::string value = resolve(QString::fromStdString(row.value));
+        if (fields.bodyType == BodyType::formUrlEncoded) {
+            encoded += (encoded.empty() ? "" : "&") + formEncode(key) + "=" + formEncode(value);
+            continue;
+        }
+        CurlFormField part;
+        part.name = key;
+        part.value = value;
+        part.isFile = row.type == FormField::Type::file;
+        if (row.contentType) {
+            part.contentType = resolve(QString::fromStdString(*row.contentType));
+        }
+        command.form.push_back(std::move(part));
+    }
+    if (fields.bodyType == BodyType::formUrlEncoded) {
+        command.body = std::move(encoded);
+        contentType("application/x-www-form-urlencoded");
+    }
 }
 
 } // namespace
@@ -34,16 +95,28 @@ CurlRequest::Filled CurlRequest::fill(const CurlCommand& command, HttpMethod cur
     fields.followRedirects = command.followRedirects;
     HeaderList headers = command.headers;
     if (command.body) {
-        // The JSON kind is the one that carries body text today; what it adds (a JSON Content-Type) only applies
-        // when no Content-Type is given, so naming curl's own default keeps the data's meaning.
-        if (!CurlCommandParser::hasJsonBody(command) && !hasHeader(headers, "content-type")) {
+        // Data that is not JSON is kept byte for byte as text, with the Content-Type curl would have sent made
+        // explicit, so the server gets what the command sent.
+        const bool json = CurlCommandParser::hasJsonBody(command);
+        if (!json && !hasHeader(headers, "content-type")) {
             headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
         }
-        fields.bodyType = BodyType::json;
+        fields.bodyType = json ? BodyType::json : BodyType::text;
         fields.bodyText = QString::fromStdString(*command.body);
-    }
-    if (!command.form.empty()) {
-        filled.notes << texts.formNotCarried;
+    } else if (!command.form.empty()) {
+        std::vector<FormField> rows;
+        for (const CurlFormField& part : command.form) {
+            FormField row;
+            row.key = part.name;
+            row.value = part.value;
+            row.type = part.isFile ? FormField::Type::file : FormField::Type::text;
+            if (!part.contentType.empty()) {
+                row.contentType = part.contentType;
+            }
+            rows.push_back(std::move(row));
+        }
+        fields.bodyType = BodyType::multipartForm;
+        fields.bodyText = QString::fromStdString(BodyContent::writeFields(rows));
     }
     for (const auto& [name, value] : headers) {
         fields.headers.push_back(HeaderRow{QString::fromStdString(name), QString::fromStdString(value), true});
@@ -78,13 +151,8 @@ CurlCommand CurlRequest::command(const RequestFields& fields, const VariableReso
             command.headers.emplace_back(resolve(row.key), resolve(row.value));
         }
     }
-    const bool sendsBody = fields.bodyType == BodyType::json && fields.method != HttpMethod::head;
-    if (sendsBody) {
-        command.body = resolve(fields.bodyText);
-        // The service adds this header to a JSON body; the command has to say it.
-        if (!hasHeader(command.headers, "content-type")) {
-            command.headers.emplace_back("Content-Type", "application/json");
-        }
+    if (fields.method != HttpMethod::head) {
+        addBody(command, fields, resolve);
     }
     command.followRedirects = fields.followRedirects;
     return command;

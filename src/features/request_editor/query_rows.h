@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/form_encoding.h"
 #include "widgets/header_table.h"
 
 #include <QString>
@@ -26,9 +27,8 @@ namespace query_rows {
 // well-formed {{name}} placeholder is kept as written so it is still filled in when the request is sent.
 [[nodiscard]] QString applyToUrl(const QString& url, const HeaderRows& rows);
 
-// Form encoding of a query component: A-Z a-z 0-9 - . _ ~ kept, space as "+", every other byte as %XX in
-// upper-case hexadecimal.
-[[nodiscard]] std::string formEncode(std::string_view text);
+// Form encoding of a query component (the engine's, shared with URL-encoded bodies).
+using vantiro::formEncode;
 
 // Form decoding: "+" as space, %XX as its byte; an escape that is not two hexadecimal digits stays as typed.
 [[nodiscard]] std::string formDecode(std::string_view text);

@@ -9,19 +9,39 @@
 #include "domain/repositories/request_repository.h"
 
 #include <QCoreApplication>
-#include <QtConcurrent/QtConcurrent>
 
-#include <memory>
+#include <optional>
+#include <utility>
 
 namespace vantiro::request_auth_step {
+namespace {
 
-void run(HttpService::Request request, const std::string& requestId, Send send, Fail fail) {
+// A token fetched on the worker is kept for the next send; the database is written on the UI thread.
+void keepToken(std::string ownerId, OAuth2Token token) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        application,
+        [ownerId = std::move(ownerId), token = std::move(token)] {
+            try {
+                SqliteAuthSettingsRepository(AppContext::instance().databaseManager()).saveToken(ownerId, token);
+            } catch (const std::exception&) {
+                // The token still served its send; the next one fetches again.
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+SendPipeline::AuthStep prepare(const std::string& requestId) {
     AppContext& context = AppContext::instance();
     SqliteAuthSettingsRepository settings(context.databaseManager());
     const auto place = settings.requestPlace(requestId);
     if (!place) {
-        send(std::move(request)); // an unsaved request has nothing around it
-        return;
+        return {}; // an unsaved request has nothing around it
     }
     AuthSetting versionAuth;
     std::string versionId;
@@ -31,70 +51,37 @@ void run(HttpService::Request request, const std::string& requestId, Send send, 
     }
     RequestAuthContext authContext =
         RequestAuthorizer::load(settings, place->collectionId, place->folderId, versionAuth, versionId);
-    AuthApplier::addInheritedHeaders(request.headers, authContext.inheritedHeaders);
-    const AuthSetting& auth = authContext.effective.setting;
-
-    if (auth.mode != AuthMode::oauth2 || AuthApplier::overriddenHeader(request.headers, auth)) {
-        if (auto failure = AuthApplier::apply(request, auth)) {
-            fail(*failure);
-        } else {
-            send(std::move(request));
-        }
-        return;
+    std::optional<OAuth2Token> kept;
+    if (authContext.effective.setting.mode == AuthMode::oauth2) {
+        kept = settings.token(authContext.effective.ownerId);
     }
-
-    OAuth2Settings resolved;
-    if (auto failure = OAuth2TokenManager::resolve(auth.oauth2, request.variables, resolved)) {
-        fail(*failure);
-        return;
-    }
-    const std::string ownerId = authContext.effective.ownerId;
-    const std::optional<OAuth2Token> kept = settings.token(ownerId);
-    if (kept && !kept->accessToken.empty() &&
-        !kept->expiresWithin(OAuth2Client::systemNow(), OAuth2TokenManager::kRefreshMarginSeconds)) {
-        if (auto failure = AuthApplier::apply(request, auth, kept)) {
-            fail(*failure);
-        } else {
-            send(std::move(request));
-        }
-        return;
-    }
-
-    // The token endpoint is on the network: ask it off the UI thread, continue back on it.
     HttpService* http = &context.httpService();
-    (void)QtConcurrent::run([http, resolved, kept, ownerId, auth, request = std::move(request),
-                             send = std::move(send), fail = std::move(fail)]() mutable {
+    return [authContext = std::move(authContext), kept = std::move(kept), http](
+               HttpService::Request& request, const VariableScopes&) -> std::optional<std::string> {
+        AuthApplier::addInheritedHeaders(request.headers, authContext.inheritedHeaders);
+        const AuthSetting& auth = authContext.effective.setting;
+        if (auth.mode != AuthMode::oauth2 || AuthApplier::overriddenHeader(request.headers, auth)) {
+            return AuthApplier::apply(request, auth);
+        }
+        OAuth2Settings resolved;
+        if (auto failure = OAuth2TokenManager::resolve(auth.oauth2, request.variables, resolved)) {
+            return failure;
+        }
+        if (kept && !kept->accessToken.empty() &&
+            !kept->expiresWithin(OAuth2Client::systemNow(), OAuth2TokenManager::kRefreshMarginSeconds)) {
+            return AuthApplier::apply(request, auth, kept);
+        }
         OAuth2Client client(*http);
         OAuth2TokenManager manager(client);
         OAuth2TokenManager::Decision decision = manager.tokenForSend(resolved, kept);
-        QCoreApplication* application = QCoreApplication::instance();
-        if (application == nullptr) {
-            return;
+        if (!decision.result.ok()) {
+            return decision.result.error;
         }
-        QMetaObject::invokeMethod(
-            application,
-            [decision = std::move(decision), ownerId, auth, request = std::move(request), send = std::move(send),
-             fail = std::move(fail)]() mutable {
-                if (!decision.result.ok()) {
-                    fail(decision.result.error);
-                    return;
-                }
-                if (decision.fresh) {
-                    try {
-                        SqliteAuthSettingsRepository(AppContext::instance().databaseManager())
-                            .saveToken(ownerId, *decision.result.token);
-                    } catch (const std::exception&) {
-                        // The token still serves this send; the next one fetches again.
-                    }
-                }
-                if (auto failure = AuthApplier::apply(request, auth, decision.result.token)) {
-                    fail(*failure);
-                } else {
-                    send(std::move(request));
-                }
-            },
-            Qt::QueuedConnection);
-    });
+        if (decision.fresh) {
+            keepToken(authContext.effective.ownerId, *decision.result.token);
+        }
+        return AuthApplier::apply(request, auth, decision.result.token);
+    };
 }
 
 } // namespace vantiro::request_auth_step

@@ -1,24 +1,20 @@
 #pragma once
 
-#include "services/http_service.h"
+#include "execution/send_pipeline.h"
 
-#include <functional>
 #include <string>
 
 namespace vantiro {
 
 // The authentication step of a send from the editor: adds the headers of the enclosing folders and
-// collection and the effective authentication to the request, then hands it on. Settings and tokens
-// are read and written on the UI thread; fetching or refreshing an OAuth 2.0 token runs on a worker
-// thread, and the send continues on the UI thread when it is done.
+// collection and the effective authentication to the request. Settings and the kept OAuth 2.0 token
+// are read on the UI thread when the send starts; the step itself runs in the send pipeline on its
+// worker, after the pre-request scripts, so a token a script fetched fills the fields. Fetching or
+// refreshing an OAuth 2.0 token happens there too, and a new token is stored back on the UI thread.
 namespace request_auth_step {
 
-using Send = std::function<void(HttpService::Request)>;
-using Fail = std::function<void(const std::string& reason)>;
-
-// Calls exactly one of `send` and `fail`, on the UI thread (maybe before returning); the request's
-// current version supplies its own setting and owns a token fetched for it.
-void run(HttpService::Request request, const std::string& requestId, Send send, Fail fail);
+// The step for the request's current version; empty for a request that is not saved in a collection.
+[[nodiscard]] SendPipeline::AuthStep prepare(const std::string& requestId);
 
 } // namespace request_auth_step
 } // namespace vantiro

@@ -75,8 +75,11 @@ QScrollArea* tablePage(HeaderTable* table, QWidget* parent) {
     return area;
 }
 
+// "None" stores no body. Every other kind keeps its text: the kinds this editor cannot edit yet (text,
+// XML, forms, GraphQL, a file, a kind it does not know) go back exactly as they were loaded, so an
+// edit of the URL or a header never throws an imported body away.
 std::optional<std::string> bodyToStore(BodyType type, const QString& text) {
-    return type == BodyType::json ? std::optional<std::string>(text.toStdString()) : std::nullopt;
+    return type == BodyType::none ? std::nullopt : std::optional<std::string>(text.toStdString());
 }
 
 } // namespace
@@ -87,6 +90,7 @@ RequestEditorScreen::RequestEditorScreen(ProviderScope& scope, QString workspace
     m_variables = m_scope.watch(activeEnvironmentVariablesProvider(m_workspaceId));
     m_execution = m_scope.watch(httpExecutionProvider);
     m_tabs = m_scope.watch(workspaceTabsProvider);
+    m_scriptSends = m_scope.watch(scriptSendsProvider);
 
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(kSaveDelayMs);
@@ -219,6 +223,7 @@ void RequestEditorScreen::buildEditor() {
     // Keeps the chips at the top while the field is hidden under "None".
     bodyColumn->addStretch(0);
     m_sections->addTab(m_bodyPage, texts.body());
+    buildScriptTabs();
 
     column->addWidget(m_sections, 1);
     showBodyType();
@@ -247,6 +252,7 @@ void RequestEditorScreen::load() {
         if (m_headerRows.isEmpty()) {
             m_headerRows.push_back(HeaderRow{});
         }
+        loadScripts();
     } catch (const std::exception& e) {
         // The editor opens with what it has; the tables stay empty so their empty states show.
         qWarning().noquote() << QStringLiteral("RequestEditorScreen: loading failed:") << QString::fromUtf8(e.what());
@@ -329,6 +335,7 @@ void RequestEditorScreen::save() {
                 RequestVersion::create(requestId, m_method, m_url.toStdString(), body, m_bodyType, m_followRedirects),
                 true, headers);
         }
+        saveScripts();
         m_scope.invalidate(versionListProvider(m_requestId));
     } catch (const std::exception& e) {
         // Nothing is shown; the edit stays pending so the next save (or the one when the editor goes) tries again.
@@ -458,21 +465,14 @@ void RequestEditorScreen::send() {
         }
     };
     try {
-        // Sending starts before the authentication step, which may end the send at once (a field it cannot
-        // fill) or wait for a token on another thread; an editor gone by then sends nothing.
+        // The enclosing folders' and collection's settings are read now; the step runs after the pre-request
+        // scripts, on the send's worker.
+        SendPipeline::AuthStep authStep = request_auth_step::prepare(m_requestId.toStdString());
+        m_scriptSends->send(*m_execution, m_workspaceId, m_requestId, std::move(request),
+                            {m_preRequestScript.toStdString(), m_postResponseScript.toStdString(),
+                             m_testsScript.toStdString()},
+                            deliver, std::move(authStep));
         setSending(flag);
-        request_auth_step::run(
-            std::move(request), m_requestId.toStdString(),
-            [self, deliver](HttpService::Request authorized) {
-                if (self) {
-                    self->m_execution->execute(std::move(authorized), deliver);
-                }
-            },
-            [deliver](const std::string& reason) {
-                HttpResponse failed;
-                failed.failure = HttpFailure{HttpFailure::Kind::InvalidRequest, reason};
-                deliver(std::make_shared<const HttpResponse>(std::move(failed)));
-            });
     } catch (...) {
         if (m_sendCancelFlag == flag) {
             setSending(nullptr);

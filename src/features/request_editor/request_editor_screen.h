@@ -5,6 +5,7 @@
 #include "domain/entities/http_method.h"
 #include "providers/active_environment_variables.h"
 #include "providers/http_execution.h"
+#include "providers/script_sends.h"
 #include "providers/subscription.h"
 #include "providers/workspace_tabs.h"
 #include "widgets/header_table.h"
@@ -31,6 +32,8 @@ namespace vantiro {
 class CurlPasteController;
 class MethodSelector;
 class ProviderScope;
+class ScriptsTab;
+class TestsTab;
 
 // The content of a request tab: loads the request's current version and its headers, lets the user edit method,
 // URL, query parameters, headers and body, stores every edit half a second after the last one (and at once when
@@ -56,6 +59,9 @@ public:
     [[nodiscard]] const HeaderRows& headerRows() const { return m_headerRows; }
     [[nodiscard]] const QString& bodyText() const { return m_bodyText; }
     [[nodiscard]] BodyType bodyType() const { return m_bodyType; }
+    [[nodiscard]] const QString& preRequestScript() const { return m_preRequestScript; }
+    [[nodiscard]] const QString& postResponseScript() const { return m_postResponseScript; }
+    [[nodiscard]] const QString& testsScript() const { return m_testsScript; }
 
     // Cancels the pending save and stores the edits now, if there are any. The page host calls it when the tab
     // closes; it is also what the destructor and the application's quit do.
@@ -95,6 +101,10 @@ private:
     void onQueryRowsChanged(HeaderRows rows);
     void onHeaderRowsChanged(HeaderRows rows);
     void showBodyType();
+    // Scripts and tests: their own tabs, loaded, stored and sent with the rest.
+    void buildScriptTabs();
+    void loadScripts();
+    void saveScripts();
     void buildTools(QWidget* page, QVBoxLayout* column);
     void setSending(std::shared_ptr<std::atomic<bool>> flag);
     void showSendButton();
@@ -106,6 +116,7 @@ private:
     Subscription<ActiveEnvironmentVariables> m_variables;
     Subscription<HttpExecution> m_execution;
     Subscription<WorkspaceTabs> m_tabs;
+    Subscription<ScriptSends> m_scriptSends;
 
     bool m_loading = true;
     HttpMethod m_method = HttpMethod::get;
@@ -137,6 +148,12 @@ private:
     QPushButton* m_jsonChip = nullptr;
     QPlainTextEdit* m_bodyField = nullptr;
 
+    QString m_preRequestScript;
+    QString m_postResponseScript;
+    QString m_testsScript;
+    bool m_scriptsDirty = false;
+    ScriptsTab* m_scriptsTab = nullptr;
+    TestsTab* m_testsTab = nullptr;
     CurlPasteController* m_curlPaste = nullptr;
     QToolButton* m_moreButton = nullptr;
     QShortcut* m_cancelShortcut = nullptr;

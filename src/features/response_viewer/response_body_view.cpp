@@ -10,6 +10,7 @@
 #include "widgets/transient_message.h"
 #include "core/theme/app_theme.h"
 #include "features/response_viewer/response_code_view.h"
+#include "features/response_viewer/response_script_results.h"
 #include "features/response_viewer/response_status.h"
 #include "features/response_viewer/response_status_bar.h"
 #include "providers/provider_scope.h"
@@ -78,6 +79,12 @@ void releaseInBackground(std::shared_ptr<ScintillaDocument> document) {
 
 ResponseBodyView::ResponseBodyView(ProviderScope& scope, QWidget* parent) : QWidget(parent), m_scope(scope) {
     setObjectName(QStringLiteral("responseBodyView"));
+    // A send's script report is kept when its response has already reached the viewer.
+    m_scriptSends = m_scope.watch(scriptSendsProvider, [this] {
+        if (m_shown) {
+            m_scriptResults->show(m_scriptSends->reportFor(m_shown.get()));
+        }
+    });
     buildUi();
     m_execution = m_scope.watch(httpExecutionProvider, [this] {
         if (!m_given) {
@@ -185,6 +192,7 @@ void ResponseBodyView::buildUi() {
     m_headersList->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_headersStack->addWidget(m_headersList);
     m_tabs->addTab(m_headersStack, texts.headers());
+    m_scriptResults = new ResponseScriptResults(m_tabs);
     layout->addWidget(m_tabs, 1);
 }
 
@@ -286,6 +294,7 @@ void ResponseBodyView::showResponse(const SharedHttpResponse& response) {
         m_failureLabel->hide();
     }
     showHeaders(*response);
+    m_scriptResults->show(m_scriptSends->reportFor(response.get()));
     showSize(*response);
     if (response != m_shown) {
         m_shown = response;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/response_viewer/body_document_builder.h"
+#include "providers/script_sends.h"
 #include "providers/http_execution.h"
 #include "providers/subscription.h"
 #include "services/http_response.h"
@@ -25,6 +26,7 @@ class ProviderScope;
 class ProgressSpinner;
 class ResponseActionsBar;
 class ResponseCodeView;
+class ResponseScriptResults;
 class ResponseFilterBar;
 class ResponseFindBar;
 class ResponseStatusBar;
@@ -140,6 +142,8 @@ private:
     QLabel* m_failureLabel = nullptr;
     QLabel* m_brokenLinesLabel = nullptr;
     QTabWidget* m_tabs = nullptr;
+    ResponseScriptResults* m_scriptResults = nullptr;
+    Subscription<ScriptSends> m_scriptSends;
     QStackedWidget* m_bodyStack = nullptr;
     QWidget* m_bodyBlank = nullptr;
     QWidget* m_bodyProgress = nullptr;

@@ -84,8 +84,14 @@ QString ResponseStatus::failureReason(const HttpFailure& failure, const AppLocal
     case HttpFailure::Kind::BodyTooLarge:
         reason = texts.failureBodyTooLarge();
         break;
+    case HttpFailure::Kind::FileUnreadable:
+        reason = texts.failureFileUnreadable();
+        break;
     case HttpFailure::Kind::Cancelled:
         reason = texts.failureCancelled();
+        break;
+    case HttpFailure::Kind::ScriptError:
+        reason = texts.failureScriptError();
         break;
     case HttpFailure::Kind::Other:
         reason = texts.failureOther();

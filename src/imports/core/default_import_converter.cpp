@@ -45,9 +45,37 @@ void breakCycles(std::vector<std::optional<std::size_t>>& parentOf) {
     }
 }
 
-// Only JSON is a body type of its own; every other source kind keeps its text with no type.
-BodyType mapBodyType(const std::optional<std::string>& bodyType) {
-    return bodyType == "json" ? BodyType::json : BodyType::none;
+struct MappedBody {
+    BodyType type = BodyType::none;
+    std::optional<std::string> body;
+};
+
+// The source's kind names (Postman's raw languages, Bruno's block names) as stored kinds. A
+// structured kind the parser could give no structure for (a raw body under a form content type)
+// keeps its text as a text body; the header saying what it is stays with the request.
+MappedBody mapBody(const ParsedRequest& parsed) {
+    const std::optional<std::string>& kind = parsed.bodyType;
+    if (!kind) {
+        return {BodyType::none, parsed.body};
+    }
+    if (*kind == "json") {
+        return {BodyType::json, parsed.body};
+    }
+    if (*kind == "xml") {
+        return {BodyType::xml, parsed.body};
+    }
+    const std::pair<const char*, BodyType> structured[] = {{"form-urlencoded", BodyType::formUrlEncoded},
+                                                           {"multipart-form", BodyType::multipartForm},
+                                                           {"graphql", BodyType::graphql},
+                                                           {"file", BodyType::binary},
+                                                           {"binary", BodyType::binary}};
+    for (const auto& [name, type] : structured) {
+        if (*kind == name && parsed.structuredBody) {
+            return {type, parsed.structuredBody};
+        }
+    }
+    // text, html, javascript and every other raw language: text as written.
+    return {parsed.body ? BodyType::text : BodyType::none, parsed.body};
 }
 
 } // namespace
@@ -60,6 +88,20 @@ ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::
     imported.collection = Collection::create(workspaceId, data.name);
     imported.auth = data.auth.value_or(AuthSetting::none());
     const std::string& collectionId = imported.collection.id;
+
+    // Collection variables that break the key rule cannot be named by a placeholder: each is left out with a warning
+    // rather than failing the whole import over one variable.
+    for (const ParsedVariable& parsed : data.collectionVariables) {
+        try {
+            CollectionVariable variable = CollectionVariable::create(collectionId, parsed.key, parsed.value);
+            variable.enabled = parsed.enabled;
+            variable.sortOrder = static_cast<int>(imported.variables.size());
+            imported.variables.push_back(std::move(variable));
+        } catch (const std::invalid_argument& error) {
+            result.issues.push_back(ImportIssue::warning("Collection variable \"" + parsed.key +
+                                                         "\" was not imported: " + error.what()));
+        }
+    }
 
     // Folders, first pass: every folder at the root. Each parsed folder is known by its position in the
     // list, never by its name: two folders of one name in different places stay two folders, each with
@@ -188,8 +230,8 @@ DefaultImportConverter::ProcessedRequest DefaultImportConverter::processRequest(
     request.folderId = folderId;
     request.headers = headers;
 
-    RequestVersion version =
-        RequestVersion::create(request.id, method, parsed.url, parsed.body, mapBodyType(parsed.bodyType));
+    MappedBody body = mapBody(parsed);
+    RequestVersion version = RequestVersion::create(request.id, method, parsed.url, std::move(body.body), body.type);
     version.auth = parsed.auth.value_or(AuthSetting::inherit());
 
     std::vector<Script> scripts;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/collection.h"
+#include "domain/entities/collection_variable.h"
 #include "domain/entities/environment.h"
 #include "domain/entities/environment_variable.h"
 #include "domain/entities/environment_variable_value.h"
@@ -33,6 +34,7 @@ struct ImportedCollection {
     AuthSetting auth = AuthSetting::none();
     // Parallel to `folders`: each folder's authentication (inherit unless the source set one).
     std::vector<AuthSetting> folderAuth;
+    std::vector<CollectionVariable> variables;
 
     bool operator==(const ImportedCollection&) const = default;
 };

@@ -4,6 +4,7 @@
 #include "data/database/database_manager.h"
 #include "data/repositories/sqlite_auth_settings_repository.h"
 #include "domain/repositories/collection_repository.h"
+#include "domain/repositories/collection_variable_repository.h"
 #include "domain/repositories/environment_repository.h"
 #include "domain/repositories/folder_repository.h"
 #include "domain/repositories/request_repository.h"
@@ -131,6 +132,9 @@ void ImportService::persistCollection(const ImportedCollection& imported) const 
         m_folderRepository.save(folder);
     }
     persistAuth(imported);
+    if (m_collectionVariableRepository != nullptr && !imported.variables.empty()) {
+        m_collectionVariableRepository->replaceAll(imported.collection.id, imported.variables);
+    }
     for (const ImportedRequest& request : imported.requests) {
         m_requestRepository.save(request.request);
         m_requestRepository.saveVersion(request.version);

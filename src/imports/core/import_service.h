@@ -16,6 +16,7 @@ class FolderRepository;
 class RequestRepository;
 class EnvironmentRepository;
 class ScriptRepository;
+class CollectionVariableRepository;
 
 /// Runs an import: detects the source of a path, lets the first parser that accepts it read the path,
 /// lets the converter build new entities (nothing is written), and on confirmation writes a result into
@@ -43,6 +44,11 @@ public:
 
     const std::vector<std::unique_ptr<ImportParser>>& parsers() const { return m_parsers; }
 
+    /// Where persist() writes the collections' variables; without one they are not stored.
+    void setCollectionVariableRepository(CollectionVariableRepository* repository) {
+        m_collectionVariableRepository = repository;
+    }
+
 private:
     void persistCollection(const ImportedCollection& imported) const;
     void persistAuth(const ImportedCollection& imported) const;
@@ -56,6 +62,7 @@ private:
     RequestRepository& m_requestRepository;
     EnvironmentRepository& m_environmentRepository;
     ScriptRepository& m_scriptRepository;
+    CollectionVariableRepository* m_collectionVariableRepository = nullptr;
 };
 
 } // namespace vantiro

@@ -35,6 +35,9 @@ struct ParsedRequest {
     std::string url;
     std::optional<std::string> body;
     std::optional<std::string> bodyType;
+    // For the structured kinds (forms, GraphQL, a file), the body in its stored form (BodyContent),
+    // keeping what the neutral `body` text cannot: disabled rows, file rows, variables as typed.
+    std::optional<std::string> structuredBody;
     std::vector<ParsedHeader> headers;
     std::vector<ParsedScript> scripts;
     int sortOrder = 0;
@@ -82,6 +85,8 @@ struct ParsedData {
     std::vector<ImportIssue> issues;
     // The collection's own authentication; absent means none.
     std::optional<AuthSetting> auth;
+    // Postman's collection "variable" list, Bruno's collection-level vars.
+    std::vector<ParsedVariable> collectionVariables;
     /// False for a file that holds environments only: it becomes no collection.
     bool isCollection = true;
 

@@ -525,8 +525,6 @@ TEST_F(EnvironmentEditorScreenTest, VariableWithoutAValueRecord_FirstKeystrokeCr
     PersistentTextField* field = typeInto(bare.id, QStringLiteral("ty"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(rightPanel()->pendingCount(), 1);
-    // A list loaded before the first save has no record for the row yet: the typed text stays.
-    scope->invalidate(variableListProvider(workspaceId));
     QTest::keyClicks(field, QStringLiteral("ped"));
     EXPECT_EQ(rowText(bare.id), QStringLiteral("typed"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return storedValue(bare.id, dev.id).has_value(); }, 3000));

@@ -68,6 +68,32 @@ public:
         }
         m_real.save(folder);
     }
+    // Everything else goes to the real repository unchanged.
+    std::vector<Folder> getByCollectionId(const std::string& collectionId) override {
+        return m_real.getByCollectionId(collectionId);
+    }
+    std::vector<Folder> getByWorkspaceId(const std::string& workspaceId) override {
+        return m_real.getByWorkspaceId(workspaceId);
+    }
+    std::vector<RequestSummary> getRequestSummaries(const std::string& workspaceId) override {
+        return m_real.getRequestSummaries(workspaceId);
+    }
+    std::optional<RequestPlace> findRequestPlace(const std::string& requestId) override {
+        return m_real.findRequestPlace(requestId);
+    }
+    Folder create(const std::string& collectionId, const std::optional<std::string>& parentFolderId,
+                  const std::string& name) override {
+        return m_real.create(collectionId, parentFolderId, name);
+    }
+    void rename(const std::string& folderId, const std::string& name) override { m_real.rename(folderId, name); }
+    int countRequestsWithin(const std::string& folderId) override { return m_real.countRequestsWithin(folderId); }
+    std::vector<std::string> removeWithContents(const std::string& folderId) override {
+        return m_real.removeWithContents(folderId);
+    }
+    void moveRequest(const std::string& requestId, const TreePlace& place) override {
+        m_real.moveRequest(requestId, place);
+    }
+    void moveFolder(const std::string& folderId, const TreePlace& place) override { m_real.moveFolder(folderId, place); }
 
     std::atomic<Mode> m_mode{Mode::Pass};
     Gate m_gate;

@@ -41,6 +41,22 @@ TEST_F(RequestEditorTest, NewRequest_ShowsDefaultsAndItsFirstEditCreatesV1ThenUp
     EXPECT_EQ(versions[0].url, "https://a.test/one/two");
 }
 
+// Kinds the editor shows no field for keep their stored body (a form, a file, a kind a newer release
+// wrote) when another part of the request is edited.
+TEST_F(RequestEditorTest, BodyOfAnotherKind_SurvivesAnEditOfTheUrl) {
+    const std::string form = R"([{"key":"f","value":"/tmp/a.png","enabled":true,"type":"file"}])";
+    repo().saveVersion(
+        RequestVersion::create(request.id, HttpMethod::post, "https://a.test/x", form, BodyType::multipartForm));
+    open();
+    EXPECT_EQ(editor->bodyType(), BodyType::multipartForm);
+    QTest::keyClicks(urlField(), QStringLiteral("/more"));
+    waitForSave();
+    const RequestVersion saved = storedVersions().at(0);
+    EXPECT_EQ(saved.bodyType, BodyType::multipartForm);
+    EXPECT_EQ(saved.body, form);
+    EXPECT_NE(saved.url.find("/more"), std::string::npos);
+}
+
 TEST_F(RequestEditorTest, UrlAndBodyFields_UseAMonospacedFont) {
     open();
     showSection(2);
@@ -85,8 +101,10 @@ TEST_F(RequestEditorTest, ExistingVersion_LoadsAndAnEditKeepsItsOtherFields) {
 TEST_F(RequestEditorTest, UrlWithQuery_GivesItsRowsWhenReopenedAndUncheckingRowsRewritesIt) {
     open();
     typeUrl(QStringLiteral("https://a.test/items?page=2&q=a+b"));
-    // Typing in the URL field leaves the parameter table alone.
-    EXPECT_TRUE(params()->showsEmptyState());
+    // Typing in the URL field fills the parameter table as it goes.
+    EXPECT_FALSE(params()->showsEmptyState());
+    EXPECT_EQ(editor->queryRows(), (HeaderRows{{QStringLiteral("page"), QStringLiteral("2"), true},
+                                               {QStringLiteral("q"), QStringLiteral("a b"), true}}));
     waitForSave();
     open();
     EXPECT_EQ(editor->queryRows(), (HeaderRows{{QStringLiteral("page"), QStringLiteral("2"), true},
@@ -367,8 +385,8 @@ TEST_P(RequestEditorLanguageTest, Texts_FollowTheInterfaceLanguage) {
     open();
     EXPECT_EQ(child<QPushButton>("sendButton")->text(), QString::fromUtf8(GetParam().send));
     EXPECT_EQ(urlField()->placeholderText(), QStringLiteral("URL"));
-    ASSERT_EQ(sections()->count(), 3);
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(sections()->count(), static_cast<int>(GetParam().sections.size()));
+    for (int i = 0; i < sections()->count(); ++i) {
         EXPECT_EQ(sections()->tabText(i), QString::fromUtf8(GetParam().sections[static_cast<size_t>(i)]));
     }
     EXPECT_EQ(child<QPushButton>("bodyNoneChipButton")->text(), QString::fromUtf8(GetParam().none));
@@ -378,8 +396,9 @@ TEST_P(RequestEditorLanguageTest, Texts_FollowTheInterfaceLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, RequestEditorLanguageTest,
-    testing::Values(LanguageCase{"en", "Send", {"Params", "Headers", "Body"}, "None", "Add Param"},
-                    LanguageCase{"es", "Enviar", {"Parámetros", "Cabeceras", "Cuerpo"}, "Ninguno", "Añadir parámetro"}),
+    testing::Values(LanguageCase{"en", "Send", {"Params", "Headers", "Body", "Scripts", "Tests"}, "None", "Add Param"},
+                    LanguageCase{"es", "Enviar", {"Parámetros", "Cabeceras", "Cuerpo", "Scripts", "Pruebas"},
+                                 "Ninguno", "Añadir parámetro"}),
     [](const auto& info) { return std::string(info.param.code); });
 
 } // namespace

@@ -5,7 +5,12 @@
 #include "domain/entities/environment_variable.h"
 #include "domain/entities/environment_variable_value.h"
 #include "domain/repositories/environment_repository.h"
+#include "domain/repositories/script_repository.h"
+#include "features/request_editor/script_code_editor.h"
 #include "providers/active_environment_variables.h"
+#include "providers/script_sends.h"
+
+#include <Qsci/qsciscintilla.h>
 
 #include <httplib.h>
 
@@ -159,6 +164,88 @@ TEST_F(RequestEditorSendTest, Send_AddsTheInheritedAuthenticationAndHeadersOrSay
               "Authentication: the field \"Token\" uses {{nothing}}, which has no value in the active environment");
     const std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(received.method, "");
+}
+
+// The authentication step runs after the pre-request scripts: a token a script sets fills the setting's field.
+TEST_F(RequestEditorSendTest, Send_AuthenticationTakesAVariableThePreRequestScriptSet) {
+    SqliteAuthSettingsRepository settings(AppContext::instance().databaseManager());
+    settings.saveCollectionSettings({collection.id, collection.name, std::nullopt, AuthSetting::bearer("{{fresh}}"), {}});
+    tabs->openRequestTab(workspaceId(), requestId(), QStringLiteral("R"));
+    open();
+    typeUrl(QStringLiteral("{{base}}/echo"));
+    child<ScriptCodeEditor>("preRequestScriptEditor")
+        ->scintilla()
+        ->setText(QStringLiteral("bru.setVar('fresh', 'from-script');"));
+
+    QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != nullptr; }, 15000));
+    EXPECT_NE(tabs->tabsFor(workspaceId()).at(0).response->statusCode, 0);
+    const std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(received.authorization, "Bearer from-script");
+}
+
+// Scripts typed into the Scripts and Tests tabs run around the send, are stored with the request, and what they
+// report is kept for the response; an environment value a script sets is stored.
+TEST_F(RequestEditorSendTest, ScriptsAndTests_RunAroundTheSendAndAreStored) {
+    tabs->openRequestTab(workspaceId(), requestId(), QStringLiteral("R"));
+    open();
+    QTest::mouseClick(child<MethodSelector>("methodSelector"), Qt::LeftButton);
+    QWidget* post =
+        child<MethodSelector>("methodSelector")->menu()->findChild<QWidget*>(QStringLiteral("methodMenuEntry_POST"));
+    ASSERT_TRUE(QTest::qWaitFor([post] { return post->isVisible(); }, 2000));
+    QTest::mouseClick(post, Qt::LeftButton);
+    typeUrl(QStringLiteral("{{base}}/echo"));
+    child<ScriptCodeEditor>("preRequestScriptEditor")
+        ->scintilla()
+        ->setText(QStringLiteral("req.setHeader('X-Token', bru.getEnvVar('token') + '!');"));
+    child<ScriptCodeEditor>("postResponseScriptEditor")
+        ->scintilla()
+        ->setText(QStringLiteral("bru.setEnvVar('seen', String(res.body.ok)); console.log('done');"));
+    child<ScriptCodeEditor>("testsScriptEditor")
+        ->scintilla()
+        ->setText(QStringLiteral("test('created', function () { expect(res.status).to.equal(201); });\n"
+                                 "test('wrong', function () { expect(res.status).to.equal(200); });"));
+
+    QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != nullptr; }, 15000));
+    const SharedHttpResponse response = tabs->tabsFor(workspaceId()).at(0).response;
+    EXPECT_EQ(response->statusCode, 201);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(received.token, "s3cret!");
+    }
+    auto sends = scope->watch(scriptSendsProvider);
+    const ScriptReport* report = sends->reportFor(response.get());
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(report->tests.size(), 2U);
+    EXPECT_TRUE(report->tests[0].passed);
+    EXPECT_EQ(report->tests[1].message, "AssertionError: expected 201 to equal 200");
+    ASSERT_EQ(report->console.size(), 1U);
+    EXPECT_EQ(report->console[0].text, "done");
+    EXPECT_EQ(AppContext::instance().environmentRepository().getActiveEnvironmentVariables(workspace.id).at("seen"),
+              "true");
+
+    editor->savePendingChanges();
+    const auto stored =
+        AppContext::instance().scriptRepository().getByOwner(ScriptOwner{ScriptOwner::Kind::request, requestId().toStdString()});
+    EXPECT_EQ(stored.size(), 3U);
+}
+
+TEST_F(RequestEditorSendTest, ThrowingPreRequestScript_SendsNothingAndShowsAScriptError) {
+    tabs->openRequestTab(workspaceId(), requestId(), QStringLiteral("R"));
+    open();
+    typeUrl(QStringLiteral("{{base}}/echo"));
+    child<ScriptCodeEditor>("preRequestScriptEditor")->scintilla()->setText(QStringLiteral("\nnotDefined();"));
+
+    QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != nullptr; }, 15000));
+    const SharedHttpResponse response = tabs->tabsFor(workspaceId()).at(0).response;
+    EXPECT_EQ(response->statusCode, 0);
+    ASSERT_TRUE(response->failure);
+    EXPECT_EQ(response->failure->kind, HttpFailure::Kind::ScriptError);
+    EXPECT_EQ(response->failure->detail, "request R, line 2: ReferenceError: notDefined is not defined");
+    const std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_TRUE(received.method.empty());
 }
 
 } // namespace

@@ -205,6 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"BodyTooLarge", HttpFailure::Kind::BodyTooLarge, "Response too large",
                     "Respuesta demasiado grande"},
         FailureCase{"Cancelled", HttpFailure::Kind::Cancelled, "Request cancelled", "Petición cancelada"},
+        FailureCase{"ScriptError", HttpFailure::Kind::ScriptError, "Script error", "Error de script"},
         FailureCase{"Other", HttpFailure::Kind::Other, "Request failed", "La petición falló"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 

@@ -2,6 +2,7 @@
 
 #include "imports/sources/bruno/bruno_auth.h"
 #include "imports/core/import_type_error.h"
+#include "imports/sources/bruno/bruno_form_fields.h"
 #include "imports/sources/bruno/unsupported_request_error.h"
 
 #include <algorithm>
@@ -15,22 +16,65 @@ namespace vantiro {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kTextBlocks = {
+constexpr std::array<std::string_view, 13> kTextBlocks = {
     "body",          "body:json",          "body:text",           "body:xml",
     "body:form-urlencoded", "body:multipart-form", "body:graphql", "script:pre-request",
-    "script:post-response", "tests"};
+    "script:post-response", "tests", "body:multipart", "body:file", "body:graphql:vars"};
 
 // Body blocks by priority. "body:json" is what every real request file writes for a JSON body; it is
 // read like "body", right after it.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kBodyBlocks = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kBodyBlocks = {{
     {"body", "json"},
     {"body:json", "json"},
     {"body:text", "text"},
     {"body:xml", "xml"},
     {"body:form-urlencoded", "form-urlencoded"},
     {"body:multipart-form", "multipart-form"},
+    {"body:multipart", "multipart-form"}, // the older name of the block
     {"body:graphql", "graphql"},
+    {"body:file", "file"},
 }};
+
+// The block's text without the two spaces Bruno indents every line of a block by.
+std::string dedented(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    while (true) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        for (int i = 0; i < 2 && !line.empty() && line.front() == ' '; ++i) {
+            line.remove_prefix(1);
+        }
+        out.append(line);
+        if (end == std::string_view::npos) {
+            return out;
+        }
+        out.push_back('\n');
+        text.remove_prefix(end + 1);
+    }
+}
+
+// The stored form of a structured body block, or nullopt for the text kinds.
+std::optional<std::string> structuredBody(std::string_view bodyType, const std::string& block,
+                                          const std::string* graphqlVariables) {
+    if (bodyType == "form-urlencoded" || bodyType == "multipart-form") {
+        return BodyContent::writeFields(BrunoFormFields::fromBlock(block));
+    }
+    if (bodyType == "graphql") {
+        return BodyContent::writeGraphql(
+            {dedented(block), graphqlVariables != nullptr ? dedented(*graphqlVariables) : std::string()});
+    }
+    if (bodyType == "file") {
+        // Rows like a multipart block's; the first enabled file is the body.
+        for (const FormField& row : BrunoFormFields::fromBlock(block)) {
+            if (row.enabled && row.type == FormField::Type::file) {
+                return BodyContent::writeBinary({row.value});
+            }
+        }
+        return BodyContent::writeBinary({""});
+    }
+    return std::nullopt;
+}
 
 constexpr std::array<std::string_view, 9> kMethodBlocks = {"get",     "post", "put",   "patch",  "delete",
                                                            "options", "head", "trace", "connect"};
@@ -433,6 +477,8 @@ ParsedRequest BruFileParser::parseRequest(const std::string& content, std::vecto
             if (const std::string* body = textBlock(blocks, blockName)) {
                 request.body = *body;
                 request.bodyType = std::string(bodyType);
+                request.structuredBody =
+                    structuredBody(bodyType, *body, bodyType == "graphql" ? textBlock(blocks, "body:graphql:vars") : nullptr);
                 break;
             }
         }

@@ -162,6 +162,11 @@ private:
                     }
                 }
                 m_data.auth = BruFileParser::scopeAuth(blocks, m_data.issues);
+                if (const BruDictionary* vars = BruFileParser::dictionaryBlock(blocks, "vars:pre-request")) {
+                    for (const auto& [key, value] : vars->entries) {
+                        m_data.collectionVariables.push_back(ParsedVariable{key, value, false, !vars->isDisabled(key)});
+                    }
+                }
             } catch (const std::exception& e) {
                 warning("Failed to read collection.bru: " + std::string(e.what()));
             }

@@ -4,6 +4,7 @@
 #include "imports/core/import_file_reader.h"
 #include "imports/core/import_type_error.h"
 #include "imports/core/nesting_guard.h"
+#include "imports/sources/bruno/bruno_form_fields.h"
 #include "imports/sources/bruno/unsupported_request_error.h"
 
 #include <yaml-cpp/yaml.h>
@@ -109,6 +110,46 @@ std::string formFieldsText(const YAML::Node& fields) {
     return out;
 }
 
+// The rows of a YAML form: entries of "name", "value" (a text, or "@file(...)"), "disabled", and
+// optionally "type: file" with a path or a list of paths and a "contentType".
+std::string formFieldsStored(const YAML::Node& fields) {
+    std::vector<FormField> rows;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const YAML::Node field = entryAt(fields, i);
+        const std::string name = textOr(field["name"], "name", "");
+        const bool enabled = !isTrue(field["disabled"]) && field["enabled"].as<std::string>("true") != "false";
+        const std::optional<std::string> contentType = text(field["contentType"], "contentType");
+        const YAML::Node value = field["value"];
+        if (textOr(field["type"], "type", "") == "file") {
+            std::vector<std::string> paths;
+            if (value.IsDefined() && value.IsSequence()) {
+                for (std::size_t p = 0; p < value.size(); ++p) {
+                    paths.push_back(textOr(value[p], "value", ""));
+                }
+            } else {
+                paths.push_back(textOr(value, "value", ""));
+            }
+            for (const std::string& path : paths) {
+                for (FormField row : BrunoFormFields::fromEntry(
+                         name, path.rfind("@file(", 0) == 0 ? path : "@file(" + path + ")", enabled)) {
+                    if (contentType && !contentType->empty()) {
+                        row.contentType = contentType;
+                    }
+                    rows.push_back(std::move(row));
+                }
+            }
+            continue;
+        }
+        for (FormField row : BrunoFormFields::fromEntry(name, textOr(value, "value", ""), enabled)) {
+            if (contentType && !contentType->empty()) {
+                row.contentType = contentType;
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    return BodyContent::writeFields(rows);
+}
+
 // The YAML layout names its script kinds after its events; the stored kinds are the request phases.
 std::string scriptType(const std::string& type) {
     if (type == "before-request") {
@@ -149,6 +190,77 @@ std::optional<AuthSetting> readAuth(const YAML::Node& auth, std::vector<ImportIs
         issues);
 }
 
+void readScripts(const YAML::Node& runtime, ParsedRequest& request) {
+    if (const YAML::Node scripts = runtime["scripts"]; scripts.IsDefined() && scripts.IsSequence()) {
+        for (std::size_t i = 0; i < scripts.size(); ++i) {
+            const YAML::Node entry = entryAt(scripts, i);
+            request.scripts.push_back(
+                {scriptType(textOr(entry["type"], "type", "")), textOr(entry["code"], "code", "")});
+        }
+    }
+}
+
+void readStructuredBody(const YAML::Node& body, ParsedRequest& request) {
+    const YAML::Node data = body["data"];
+    if (request.bodyType == "form-urlencoded" || request.bodyType == "multipart-form") {
+        request.structuredBody = data.IsDefined() && data.IsSequence() ? formFieldsStored(data)
+                                                                      : BodyContent::writeFields({});
+    } else if (request.bodyType == "graphql") {
+        const bool isMap = data.IsDefined() && data.IsMap();
+        request.structuredBody =
+            BodyContent::writeGraphql({isMap ? textOr(data["query"], "query", "") : request.body.value_or(""),
+                                       isMap ? textOr(data["variables"], "variables", "") : std::string()});
+    } else if (request.bodyType == "file") {
+        std::string path;
+        if (data.IsDefined() && data.IsSequence()) {
+            const std::string stored = formFieldsStored(data);
+            for (const FormField& row : BodyContent::readFields(stored)) {
+                if (row.enabled) {
+                    path = row.value;
+                    break;
+                }
+            }
+        } else {
+            path = textOr(data, "data", "");
+            if (path.rfind("@file(", 0) == 0) {
+                path = BrunoFormFields::fromEntry("", path, true).front().value;
+            }
+        }
+        request.structuredBody = BodyContent::writeBinary({path});
+    }
+}
+
+void readGraphqlRequest(const YAML::Node& section, ParsedRequest& request,
+                                         std::vector<ImportIssue>* issues) {
+    request.method = textOr(section["method"], "method", "POST");
+    std::transform(request.method.begin(), request.method.end(), request.method.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    request.url = textOr(section["url"], "url", "");
+    if (const YAML::Node headers = section["headers"]; headers.IsDefined() && headers.IsSequence()) {
+        for (std::size_t i = 0; i < headers.size(); ++i) {
+            const YAML::Node entry = entryAt(headers, i);
+            request.headers.push_back({textOr(entry["name"], "name", ""), textOr(entry["value"], "value", ""),
+                                       !isTrue(entry["disabled"])});
+        }
+    }
+    std::vector<ImportIssue> authIssues;
+    readAuth(section["auth"], request.headers, issues != nullptr ? *issues : authIssues);
+    try {
+        const YAML::Node body = section["body"];
+        const bool isMap = body.IsDefined() && body.IsMap();
+        const std::string query = isMap ? textOr(body["query"], "query", "") : "";
+        const std::string variables = isMap ? textOr(body["variables"], "variables", "") : "";
+        request.bodyType = "graphql";
+        request.body = query;
+        request.structuredBody = BodyContent::writeGraphql({query, variables});
+    } catch (const std::exception& e) {
+        request.body.reset();
+        request.bodyType.reset();
+        request.structuredBody.reset();
+        (issues != nullptr ? *issues : authIssues).push_back(ImportIssue::unreadableBody(request.name, e.what()));
+    }
+}
+
 } // namespace
 
 ParsedRequest BrunoYamlParser::parseRequest(const std::string& content, std::vector<ImportIssue>* issues) {
@@ -160,10 +272,18 @@ ParsedRequest BrunoYamlParser::parseRequest(const std::string& content, std::vec
     ParsedRequest request;
     request.name = textOr(info["name"], "name", "Untitled");
     request.sortOrder = sequenceNumber(info["seq"]);
-    // GraphQL-only and WebSocket requests keep their address in a section of their own; without an
-    // "http" section there is nothing this product can send.
-    if (const YAML::Node section = root["http"]; !section.IsDefined() || !section.IsMap()) {
+    // GraphQL requests keep their address and query in a "graphql" section: sent as a POST with a
+    // GraphQL body unless they name another method. WebSocket and other requests have nothing this
+    // product can send.
+    const YAML::Node graphqlSection = root["graphql"];
+    const bool isGraphql = graphqlSection.IsDefined() && graphqlSection.IsMap();
+    if (const YAML::Node section = root["http"]; (!section.IsDefined() || !section.IsMap()) && !isGraphql) {
         throw UnsupportedRequestError(request.name, textOr(info["type"], "type", ""));
+    }
+    if (isGraphql && !(root["http"].IsDefined() && root["http"].IsMap())) {
+        readGraphqlRequest(graphqlSection, request, issues);
+        readScripts(runtime, request);
+        return request;
     }
     request.method = textOr(http["method"], "method", "GET");
     std::transform(request.method.begin(), request.method.end(), request.method.begin(),
@@ -185,19 +305,15 @@ ParsedRequest BrunoYamlParser::parseRequest(const std::string& content, std::vec
             request.bodyType = text(body["type"], "type");
             const YAML::Node data = body["data"];
             request.body = data.IsDefined() && data.IsSequence() ? formFieldsText(data) : text(data, "data");
+            readStructuredBody(body, request);
         } catch (const std::exception& e) {
             request.body.reset();
             request.bodyType.reset();
+            request.structuredBody.reset();
             (issues != nullptr ? *issues : authIssues).push_back(ImportIssue::unreadableBody(request.name, e.what()));
         }
     }
-    if (const YAML::Node scripts = runtime["scripts"]; scripts.IsDefined() && scripts.IsSequence()) {
-        for (std::size_t i = 0; i < scripts.size(); ++i) {
-            const YAML::Node entry = entryAt(scripts, i);
-            request.scripts.push_back(
-                {scriptType(textOr(entry["type"], "type", "")), textOr(entry["code"], "code", "")});
-        }
-    }
+    readScripts(runtime, request);
     return request;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/utils/utf8_text.h"
 #include "core/utils/variable_resolver.h"
+#include "domain/entities/body_content.h"
 #include "domain/entities/text_utils.h"
 #include "imports/core/auth_headers.h"
 #include "imports/core/import_file_reader.h"
@@ -313,6 +314,18 @@ public:
         if (const Json* variables = optList(root, "variable", "the collection")) {
             for (const Json& variable : *variables) {
                 requireObject(variable, "A collection variable");
+                ParsedVariable parsed;
+                parsed.key = optText(variable, "key", "a collection variable").value_or("");
+                // Values are texts in exports, but numbers and booleans occur; they are kept as written.
+                if (const Json* value = member(variable, "value"); value != nullptr && !value->is_null()) {
+                    parsed.value = value->is_string() ? value->get<std::string>() : value->dump();
+                }
+                if (const Json* disabled = member(variable, "disabled"); disabled != nullptr && disabled->is_boolean()) {
+                    parsed.enabled = !disabled->get<bool>();
+                }
+                if (!parsed.key.empty()) {
+                    m_data.collectionVariables.push_back(std::move(parsed));
+                }
             }
         }
         const Json& info = root.at("info");
@@ -404,6 +417,15 @@ private:
         std::transform(parsed.method.begin(), parsed.method.end(), parsed.method.begin(),
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         parsed.url = readUrl(member(request, "url"));
+        if (const std::vector<std::string> disabled = disabledQueryNames(member(request, "url")); !disabled.empty()) {
+            std::string names;
+            for (const std::string& name : disabled) {
+                names += (names.empty() ? "\"" : ", \"") + name + "\"";
+            }
+            m_data.issues.push_back(ImportIssue::warning("Request \"" + parsed.name +
+                                                         "\": disabled query parameters left out of the URL: " +
+                                                         names));
+        }
 
         if (const Json* headers = member(request, "header"); headers != nullptr && headers->is_string()) {
             readHeaderLines(headers->get<std::string>(), parsed.headers);
@@ -471,6 +493,28 @@ private:
         }
     }
 
+    static bool isDisabled(const Json& entry) {
+        const Json* disabled = entry.is_object() ? member(entry, "disabled") : nullptr;
+        return disabled != nullptr && disabled->is_boolean() && disabled->get<bool>();
+    }
+
+    // The keys of the URL's disabled query rows, which the imported URL leaves out.
+    static std::vector<std::string> disabledQueryNames(const Json* url) {
+        std::vector<std::string> names;
+        if (url == nullptr || !url->is_object()) {
+            return names;
+        }
+        if (const Json* query = member(*url, "query"); query != nullptr && query->is_array()) {
+            for (const Json& entry : *query) {
+                if (isDisabled(entry)) {
+                    const Json* key = member(entry, "key");
+                    names.push_back(key != nullptr ? textForm(*key) : std::string());
+                }
+            }
+        }
+        return names;
+    }
+
     static std::string readUrl(const Json* url) {
         if (url == nullptr) {
             return "";
@@ -509,11 +553,15 @@ private:
                 }
             }
         }
-        if (const Json* query = optList(*url, "query", "a URL"); query != nullptr && !query->empty()) {
+        if (const Json* query = optList(*url, "query", "a URL");
+            query != nullptr && std::any_of(query->begin(), query->end(), [](const Json& e) { return !isDisabled(e); })) {
             text += '?';
             bool first = true;
             for (const Json& entry : *query) {
                 requireObject(entry, "A query parameter");
+                if (isDisabled(entry)) {
+                    continue; // a URL cannot hold a disabled row; disabledQueryNames warns about it
+                }
                 if (!first) {
                     text += '&';
                 }
@@ -656,10 +704,14 @@ private:
             }
         } else if (mode == "urlencoded") {
             std::string text;
+            std::vector<FormField> rows;
             if (const Json* fields = optList(body, "urlencoded", "a body")) {
                 bool first = true;
                 for (const Json& field : *fields) {
                     requireObject(field, "A URL-encoded field");
+                    rows.push_back({optText(field, "key", "a URL-encoded field").value_or(""),
+                                    optText(field, "value", "a URL-encoded field").value_or(""), !isDisabled(field),
+                                    FormField::Type::text, std::nullopt});
                     if (!first) {
                         text += '&';
                     }
@@ -670,8 +722,10 @@ private:
             }
             parsed.body = text;
             parsed.bodyType = "form-urlencoded";
+            parsed.structuredBody = BodyContent::writeFields(rows);
         } else if (mode == "formdata") {
             std::string text;
+            std::vector<FormField> rows;
             if (const Json* fields = optList(body, "formdata", "a body")) {
                 bool first = true;
                 for (const Json& field : *fields) {
@@ -681,22 +735,36 @@ private:
                     }
                     first = false;
                     const std::string key = optText(field, "key", "a form-data field").value_or("");
+                    const bool enabled = !isDisabled(field);
+                    std::optional<std::string> contentType = optText(field, "contentType", "a form-data field");
+                    if (contentType && contentType->empty()) {
+                        contentType.reset();
+                    }
                     if (optText(field, "type", "a form-data field") == "file") {
                         // A file field names its file by a path or a list of paths, in "src" or "value".
                         const Json* source = member(field, "src");
                         const Json* value = member(field, "value");
-                        text += key + ": [File] " +
-                                (source != nullptr  ? textForm(*source)
-                                 : value != nullptr ? textForm(*value)
-                                                    : "");
+                        const Json* paths = source != nullptr && !source->is_null() ? source : value;
+                        text += key + ": [File] " + (paths != nullptr ? textForm(*paths) : "");
+                        // A list of paths sends one part per file, all under the field's name.
+                        if (paths != nullptr && paths->is_array()) {
+                            for (const Json& path : *paths) {
+                                rows.push_back({key, textForm(path), enabled, FormField::Type::file, contentType});
+                            }
+                        } else {
+                            rows.push_back({key, paths != nullptr && !paths->is_null() ? textForm(*paths) : "",
+                                            enabled, FormField::Type::file, contentType});
+                        }
                     } else {
                         const std::string value = optText(field, "value", "a form-data field").value_or("");
                         text += key + ": " + value;
+                        rows.push_back({key, value, enabled, FormField::Type::text, contentType});
                     }
                 }
             }
             parsed.body = text;
             parsed.bodyType = "multipart-form";
+            parsed.structuredBody = BodyContent::writeFields(rows);
         } else if (mode == "graphql") {
             const Json* graphql = optObject(body, "graphql", "a body");
             const Json empty = Json::object();
@@ -709,11 +777,19 @@ private:
             }
             parsed.body = text + "}";
             parsed.bodyType = "graphql";
+            // Variables stay as written; an export that gives them as an object keeps its JSON text.
+            std::string variables;
+            if (const Json* given = member(source, "variables"); given != nullptr && !given->is_null()) {
+                variables = given->is_string() ? given->get<std::string>() : given->dump(2);
+            }
+            parsed.structuredBody =
+                BodyContent::writeGraphql({optText(source, "query", "a GraphQL body").value_or(""), variables});
         } else if (mode == "file") {
             const Json* file = optObject(body, "file", "a body");
             const Json* source = file != nullptr ? member(*file, "src") : nullptr;
             parsed.body = source != nullptr ? textForm(*source) : std::string();
             parsed.bodyType = "file";
+            parsed.structuredBody = BodyContent::writeBinary({source != nullptr && source->is_string() ? *parsed.body : ""});
         }
     }
 

@@ -1,0 +1,85 @@
+#include "execution/send_pipeline.h"
+
+namespace vantiro {
+namespace {
+
+HttpResponse scriptFailure(const ScriptError& error) {
+    HttpResponse response;
+    response.failure = HttpFailure{HttpFailure::Kind::ScriptError, error.text()};
+    return response;
+}
+
+void recordError(SendOutcome& outcome, ScriptError error) {
+    outcome.report.console.push_back(
+        ConsoleEntry{ConsoleEntry::Level::error, error.message, error.script, error.line});
+    outcome.errors.push_back(std::move(error));
+}
+
+} // namespace
+
+SendPipeline::SendPipeline(HttpService& http, ScriptHost* scripts) : m_http(http), m_scripts(scripts) {}
+
+SendOutcome SendPipeline::run(SendPlan plan, VariableScopes& variables) const {
+    SendOutcome outcome;
+    outcome.request = std::move(plan.request);
+    const auto finish = [&outcome, &variables]() -> SendOutcome {
+        outcome.changes = variables.changes();
+        return std::move(outcome);
+    };
+
+    if (m_scripts != nullptr) {
+        // Nothing is sent when any script of the send would not even compile: the user fixes it first.
+        for (const auto* phase : {&plan.preRequest, &plan.postResponse, &plan.tests}) {
+            for (const ScriptSource& source : *phase) {
+                if (auto error = m_scripts->check(source)) {
+                    outcome.response = scriptFailure(*error);
+                    recordError(outcome, std::move(*error));
+                    return finish();
+                }
+            }
+        }
+    }
+
+    const auto runPhase = [&](ScriptPhase phase, const std::vector<ScriptSource>& sources,
+                              const HttpResponse* response) -> bool {
+        if (m_scripts == nullptr) {
+            return true;
+        }
+        for (const ScriptSource& source : sources) {
+            ScriptRunContext context{phase, plan.requestName, outcome.request, response, variables, outcome.report};
+            if (auto error = m_scripts->run(source, context)) {
+                if (phase == ScriptPhase::preRequest) {
+                    outcome.response = scriptFailure(*error);
+                    recordError(outcome, std::move(*error));
+                    return false;
+                }
+                // A failing post-response script or test is reported; the ones after it still run.
+                recordError(outcome, std::move(*error));
+            }
+        }
+        return true;
+    };
+
+    if (!runPhase(ScriptPhase::preRequest, plan.preRequest, nullptr)) {
+        return finish();
+    }
+
+    HttpService::Request toSend = outcome.request;
+    toSend.variables = variables.resolved();
+    if (m_authStep) {
+        if (auto failure = m_authStep(toSend, variables)) {
+            outcome.response.failure = HttpFailure{HttpFailure::Kind::InvalidRequest, std::move(*failure)};
+            return finish();
+        }
+    }
+    outcome.response = m_http.executeAndWait(std::move(toSend));
+
+    if (outcome.response.statusCode == 0) {
+        return finish(); // no response for scripts to look at
+    }
+    runPhase(ScriptPhase::postResponse, plan.postResponse, &outcome.response);
+    runPhase(ScriptPhase::test, plan.tests, &outcome.response);
+    return finish();
+}
+
+} // namespace vantiro

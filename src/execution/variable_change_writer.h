@@ -1,0 +1,22 @@
+#pragma once
+
+#include "execution/variable_scopes.h"
+
+#include <string>
+#include <vector>
+
+namespace vantiro {
+
+class CollectionVariableRepository;
+class EnvironmentRepository;
+
+// Stores what scripts wrote to the environment and the collection: an environment value goes to the workspace's
+// active environment (the variable is created, empty in the other environments, when the workspace lacks it); a
+// removed environment value becomes empty, so the other environments keep theirs; collection values are set or
+// removed. Returns a message for each change that could not be stored; the others are stored regardless.
+std::vector<std::string> storeVariableChanges(const std::vector<VariableChange>& changes,
+                                              EnvironmentRepository& environments,
+                                              CollectionVariableRepository& collectionVariables,
+                                              const std::string& workspaceId, const std::string& collectionId);
+
+} // namespace vantiro

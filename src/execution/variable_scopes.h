@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/utils/variable_resolver.h"
+#include "execution/runtime_variables.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantiro {
+
+enum class VariableScope { runtime, environment, collection };
+
+// A write a script made to a stored scope, for the caller to keep (environment and collection values live in the
+// database; runtime values live in RuntimeVariables and are never listed). No value means the key was removed.
+struct VariableChange {
+    VariableScope scope = VariableScope::environment;
+    std::string key;
+    std::optional<std::string> value;
+
+    bool operator==(const VariableChange&) const = default;
+};
+
+// The variables one send sees: runtime values, the active environment's values and the collection's values, and
+// what placeholders resolve to — runtime over environment over collection. Scripts read and write them through
+// here; writes to the environment and the collection are remembered as changes in the order they were made.
+class VariableScopes final {
+public:
+    using Values = VariableResolver::Variables;
+
+    // No environment name means no environment is active: environment writes are then refused.
+    VariableScopes(RuntimeVariables& runtime, std::optional<std::string> environmentName, Values environment,
+                   Values collection);
+
+    [[nodiscard]] std::optional<std::string> get(VariableScope scope, const std::string& key) const;
+    [[nodiscard]] bool has(VariableScope scope, const std::string& key) const { return get(scope, key).has_value(); }
+    // Throws std::invalid_argument with a message for the user when the key breaks the variable key rule (letters,
+    // digits and underscores) or when the environment is written while none is active.
+    void set(VariableScope scope, const std::string& key, std::string value);
+    // True when the key had a value. Removing from an environment that is not active does nothing.
+    bool unset(VariableScope scope, const std::string& key);
+
+    // The value a {{key}} placeholder resolves to.
+    [[nodiscard]] std::optional<std::string> resolve(const std::string& key) const;
+    // Every visible key with the value it resolves to.
+    [[nodiscard]] Values resolved() const;
+    [[nodiscard]] const Values& environment() const { return m_environment; }
+    [[nodiscard]] const Values& collection() const { return m_collection; }
+    [[nodiscard]] Values runtime() const { return m_runtime.snapshot(); }
+    [[nodiscard]] const std::optional<std::string>& environmentName() const { return m_environmentName; }
+    [[nodiscard]] const std::vector<VariableChange>& changes() const { return m_changes; }
+
+    // Throws std::invalid_argument when `key` is not a valid variable key.
+    static void checkKey(std::string_view key);
+
+private:
+    Values* stored(VariableScope scope);
+
+    RuntimeVariables& m_runtime;
+    std::optional<std::string> m_environmentName;
+    Values m_environment;
+    Values m_collection;
+    std::vector<VariableChange> m_changes;
+};
+
+} // namespace vantiro

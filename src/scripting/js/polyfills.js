@@ -1,0 +1,84 @@
+// Library functions newer than the script engine, for scripts written against current browsers and Node.
+// Syntax (async/await, object spread) cannot be added this way; the runtime reports it as unsupported instead.
+(function (g) {
+    'use strict';
+    function define(target, name, value) {
+        if (!(name in target)) {
+            Object.defineProperty(target, name, { value: value, writable: true, configurable: true });
+        }
+    }
+    define(g, 'globalThis', g);
+    define(Object, 'fromEntries', function (entries) {
+        var result = {};
+        for (var it = entries[Symbol.iterator](), step = it.next(); !step.done; step = it.next()) {
+            result[step.value[0]] = step.value[1];
+        }
+        return result;
+    });
+    define(Object, 'entries', function (o) { return Object.keys(o).map(function (k) { return [k, o[k]]; }); });
+    define(Object, 'values', function (o) { return Object.keys(o).map(function (k) { return o[k]; }); });
+    define(Array.prototype, 'flat', function flat(depth) {
+        depth = depth === undefined ? 1 : Math.floor(Number(depth));
+        var out = [];
+        (function walk(list, level) {
+            for (var i = 0; i < list.length; i++) {
+                if (!(i in list)) continue;
+                if (Array.isArray(list[i]) && level > 0) walk(list[i], level - 1);
+                else out.push(list[i]);
+            }
+        })(this, depth);
+        return out;
+    });
+    define(Array.prototype, 'flatMap', function flatMap(fn, self) {
+        return Array.prototype.map.call(this, fn, self).flat(1);
+    });
+    function at(index) {
+        var n = Math.trunc(Number(index)) || 0;
+        if (n < 0) n += this.length;
+        return n < 0 || n >= this.length ? undefined : this[n];
+    }
+    define(Array.prototype, 'at', at);
+    define(String.prototype, 'at', at);
+    define(String.prototype, 'replaceAll', function replaceAll(search, replacement) {
+        if (search instanceof RegExp) {
+            if (!search.global) throw new TypeError('replaceAll must be called with a global RegExp');
+            return this.replace(search, replacement);
+        }
+        var text = String(this), needle = String(search), out = '', from = 0, found;
+        if (needle === '') return text.split('').join(replacement);
+        while ((found = text.indexOf(needle, from)) !== -1) {
+            out += text.slice(from, found) + (typeof replacement === 'function' ? replacement(needle, found, text) : replacement);
+            from = found + needle.length;
+        }
+        return out + text.slice(from);
+    });
+    define(String.prototype, 'trimStart', function () { return this.replace(/^\s+/, ''); });
+    define(String.prototype, 'trimEnd', function () { return this.replace(/\s+$/, ''); });
+
+    var alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
+    define(g, 'btoa', function btoa(input) {
+        var text = String(input), out = '';
+        for (var i = 0; i < text.length; i += 3) {
+            var a = text.charCodeAt(i), b = text.charCodeAt(i + 1), c = text.charCodeAt(i + 2);
+            if (a > 255 || b > 255 || c > 255) throw new Error('btoa: the text holds characters outside Latin-1');
+            var bits = (a << 16) | ((b || 0) << 8) | (c || 0);
+            out += alphabet.charAt(bits >> 18) + alphabet.charAt((bits >> 12) & 63) +
+                (i + 1 < text.length ? alphabet.charAt((bits >> 6) & 63) : '=') +
+                (i + 2 < text.length ? alphabet.charAt(bits & 63) : '=');
+        }
+        return out;
+    });
+    define(g, 'atob', function atob(input) {
+        var text = String(input).replace(/[\t\n\f\r ]/g, '').replace(/=+$/, ''), out = '', bits = 0, count = 0;
+        if (text.length % 4 === 1 || /[^A-Za-z0-9+/]/.test(text)) throw new Error('atob: the text is not Base64');
+        for (var i = 0; i < text.length; i++) {
+            bits = (bits << 6) | alphabet.indexOf(text.charAt(i));
+            count += 6;
+            if (count >= 8) {
+                count -= 8;
+                out += String.fromCharCode((bits >> count) & 255);
+            }
+        }
+        return out;
+    });
+})(this);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace vantiro {
+
+// Calls `onExpiry` from its own thread when an armed deadline passes, so a script that never returns can be stopped
+// from outside the thread that runs it.
+class ScriptWatchdog final {
+public:
+    explicit ScriptWatchdog(std::function<void()> onExpiry);
+    ~ScriptWatchdog();
+    ScriptWatchdog(const ScriptWatchdog&) = delete;
+    ScriptWatchdog& operator=(const ScriptWatchdog&) = delete;
+    ScriptWatchdog(ScriptWatchdog&&) = delete;
+    ScriptWatchdog& operator=(ScriptWatchdog&&) = delete;
+
+    void arm(std::chrono::steady_clock::time_point deadline);
+    // Returns true when the deadline had passed (and onExpiry ran) before the disarm.
+    bool disarm();
+
+private:
+    void watch();
+
+    std::function<void()> m_onExpiry;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_armed = false;
+    bool m_expired = false;
+    bool m_stopping = false;
+    std::thread m_thread; // last, so it starts after everything it reads exists
+};
+
+} // namespace vantiro

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/utils/variable_resolver.h"
+#include "services/http_response.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantiro {
+
+// The body of one send: built from the stored kind and text with placeholders resolved, then
+// attached to a libcurl handle. It owns everything the transfer reads while it runs (the bytes, the
+// open files, the MIME structure), so it must live as long as the transfer. Files are opened and
+// checked when the body is built, so a missing file fails the send before anything goes out, and
+// are then streamed in pieces: never read whole.
+class RequestBody final {
+public:
+    // nullptr with `why` set when the body cannot be sent: a file that is missing or unreadable
+    // (FileUnreadable, naming the path), a stored body that does not read as its kind, or GraphQL
+    // variables that are not JSON (InvalidRequest).
+    static std::unique_ptr<RequestBody> build(std::string_view bodyType, const std::optional<std::string>& body,
+                                              const VariableResolver::Variables& variables, HttpFailure& why);
+
+    ~RequestBody();
+    RequestBody(const RequestBody&) = delete;
+    RequestBody& operator=(const RequestBody&) = delete;
+    RequestBody(RequestBody&&) = delete;
+    RequestBody& operator=(RequestBody&&) = delete;
+
+    // False for "none" and for a text kind without a body: the request goes out without one.
+    [[nodiscard]] bool sends() const;
+
+    // The Content-Type the kind implies, sent when the user set none. Empty for multipart: libcurl
+    // writes that header itself, with the boundary it chose.
+    [[nodiscard]] const std::string& contentType() const;
+
+    // Whether the user's own Content-Type header is sent as written. A bare "multipart/form-data"
+    // lacks the boundary the parts are separated by, so that one is replaced by libcurl's header of
+    // the same type with its boundary.
+    [[nodiscard]] bool keepsUserContentType(std::string_view value) const;
+
+    // The number of bytes the body sends (known for every kind before the send starts).
+    [[nodiscard]] curl_off_t size() const;
+
+    // Sets `easy` up to send this body with the (upper-case) method.
+    void attach(CURL* easy, const std::string& method);
+
+    // Why reading a file failed during the transfer (it shrank or became unreadable after it was
+    // opened), or nullopt. Checked when a transfer ends with an error, to name the file.
+    [[nodiscard]] std::optional<HttpFailure> readFailure() const;
+
+    class FileSource;
+
+private:
+    RequestBody();
+
+    enum class Mode { none, bytes, file, mime };
+
+    // One multipart part; file parts read from m_files[fileIndex].
+    struct Part {
+        std::string name;
+        std::string text;
+        std::optional<size_t> fileIndex;
+        std::string fileName;
+        std::string contentType;
+    };
+
+    Mode m_mode = Mode::none;
+    std::string m_contentType;
+    std::string m_bytes;
+    std::vector<std::unique_ptr<FileSource>> m_files;
+    std::vector<Part> m_parts;
+    // Built by attach, from m_parts, for the handle that sends it.
+    curl_mime* m_mime = nullptr;
+    curl_off_t m_size = 0;
+};
+
+} // namespace vantiro

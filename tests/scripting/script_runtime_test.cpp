@@ -1,0 +1,175 @@
+#include "scripting/script_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace vantiro {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::ScriptFixture;
+
+using ScriptVariablesTest = ScriptFixture;
+
+TEST_F(ScriptVariablesTest, EnvironmentWrites_AreSeenAtOnceAndReportedAsChanges) {
+    ASSERT_FALSE(run("bru.setEnvVar('token', res.body.token);"
+                     "postman.setEnvironmentVariable('count', 3);"
+                     "pm.environment.unset('host');"
+                     "console.log(bru.getEnvVar('token'), pm.environment.get('count'), bru.hasEnvVar('host'));"));
+    EXPECT_EQ(report.console.at(0).text, "abc 3 false");
+    EXPECT_EQ(scopes.changes(), (std::vector<VariableChange>{{VariableScope::environment, "token", "abc"},
+                                                             {VariableScope::environment, "count", "3"},
+                                                             {VariableScope::environment, "host", std::nullopt}}));
+}
+
+TEST_F(ScriptVariablesTest, EachScope_IsReachedByItsOwnNames) {
+    ASSERT_FALSE(run("bru.setVar('token', 'run');"
+                     "pm.collectionVariables.set('page', 2);"
+                     "pm.globals.set('g', 'global');"
+                     "console.log(pm.variables.get('token'), bru.getCollectionVar('page'), bru.getVar('g'));"));
+    EXPECT_EQ(report.console.at(0).text, "run 2 global");
+    EXPECT_EQ(runtime.get("token"), "run");
+    EXPECT_EQ(scopes.changes(), (std::vector<VariableChange>{{VariableScope::collection, "page", "2"}}));
+    // Runtime values override the environment's when placeholders are resolved.
+    EXPECT_EQ(scopes.resolve("token"), "run");
+}
+
+TEST_F(ScriptVariablesTest, ObjectValues_AreStoredAsJsonText) {
+    ASSERT_FALSE(run("bru.setVar('user', {id: 1});"));
+    EXPECT_EQ(runtime.get("user"), R"({"id":1})");
+}
+
+TEST_F(ScriptVariablesTest, InvalidKey_IsAClearConsoleErrorAndWritesNothing) {
+    ASSERT_FALSE(run("\nbru.setEnvVar('user-id', 5);\nconsole.log('after');"));
+    ASSERT_EQ(report.console.size(), 2U);
+    EXPECT_EQ(report.console[0].level, ConsoleEntry::Level::error);
+    EXPECT_EQ(report.console[0].text, "Variable key \"user-id\" must contain only letters, numbers, and underscores");
+    EXPECT_EQ(report.console[0].line, 2);
+    EXPECT_EQ(report.console[1].line, 3);
+    EXPECT_TRUE(scopes.changes().empty());
+}
+
+struct ErrorCase {
+    std::string name;
+    std::string code;
+    std::string message;
+    std::optional<int> line;
+    ScriptPhase phase = ScriptPhase::test;
+    std::optional<int> column = std::nullopt; // known for syntax errors only
+};
+
+class ScriptErrorTest : public ScriptFixture, public ::testing::WithParamInterface<ErrorCase> {};
+
+// What ends a script early, with the message and line the user sees.
+TEST_P(ScriptErrorTest, EndsTheScriptWithAClearError) {
+    const ErrorCase& c = GetParam();
+    const auto error = run(c.code, c.phase);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, c.message);
+    EXPECT_EQ(error->line, c.line);
+    EXPECT_EQ(error->script, "request Create item");
+    EXPECT_EQ(error->column, c.column);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ScriptErrorTest,
+    ::testing::Values(
+        ErrorCase{"ReferenceError", "var a = 1;\n\nmissing();", "ReferenceError: missing is not defined", 3},
+        ErrorCase{"ThrownError", "// first\nthrow new Error('stop here');", "stop here", 2},
+        ErrorCase{"TypeErrorOnUndefined", "var body = undefined;\nbody.id;", "TypeError: Cannot read property 'id' of undefined", 2},
+        ErrorCase{"SyntaxError", "var ok = 1;\nvar a = ;", "SyntaxError: Expected token `numeric literal'", 2,
+                  ScriptPhase::test, 9},
+        ErrorCase{"AsyncUnsupported", "async function f() {}",
+                  "async functions and await are not supported by the script runtime (SyntaxError: Expected token `,')", 1,
+                  ScriptPhase::test, 7},
+        ErrorCase{"RequireUnsupported", "var moment = require('moment');",
+                  "require('moment') is not supported: scripts cannot load modules", 1},
+        ErrorCase{"SendRequestUnsupported", "\npm.sendRequest('https://x.test', function () {});",
+                  "pm.sendRequest is not supported: scripts cannot make network requests", 2},
+        ErrorCase{"RequestSetterAfterTheSend", "req.setHeader('a', 'b');",
+                  "req.setHeader only changes the request in a pre-request script", 1},
+        ErrorCase{"NoResponseBeforeTheSend", "res.status;", "TypeError: Cannot read property 'status' of undefined", 1,
+                  ScriptPhase::preRequest}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ScriptFixture, OneScriptsChanges_DoNotReachTheNext) {
+    // Sloppy assignments create globals; changing built-ins or libraries is refused (silently, in sloppy code).
+    ASSERT_FALSE(run("leaked = 1; Array.prototype.evil = 2; JSON.parse = null; chai.expect = null;"
+                     "Object.prototype.toString = null; expect.extra = 3;"));
+    ASSERT_FALSE(run("console.log(typeof leaked, typeof [].evil, typeof JSON.parse, typeof chai.expect, "
+                     "({}).toString(), typeof expect.extra);"));
+    EXPECT_EQ(report.console.back().text, "undefined undefined function function [object Object] undefined");
+}
+
+TEST_F(ScriptFixture, OwnPropertiesNamedLikeBuiltIns_CanStillBeAssigned) {
+    ASSERT_FALSE(run("var e = new Error('x'); e.message = 'changed'; var o = {}; o.toString = function () { return 'mine'; };"
+                     "console.log(e.message, String(o));"));
+    EXPECT_EQ(report.console.back().text, "changed mine");
+}
+
+TEST_F(ScriptFixture, TimersQueuedByAScript_RunWhenItsCodeHasRun) {
+    ASSERT_FALSE(run("setTimeout(function () { console.log('late'); }, 10);"
+                     "setTimeout(function () { console.log('soon'); }, 0);"
+                     "var id = setTimeout(function () { console.log('never'); }, 5); clearTimeout(id);"
+                     "console.log('now');"));
+    ASSERT_EQ(report.console.size(), 3U);
+    EXPECT_EQ(report.console[0].text, "now");
+    EXPECT_EQ(report.console[1].text, "soon");
+    EXPECT_EQ(report.console[2].text, "late");
+}
+
+TEST_F(ScriptFixture, SetNextRequest_IsReported) {
+    ASSERT_FALSE(run("postman.setNextRequest('Login');"));
+    EXPECT_EQ(report.nextRequest, std::optional<std::optional<std::string>>(std::string("Login")));
+    ASSERT_FALSE(run("bru.setNextRequest(null);"));
+    EXPECT_EQ(report.nextRequest, std::optional<std::optional<std::string>>(std::optional<std::string>()));
+}
+
+class TimeLimitTest : public ScriptFixture {
+protected:
+    static void SetUpTestSuite() { s_runtime = std::make_unique<ScriptRuntime>(ScriptRuntime::Threading::callingThread, 300ms); }
+};
+
+TEST_F(TimeLimitTest, EndlessScripts_AreStoppedAndTheEngineStaysUsable) {
+    for (const std::string code : {"while (true) {}", "for (;;) { try { while (true) {} } catch (e) {} }",
+                                   "bru.sleep(60000);", "(function f() { while (true) { [].map(f); } })();"}) {
+        const auto started = std::chrono::steady_clock::now();
+        const auto error = run(code);
+        ASSERT_TRUE(error) << code;
+        EXPECT_EQ(error->message, "Script stopped: it ran longer than the time limit of 0.3 s") << code;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << code;
+    }
+    report = {};
+    ASSERT_FALSE(run("test('after', function () { expect(1).to.equal(1); });"));
+    ASSERT_EQ(report.tests.size(), 1U);
+    EXPECT_TRUE(report.tests[0].passed);
+}
+
+TEST(ScriptRuntimeThreadTest, OwnThread_RunsScriptsCalledFromOtherThreads) {
+    ScriptRuntime runtime(ScriptRuntime::Threading::ownThread);
+    std::vector<std::string> printed(4);
+    std::vector<std::thread> callers;
+    for (size_t i = 0; i < printed.size(); ++i) {
+        callers.emplace_back([&runtime, &printed, i] {
+            HttpService::Request request;
+            request.url = "https://t.test/" + std::to_string(i);
+            RuntimeVariables variables;
+            VariableScopes scopes(variables, std::nullopt, {}, {});
+            ScriptReport report;
+            ScriptRunContext context{ScriptPhase::preRequest, "r", request, nullptr, scopes, report};
+            if (!runtime.run(ScriptSource{"s", "console.log(req.getUrl());"}, context) && !report.console.empty()) {
+                printed[i] = report.console[0].text;
+            }
+        });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    for (size_t i = 0; i < printed.size(); ++i) {
+        EXPECT_EQ(printed[i], "https://t.test/" + std::to_string(i));
+    }
+}
+
+} // namespace
+} // namespace vantiro
