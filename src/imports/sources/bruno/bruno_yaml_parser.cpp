@@ -244,7 +244,7 @@ void readGraphqlRequest(const YAML::Node& section, ParsedRequest& request,
         }
     }
     std::vector<ImportIssue> authIssues;
-    readAuth(section["auth"], request.headers, issues != nullptr ? *issues : authIssues);
+    request.auth = readAuth(section["auth"], issues != nullptr ? *issues : authIssues);
     try {
         const YAML::Node body = section["body"];
         const bool isMap = body.IsDefined() && body.IsMap();
