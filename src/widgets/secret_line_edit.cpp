@@ -29,7 +29,8 @@ void SecretLineEdit::setRevealed(bool revealed) {
 
 void SecretLineEdit::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::LanguageChange) {
+    // Setting the masking style in the constructor sends a style change before the eye exists.
+    if (m_revealAction != nullptr && event->type() == QEvent::StyleChange) {
         showRevealState();
     }
 }

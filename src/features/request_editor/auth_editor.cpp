@@ -388,6 +388,10 @@ QString AuthEditor::modeName(AuthMode mode) {
 
 QString AuthEditor::inheritedDescription(const EffectiveAuth& inherited) {
     const AuthTexts& texts = AuthTexts::current();
+    // A collection's None is where every chain ends unless something is set; a folder's None is a choice to name.
+    if (inherited.source == AuthSourceKind::collection && inherited.setting.mode == AuthMode::none) {
+        return texts.nothingInherited;
+    }
     switch (inherited.source) {
     case AuthSourceKind::folder:
         return texts.inheritedFromFolder.arg(fromStd(inherited.ownerName), modeName(inherited.setting.mode));
@@ -455,7 +459,9 @@ void AuthEditor::showSetting() {
 }
 
 void AuthEditor::showNotes() {
-    m_inheritedLabel->setText(inheritedDescription(m_inherited));
+    if (m_inheritedLabel != nullptr) {
+        m_inheritedLabel->setText(inheritedDescription(m_inherited));
+    }
     const AuthSetting& effective = m_setting.mode == AuthMode::inherit ? m_inherited.setting : m_setting;
     const std::optional<std::string> header = AuthApplier::overriddenHeader(m_headers, effective);
     m_overrideNote->setText(header ? AuthTexts::current().overriddenHeader.arg(fromStd(*header)) : QString());

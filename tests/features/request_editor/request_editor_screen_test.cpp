@@ -396,8 +396,9 @@ TEST_P(RequestEditorLanguageTest, Texts_FollowTheInterfaceLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, RequestEditorLanguageTest,
-    testing::Values(LanguageCase{"en", "Send", {"Params", "Headers", "Body", "Scripts", "Tests"}, "None", "Add Param"},
-                    LanguageCase{"es", "Enviar", {"Parámetros", "Cabeceras", "Cuerpo", "Scripts", "Pruebas"},
+    testing::Values(LanguageCase{"en", "Send", {"Params", "Headers", "Body", "Auth", "Scripts", "Tests"}, "None",
+                                 "Add Param"},
+                    LanguageCase{"es", "Enviar", {"Parámetros", "Cabeceras", "Cuerpo", "Autenticación", "Scripts", "Pruebas"},
                                  "Ninguno", "Añadir parámetro"}),
     [](const auto& info) { return std::string(info.param.code); });
 
