@@ -69,8 +69,8 @@ AuthTexts english() {
     t.waitingForBrowser = QStringLiteral("Waiting for the authorization in the browser (up to %1 min)\u2026");
     t.cancelled = QStringLiteral("Cancelled.");
     t.noTokenYet = QStringLiteral("No token yet.");
-    t.expiresAt = QStringLiteral("Expires %1");
-    t.expiredAt = QStringLiteral("Expired %1");
+    t.expiresAt = QStringLiteral("Expires %1.");
+    t.expiredAt = QStringLiteral("Expired %1.");
     t.noExpiry = QStringLiteral("The server gave no expiry.");
     t.refreshTokenKept = QStringLiteral("A refresh token is kept; the token is renewed before it expires.");
     t.clearToken = QStringLiteral("Clear");
@@ -148,8 +148,8 @@ AuthTexts spanish() {
     t.waitingForBrowser = QStringLiteral("Esperando la autorización en el navegador (hasta %1 min)\u2026");
     t.cancelled = QStringLiteral("Cancelado.");
     t.noTokenYet = QStringLiteral("Aún no hay token.");
-    t.expiresAt = QStringLiteral("Caduca %1");
-    t.expiredAt = QStringLiteral("Caducó %1");
+    t.expiresAt = QStringLiteral("Caduca el %1.");
+    t.expiredAt = QStringLiteral("Caducó el %1.");
     t.noExpiry = QStringLiteral("El servidor no indicó caducidad.");
     t.refreshTokenKept = QStringLiteral("Se guarda un token de refresco; el token se renueva antes de caducar.");
     t.clearToken = QStringLiteral("Borrar");

@@ -79,8 +79,8 @@ struct AuthTexts {
     QString waitingForBrowser;   // "%1" is the number of minutes
     QString cancelled;
     QString noTokenYet;
-    QString expiresAt;           // "Expires %1"
-    QString expiredAt;           // "Expired %1"
+    QString expiresAt;           // "Expires %1."
+    QString expiredAt;           // "Expired %1."
     QString noExpiry;
     QString refreshTokenKept;
     QString clearToken;

@@ -7,16 +7,18 @@
 #include "core/i18n/auth_texts.h"
 #include "core/theme/app_theme.h"
 #include "widgets/secret_line_edit.h"
+#include "widgets/themed_icon.h"
 
 #include <QComboBox>
 #include <QDebug>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +30,7 @@ namespace {
 // Forms stay readable on a wide window instead of stretching their fields across it.
 constexpr int kFormMaximumWidth = 680;
 constexpr int kFieldMinimumWidth = 280;
+constexpr int kArrowSize = 14;
 
 QLabel* textLabel(const QString& text, const QString& objectName, const QString& role, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -36,6 +39,22 @@ QLabel* textLabel(const QString& text, const QString& objectName, const QString&
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+// A style sheet takes an arrow only as an image file: the chevron in the theme's colour is drawn once per colour
+// into a directory that lasts as long as the application (with an @2x twin for high-density screens).
+QString arrowImage(const QColor& color) {
+    static QTemporaryDir directory;
+    if (!directory.isValid()) {
+        return QString();
+    }
+    const QString base = directory.filePath(QStringLiteral("chevron_down_") + color.name(QColor::HexRgb).mid(1));
+    const QString path = base + QStringLiteral(".png");
+    if (!QFileInfo::exists(path)) {
+        ThemedIcon::pixmap(QStringLiteral("chevron_down"), color, kArrowSize, 1.0).save(path);
+        ThemedIcon::pixmap(QStringLiteral("chevron_down"), color, kArrowSize, 2.0).save(base + QStringLiteral("@2x.png"));
+    }
+    return path;
 }
 
 QString fromStd(const std::string& text) {
@@ -85,6 +104,11 @@ AuthEditor::AuthEditor(Place place, QWidget* parent) : QWidget(parent), m_place(
         }
     });
     modeRow->addWidget(m_modeBox);
+    modeRow->addSpacing(8);
+    m_variablesHint = textLabel(texts.variablesHint, QStringLiteral("authVariablesHintLabel"), QStringLiteral("muted"),
+                                content);
+    m_variablesHint->setWordWrap(false);
+    modeRow->addWidget(m_variablesHint);
     modeRow->addStretch(1);
     column->addLayout(modeRow);
 
@@ -92,14 +116,17 @@ AuthEditor::AuthEditor(Place place, QWidget* parent) : QWidget(parent), m_place(
     m_overrideNote->hide();
     column->addWidget(m_overrideNote);
 
-    m_pages = new QStackedWidget(content);
-    m_pages->setObjectName(QStringLiteral("authModeStackedWidget"));
+    auto* pages = new QWidget(content);
+    pages->setObjectName(QStringLiteral("authPages"));
+    auto* pagesColumn = new QVBoxLayout(pages);
+    pagesColumn->setContentsMargins(0, 0, 0, 0);
+    m_pagesHost = pages;
     for (const AuthMode mode : m_modes) {
         QFormLayout* form = nullptr;
         QWidget* page = nullptr;
         switch (mode) {
         case AuthMode::inherit:
-            page = new QWidget(m_pages);
+            page = new QWidget(m_pagesHost);
             page->setObjectName(QStringLiteral("authInheritPage"));
             (new QVBoxLayout(page))->setContentsMargins(0, 0, 0, 0);
             m_inheritedLabel =
@@ -107,7 +134,7 @@ AuthEditor::AuthEditor(Place place, QWidget* parent) : QWidget(parent), m_place(
             page->layout()->addWidget(m_inheritedLabel);
             break;
         case AuthMode::none:
-            page = new QWidget(m_pages);
+            page = new QWidget(m_pagesHost);
             page->setObjectName(QStringLiteral("authNonePage"));
             (new QVBoxLayout(page))->setContentsMargins(0, 0, 0, 0);
             page->layout()->addWidget(
@@ -163,13 +190,11 @@ AuthEditor::AuthEditor(Place place, QWidget* parent) : QWidget(parent), m_place(
             page = buildOAuth2Page();
             break;
         }
-        m_pages->addWidget(page);
+        page->hide();
+        pagesColumn->addWidget(page);
+        m_pages.push_back(page);
     }
-    column->addWidget(m_pages);
-
-    m_variablesHint = textLabel(texts.variablesHint, QStringLiteral("authVariablesHintLabel"), QStringLiteral("muted"),
-                                content);
-    column->addWidget(m_variablesHint);
+    column->addWidget(pages);
     column->addStretch(1);
     scroll->setWidget(content);
 
@@ -178,7 +203,7 @@ AuthEditor::AuthEditor(Place place, QWidget* parent) : QWidget(parent), m_place(
 }
 
 QWidget* AuthEditor::buildFormPage(const QString& objectName, QFormLayout*& form) {
-    auto* page = new QWidget(m_pages);
+    auto* page = new QWidget(m_pagesHost);
     page->setObjectName(objectName);
     form = new QFormLayout(page);
     form->setContentsMargins(0, 0, 0, 0);
@@ -215,7 +240,7 @@ QComboBox* AuthEditor::addChoice(QFormLayout* form, const QString& label, const 
 
 QWidget* AuthEditor::buildOAuth2Page() {
     const AuthTexts& texts = AuthTexts::current();
-    auto* page = new QWidget(m_pages);
+    auto* page = new QWidget(m_pagesHost);
     page->setObjectName(QStringLiteral("authOAuth2Page"));
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
@@ -427,7 +452,6 @@ void AuthEditor::showSetting() {
     const auto found = std::find(m_modes.begin(), m_modes.end(), m_setting.mode);
     const int index = found == m_modes.end() ? 0 : int(found - m_modes.begin());
     m_modeBox->setCurrentIndex(index);
-    m_pages->setCurrentIndex(index);
     for (const Binding& binding : m_bindings) {
         const QString text = fromStd(binding.member(m_setting));
         if (binding.field->text() != text) {
@@ -448,12 +472,9 @@ void AuthEditor::showSetting() {
     }
     const bool hasFields = m_setting.mode != AuthMode::inherit && m_setting.mode != AuthMode::none;
     m_variablesHint->setVisible(hasFields);
-    // The stack takes the height of its tallest page unless the hidden pages are told to ignore their size.
-    for (int i = 0; i < m_pages->count(); ++i) {
-        m_pages->widget(i)->setSizePolicy(QSizePolicy::Preferred,
-                                          i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        m_pages[i]->setVisible(int(i) == index);
     }
-    m_pages->adjustSize();
     m_showing = false;
     showNotes();
 }
@@ -481,9 +502,18 @@ void AuthEditor::applyTheme() {
         QStringLiteral("QLabel[authRole=\"muted\"] { color: %1; }"
                        "QLabel[authRole=\"section\"] { color: %2; font-weight: 600; }"
                        "QLabel[authRole=\"note\"] { color: %3; background-color: %4; border-radius: 6px;"
-                       " padding: 6px 10px; }")
+                       " padding: 6px 10px; }"
+                       // The choices look like the text fields beside them.
+                       "QComboBox { background-color: %5; color: %2; border: 1px solid %6; border-radius: 4px;"
+                       " padding: 4px 6px; }"
+                       "QComboBox:focus, QComboBox:on { border-color: %7; }"
+                       "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+                       " width: 18px; border: none; background: transparent; }"
+                       "QComboBox::down-arrow { image: url(%8); width: 14px; height: 14px; }")
             .arg(AppTheme::css(colors.onSurfaceVariant), AppTheme::css(colors.onSurface),
-                 AppTheme::css(colors.onTertiaryContainer), AppTheme::css(colors.tertiaryContainer));
+                 AppTheme::css(colors.onTertiaryContainer), AppTheme::css(colors.tertiaryContainer),
+                 AppTheme::css(colors.surface), AppTheme::css(colors.outline), AppTheme::css(colors.primary),
+                 arrowImage(colors.onSurfaceVariant));
     if (styleSheet() != sheet) {
         setStyleSheet(sheet);
     }

@@ -19,7 +19,6 @@ class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
 
 namespace vantiro {
 
@@ -99,7 +98,9 @@ private:
 
     QComboBox* m_modeBox = nullptr;
     QLabel* m_overrideNote = nullptr;
-    QStackedWidget* m_pages = nullptr;
+    // One page per mode, in the order of m_modes; only the chosen one is shown, so the form is as tall as it.
+    std::vector<QWidget*> m_pages;
+    QWidget* m_pagesHost = nullptr;
     QLabel* m_inheritedLabel = nullptr;
     QLabel* m_variablesHint = nullptr;
     QComboBox* m_placementBox = nullptr;
