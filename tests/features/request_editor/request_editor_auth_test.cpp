@@ -418,10 +418,13 @@ TEST_F(TokenAreaTest, GetNewAccessToken_KeepsTheTokenForTheVersionAndShowsItMask
         EXPECT_NE(tokenRequests[0].find("grant_type=client_credentials"), std::string::npos);
     }
 
-    // The kept token is shown again when the request reopens.
+    // The kept token is shown again when the request reopens; Clear forgets it.
     open();
     showAuthTab();
     EXPECT_EQ(child<SecretLineEdit>("oauth2AccessTokenLineEdit")->text(), QStringLiteral("tok-123"));
+    QTest::mouseClick(child<QPushButton>("clearTokenButton"), Qt::LeftButton);
+    EXPECT_TRUE(child<SecretLineEdit>("oauth2AccessTokenLineEdit")->text().isEmpty());
+    EXPECT_FALSE(settingsStore().token(versionId()).has_value());
 }
 
 TEST_F(TokenAreaTest, GetNewAccessToken_ShowsTheServersErrorAsItCameAndKeepsNothing) {
