@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <chrono>
 #include <thread>
 
 namespace vantiro::auth_test {
@@ -24,6 +25,10 @@ public:
     void start() {
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        // A stop() that comes before the accept loop runs is lost and the join would wait for ever.
+        while (!m_server.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     void stop() {
         m_server.stop();

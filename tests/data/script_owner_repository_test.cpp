@@ -86,7 +86,7 @@ TEST_F(ScriptOwnerTest, CollectionVariables_SetAddsAtTheEndUpdatesInPlaceAndRemo
         listed.push_back(variable.key + "=" + variable.value);
     }
     EXPECT_EQ(listed, (std::vector<std::string>{"base=https://b.test", "token=t1"}));
-    EXPECT_THROW(variables->setValue("c", "bad-key", std::string("x")), std::invalid_argument);
+    EXPECT_THROW(variables->setValue("c", "bad key", std::string("x")), std::invalid_argument);
 }
 
 } // namespace

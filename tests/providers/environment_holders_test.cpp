@@ -98,7 +98,7 @@ TEST_F(EnvironmentHoldersTest, FailedOperations_RaiseAndLeaveTheListsAsTheyWere)
     EXPECT_THROW(environments->createEnvironment(QStringLiteral(" "), kWorkspace), std::invalid_argument);
     EXPECT_THROW(environments->cloneEnvironment(QStringLiteral("missing"), QStringLiteral("Copy"), kWorkspace),
                  std::invalid_argument);
-    EXPECT_THROW(variables->createVariable(kWorkspace, QStringLiteral("bad-key")), std::invalid_argument);
+    EXPECT_THROW(variables->createVariable(kWorkspace, QStringLiteral("bad key")), std::invalid_argument);
     EXPECT_TRUE(environments->state().hasData());
     EXPECT_TRUE(variables->state().hasData());
     EXPECT_TRUE(map->state().hasData()) << "nothing reloads after a failure";

@@ -355,7 +355,7 @@ TEST_F(EnvironmentEditorScreenTest, DeleteDialog_QuotesTheNameAndDeletesOnlyOnCo
     EXPECT_EQ(rightEmptyText(), QStringLiteral("Select an environment to view its variables"));
 }
 
-TEST_F(EnvironmentEditorScreenTest, HyphenatedKey_ClosesTheDialogStoresNothingAndReachesTheErrorHandler) {
+TEST_F(EnvironmentEditorScreenTest, KeyWithASpace_ClosesTheDialogStoresNothingAndReachesTheErrorHandler) {
     addEnvironment("Dev", true);
     addVariable("host");
     start();
@@ -365,11 +365,11 @@ TEST_F(EnvironmentEditorScreenTest, HyphenatedKey_ClosesTheDialogStoresNothingAn
     auto* dialog = waitFor<NameDialog>(QStringLiteral("createVariableDialog"));
     ASSERT_NE(dialog, nullptr);
     QPointer<NameDialog> guard(dialog);
-    QTest::keyClicks(dialog->field(), QStringLiteral("api-key"));
+    QTest::keyClicks(dialog->field(), QStringLiteral("api key"));
     QTest::keyClick(dialog->field(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return unhandledErrors(capture) == 1; }, 3000));
     EXPECT_TRUE(guard.isNull() || !guard->isVisible());
-    EXPECT_TRUE(capture.messages().join(u'\n').contains(QStringLiteral("api-key")));
+    EXPECT_TRUE(capture.messages().join(u'\n').contains(QStringLiteral("api key")));
     EXPECT_EQ(repository().getVariablesByWorkspaceId(workspace.id).size(), 1U);
     // No message for the user: no dialog or pop-up is left open.
     for (QWidget* top : QApplication::topLevelWidgets()) {

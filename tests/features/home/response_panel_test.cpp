@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 
+#include <chrono>
 #include <thread>
 
 namespace vantiro {
@@ -266,6 +267,9 @@ TEST_F(ResponsePanelTest, Tabs_ShowTheirOwnResponsesAndATabThatNeverSentShowsThe
                [](const httplib::Request&, httplib::Response& res) { res.set_content("latest", "text/plain"); });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serverThread([&server] { server.listen_after_bind(); });
+    while (!server.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 
     startWithResponse(QSize(1100, 600));
     const SharedHttpResponse second = responseWithBody(404, "two");

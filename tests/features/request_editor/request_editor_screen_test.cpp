@@ -207,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParamCase{"NoRowLeftDropsTheQuery", {row("off", "2", false)}, "https://a.test/s"},
         ParamCase{"PlaceholderKeptAsTyped", {row("token", "{{token}}")}, "https://a.test/s?token={{token}}"},
         ParamCase{"PlaceholderAmongEncodedText",
-                  {row("{{k}}", "Bearer {{tok_1}} {x} {{a-b}}")},
-                  "https://a.test/s?{{k}}=Bearer+{{tok_1}}+%7Bx%7D+%7B%7Ba-b%7D%7D"}),
+                  {row("{{k}}", "Bearer {{tok_1}} {x} {{a b}} {{a-b.c}}")},
+                  "https://a.test/s?{{k}}=Bearer+{{tok_1}}+%7Bx%7D+%7B%7Ba+b%7D%7D+{{a-b.c}}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RequestEditorTest, HeaderRows_RemovingTheLastLeavesOneBlankAndBlankKeysAreNotStored) {
