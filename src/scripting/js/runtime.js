@@ -207,7 +207,11 @@ var __vantiro = (function (global, chai) {
             sleep: function (ms) { bridge.sleep(Number(ms) || 0); },
             setNextRequest: function (name) { bridge.setNextRequest(name === null ? null : String(name)); },
             getProcessEnv: function () { return undefined; },
-            getRequestName: function () { return bridge.requestName(); }
+            getRequestName: function () { return bridge.requestName(); },
+            runner: {
+                setNextRequest: function (name) { bridge.setNextRequest(name === null ? null : String(name)); },
+                stopExecution: function () { bridge.setNextRequest(null); }
+            }
         };
 
         // ---- Postman ----
@@ -265,6 +269,7 @@ var __vantiro = (function (global, chai) {
         }
         var pmTest = function (name, fn) { runTest(name, fn); };
         pmTest.skip = function () {};
+        var iterationData = bridge.iterationData();
         var setNext = function (name) { bridge.setNextRequest(name === null ? null : String(name)); };
         var pm = {
             test: pmTest,
@@ -275,8 +280,12 @@ var __vantiro = (function (global, chai) {
             variables: pmVariables,
             collectionVariables: variableScope(COLLECTION),
             globals: runtimeScope,
-            iterationData: { get: function () { return undefined; }, has: function () { return false; }, toObject: function () { return {}; } },
-            info: { requestName: bridge.requestName(), eventName: phase === PRE_REQUEST ? 'prerequest' : 'test', iteration: 0, iterationCount: 1, requestId: '' },
+            iterationData: {
+                get: function (key) { return Object.prototype.hasOwnProperty.call(iterationData, key) ? iterationData[key] : undefined; },
+                has: function (key) { return Object.prototype.hasOwnProperty.call(iterationData, key); },
+                toObject: function () { return bridge.iterationData(); }
+            },
+            info: { requestName: bridge.requestName(), eventName: phase === PRE_REQUEST ? 'prerequest' : 'test', iteration: bridge.iteration(), iterationCount: bridge.iterationCount(), requestId: '' },
             execution: { setNextRequest: setNext },
             setNextRequest: setNext,
             sendRequest: function () { throw new Error('pm.sendRequest is not supported: scripts cannot make network requests'); }
@@ -330,9 +339,9 @@ var __vantiro = (function (global, chai) {
             tests: legacyTests,
             environment: bridge.variables(ENVIRONMENT),
             globals: bridge.variables(RUNTIME),
-            iteration: 0,
+            iteration: bridge.iteration(),
             request: legacyRequest,
-            data: {},
+            data: iterationData,
             require: requireShim,
             setTimeout: setTimeoutShim, clearTimeout: clearTimeoutShim,
             setInterval: setIntervalShim, clearInterval: clearTimeoutShim,
