@@ -64,6 +64,9 @@ RunSummary CollectionRunner::run(const RunPlan& plan, const RunOptions& options,
         runtime.set(key, value);
     }
     VariableScopes::Values environment = options.environment;
+    // Scripts may write environment values even when the run was given no environment: they then live in an
+    // unnamed one for the rest of the run, as other runners keep them.
+    const std::optional<std::string> environmentName = options.environmentName.value_or(std::string());
     VariableScopes::Values collection = plan.collectionVariables;
     RunTokenStore tokens;
     OAuth2Client oauth(m_http);
@@ -118,7 +121,7 @@ RunSummary CollectionRunner::run(const RunPlan& plan, const RunOptions& options,
             if (observer != nullptr) {
                 observer->requestStarted(item, iteration);
             }
-            VariableScopes scopes(runtime, options.environmentName, environment, collection);
+            VariableScopes scopes(runtime, environmentName, environment, collection);
             scopes.setIteration(position);
             SendPlan send{item.name, item.request, item.preRequest, item.postResponse, item.tests};
             send.request.verifyTls = options.verifyTls;

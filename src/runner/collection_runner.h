@@ -38,7 +38,7 @@ struct RunOptions {
     bool bail = false;
     std::chrono::milliseconds delay{0};
     bool verifyTls = true;
-    // The environment the run reads and writes (in memory); no name: none is active.
+    // The environment the run reads and writes (in memory); without a name an unnamed, empty one.
     std::optional<std::string> environmentName;
     VariableScopes::Values environment;
     // Runtime values at the start, over every other scope (scripts may still change them).

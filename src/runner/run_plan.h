@@ -26,7 +26,8 @@ struct RunItem {
 };
 
 // What a collection run goes through: every request depth-first in stored order (at each level the folders, then
-// the requests), with the collection's variables.
+// the requests; a file read for the run keeps its own order of folders among requests), with the collection's
+// variables.
 struct RunPlan {
     std::string collectionId;
     std::string collectionName;

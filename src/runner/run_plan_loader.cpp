@@ -32,8 +32,10 @@ struct TreeOrder {
 };
 
 // Depth-first with an explicit stack: the nesting depth comes from the file, and a folder met twice (a cycle in
-// stored rows) is not entered again.
-TreeOrder orderTree(const std::vector<Folder>& folders, const std::vector<TreeRequest>& requests) {
+// stored rows) is not entered again. At each level the requests go by sort order, and each folder before the
+// request that has `requestsBefore[folder]` requests ahead of it (without those counts: every folder first).
+TreeOrder orderTree(const std::vector<Folder>& folders, const std::vector<TreeRequest>& requests,
+                    const std::vector<int>& requestsBefore = {}) {
     std::unordered_map<std::string, std::size_t> folderAt;
     for (std::size_t i = 0; i < folders.size(); ++i) {
         folderAt.emplace(folders[i].id, i);
@@ -49,9 +51,13 @@ TreeOrder orderTree(const std::vector<Folder>& folders, const std::vector<TreeRe
     for (std::size_t i = 0; i < requests.size(); ++i) {
         leaves[levelOf(requests[i].folderId)].push_back(i);
     }
+    const auto place = [&requestsBefore](std::size_t folder) {
+        return folder < requestsBefore.size() ? requestsBefore[folder] : 0;
+    };
     for (auto& [level, list] : subfolders) {
-        std::stable_sort(list.begin(), list.end(),
-                         [&folders](std::size_t a, std::size_t b) { return folders[a].sortOrder < folders[b].sortOrder; });
+        std::stable_sort(list.begin(), list.end(), [&](std::size_t a, std::size_t b) {
+            return place(a) != place(b) ? place(a) < place(b) : folders[a].sortOrder < folders[b].sortOrder;
+        });
     }
     for (auto& [level, list] : leaves) {
         std::stable_sort(list.begin(), list.end(), [&requests](std::size_t a, std::size_t b) {
@@ -60,36 +66,46 @@ TreeOrder orderTree(const std::vector<Folder>& folders, const std::vector<TreeRe
     }
 
     struct Step {
-        std::string level;
-        bool enterFolder = false; // else: the level's own requests
+        bool isFolder = false;
+        std::size_t index = 0;
     };
     TreeOrder order;
-    std::unordered_set<std::string> entered{""};
+    std::unordered_set<std::size_t> entered;
     std::vector<Step> stack;
+    // A level's items in running order, pushed so that the first comes off the stack first.
     const auto pushLevel = [&](const std::string& level) {
-        stack.push_back({level, false});
-        const auto found = subfolders.find(level);
-        if (found != subfolders.end()) {
-            for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) {
-                stack.push_back({folders[*it].id, true});
+        static const std::vector<std::size_t> kNone;
+        const auto foundFolders = subfolders.find(level);
+        const auto foundLeaves = leaves.find(level);
+        const std::vector<std::size_t>& levelFolders = foundFolders == subfolders.end() ? kNone : foundFolders->second;
+        const std::vector<std::size_t>& levelLeaves = foundLeaves == leaves.end() ? kNone : foundLeaves->second;
+        std::vector<Step> items;
+        items.reserve(levelFolders.size() + levelLeaves.size());
+        std::size_t nextFolder = 0;
+        for (std::size_t r = 0; r <= levelLeaves.size(); ++r) {
+            while (nextFolder < levelFolders.size() &&
+                   (r == levelLeaves.size() || place(levelFolders[nextFolder]) <= static_cast<int>(r))) {
+                items.push_back({true, levelFolders[nextFolder++]});
+            }
+            if (r < levelLeaves.size()) {
+                items.push_back({false, levelLeaves[r]});
             }
         }
+        stack.insert(stack.end(), items.rbegin(), items.rend());
     };
     pushLevel("");
     while (!stack.empty()) {
-        Step step = std::move(stack.back());
+        const Step step = stack.back();
         stack.pop_back();
-        if (!step.enterFolder) {
-            if (const auto found = leaves.find(step.level); found != leaves.end()) {
-                order.requests.insert(order.requests.end(), found->second.begin(), found->second.end());
-            }
+        if (!step.isFolder) {
+            order.requests.push_back(step.index);
             continue;
         }
-        if (!entered.insert(step.level).second) {
+        if (!entered.insert(step.index).second) {
             continue;
         }
-        order.folders.push_back(folderAt.at(step.level));
-        pushLevel(step.level);
+        order.folders.push_back(step.index);
+        pushLevel(folders[step.index].id);
     }
     return order;
 }
@@ -187,7 +203,7 @@ RunPlan RunPlanLoader::fromImport(const ImportedCollection& collection) {
     for (const ImportedRequest& imported : collection.requests) {
         tree.push_back({imported.request.folderId, imported.request.sortOrder});
     }
-    const TreeOrder order = orderTree(collection.folders, tree);
+    const TreeOrder order = orderTree(collection.folders, tree, collection.folderRequestsBefore);
     for (const std::size_t at : order.folders) {
         plan.folders.emplace_back(collection.folders[at].id, collection.folders[at].name);
     }

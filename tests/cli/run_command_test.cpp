@@ -115,7 +115,9 @@ protected:
     fs::path m_dir;
 };
 
-TEST_F(RunCommandTest, NestedFolders_RunDepthFirstFoldersBeforeRequestsInStoredOrder) {
+// A file keeps its own order of folders among requests, as a user reads it; stored collections run as the app's tree
+// shows them (see StoredCollection_RunsFromTheDatabaseWithItsEnvironment).
+TEST_F(RunCommandTest, NestedFolders_RunDepthFirstInTheFilesOrder) {
     const std::string file = writeCollection(json::array({
         folder("A", json::array({request("a-one"), folder("A1", json::array({request("a1-one"), request("a1-two")}))})),
         request("root-one"),
@@ -123,9 +125,9 @@ TEST_F(RunCommandTest, NestedFolders_RunDepthFirstFoldersBeforeRequestsInStoredO
     }));
     const auto [status, report] = runJson({file});
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(names(report), (std::vector<std::string>{"a1-one", "a1-two", "a-one", "b-one", "root-one"}));
+    EXPECT_EQ(names(report), (std::vector<std::string>{"a-one", "a1-one", "a1-two", "root-one", "b-one"}));
     ASSERT_EQ(report["executions"].size(), 5U);
-    EXPECT_EQ(report["executions"][0]["folders"], json::array({"A", "A1"}));
+    EXPECT_EQ(report["executions"][1]["folders"], json::array({"A", "A1"}));
     EXPECT_EQ(report["executions"][0]["response"]["status"], 200);
 }
 
@@ -164,7 +166,7 @@ TEST_P(RunFolderTest, RunsOnlyTheNamedFoldersInCollectionOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Folders, RunFolderTest,
     ::testing::Values(FolderCase{"Nested", {"Inner"}, 0, {"inner-one"}},
-                      FolderCase{"WithItsSubfolders", {"A"}, 0, {"inner-one", "a-one"}},
+                      FolderCase{"WithItsSubfolders", {"A"}, 0, {"a-one", "inner-one"}},
                       // Collection order, not the order of the options.
                       FolderCase{"TwoInCollectionOrder", {"B", "Inner"}, 0, {"inner-one", "b-one"}},
                       FolderCase{"Unknown", {"Nope"}, 2, {}}),
@@ -183,7 +185,7 @@ class RunDataTest : public RunCommandTest, public ::testing::WithParamInterface<
 TEST_P(RunDataTest, RunsOneIterationPerRowWithItsValues) {
     // The row's values are placeholders and the scripts' iteration data.
     const std::string file = writeCollection(json::array({request(
-        "user", "pm.test('row', function () { pm.expect(pm.request.url.toString()).to.contain('/' + "
+        "user", "pm.test('row', function () { pm.expect(pm.response.json().path).to.equal('/echo/' + "
                 "pm.iterationData.get('id')); pm.expect(pm.info.iterationCount).to.equal(" +
                     std::to_string(GetParam().paths.size()) + "); });",
         "", "{{id}}")}));
@@ -333,7 +335,7 @@ TEST_F(RunCommandTest, CliOutput_HasALinePerRequestFailuresUnderItAndASummary) {
     const std::size_t bad = result.out.find("GET    F / bad  200 OK");
     ASSERT_NE(bad, std::string::npos) << result.out;
     EXPECT_NE(result.out.find("tests 0/1", bad), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("✗ wants 201: expected 200 to equal 201", bad), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("✗ wants 201: AssertionError: expected 200 to equal 201", bad), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("GET    good  200 OK"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("requests    2         1"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("tests       2         1"), std::string::npos) << result.out;
@@ -361,7 +363,7 @@ TEST_F(RunCommandTest, JsonReport_HasEveryRequestWithResponseHeadTimingAndTests)
     EXPECT_GE(bad["durationMs"].get<int>(), 0);
     EXPECT_EQ(bad["tests"][0]["name"], "wants 201");
     EXPECT_FALSE(bad["tests"][0]["passed"].get<bool>());
-    EXPECT_EQ(bad["tests"][0]["message"], "expected 200 to equal 201");
+    EXPECT_EQ(bad["tests"][0]["message"], "AssertionError: expected 200 to equal 201");
     EXPECT_TRUE(report["executions"][0]["passed"].get<bool>());
 }
 
@@ -457,8 +459,9 @@ TEST_F(RunCommandTest, PostmanEnvironmentFile_ProvidesTheVariables) {
 }
 
 TEST_F(RunCommandTest, StoredCollection_RunsFromTheDatabaseWithItsEnvironment) {
-    const std::string file = writeCollection(json::array({folder("F", json::array({request("one", kPasses)})),
-                                                          request("two", kPasses)}));
+    // In the database a level lists its folders before its requests, whatever the file's order was.
+    const std::string file = writeCollection(json::array({request("two", kPasses),
+                                                          folder("F", json::array({request("one", kPasses)}))}));
     const std::string environment = write(
         "env.json", json{{"name", "Local"}, {"values", json::array({{{"key", "base"}, {"value", base()}}})}}.dump());
     const std::string database = (m_dir / "v.db").string();
