@@ -79,6 +79,11 @@ var __vantiro = (function (global, chai) {
             var failure = bridge.setVariable(scope, String(key), asText(value));
             if (failure) refuse(failure);
         }
+        // Postman's scripts store a missing value (null, undefined) as the text "null", which its placeholders then
+        // send; collections written for it rely on that, so its API keeps it.
+        function setPostmanVariable(scope, key, value) {
+            setVariable(scope, key, value === undefined || value === null ? 'null' : value);
+        }
         function getVariable(scope, key) {
             var value = bridge.getVariable(scope, String(key));
             return value === null ? undefined : value;
@@ -179,7 +184,7 @@ var __vantiro = (function (global, chai) {
         function variableScope(scope) {
             return {
                 get: function (key) { return getVariable(scope, key); },
-                set: function (key, value) { setVariable(scope, key, value); },
+                set: function (key, value) { setPostmanVariable(scope, key, value); },
                 has: function (key) { return getVariable(scope, key) !== undefined; },
                 unset: function (key) { bridge.unsetVariable(scope, String(key)); },
                 clear: function () {
@@ -294,10 +299,10 @@ var __vantiro = (function (global, chai) {
 
         var legacyTests = {};
         var postman = {
-            setEnvironmentVariable: function (key, value) { setVariable(ENVIRONMENT, key, value); },
+            setEnvironmentVariable: function (key, value) { setPostmanVariable(ENVIRONMENT, key, value); },
             getEnvironmentVariable: function (key) { return getVariable(ENVIRONMENT, key); },
             clearEnvironmentVariable: function (key) { bridge.unsetVariable(ENVIRONMENT, String(key)); },
-            setGlobalVariable: function (key, value) { setVariable(RUNTIME, key, value); },
+            setGlobalVariable: function (key, value) { setPostmanVariable(RUNTIME, key, value); },
             getGlobalVariable: function (key) { return getVariable(RUNTIME, key); },
             clearGlobalVariable: function (key) { bridge.unsetVariable(RUNTIME, String(key)); },
             getResponseHeader: function (name) { return responseHeaders ? responseHeaders[String(name).toLowerCase()] : undefined; },
