@@ -232,7 +232,7 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
         EXPECT_EQ(describeColumns(db(), table), shape.first) << table;
         EXPECT_EQ(describeForeignKeys(db(), table), shape.second) << table;
     }
-    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 14);
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 16);
     EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') "
                      "AND name NOT LIKE 'sqlite_autoindex_%'"),
               0);
@@ -245,8 +245,6 @@ TEST(DatabaseManager, VersionOneFile_GainsFoldersAndKeepsRows) {
     DatabaseManager manager(supportDirIn(dir));
     ::testing::internal::CaptureStderr();
     manager.initialize();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "DatabaseManager: Running migration 002_folders.sql\n"
-                                                        "DatabaseManager: Running migration 003_authentication.sql\n");
     const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed.rfind("DatabaseManager: Running migration 002_folders.sql\n", 0), 0u);
     EXPECT_EQ(printed, migrationLines(1));
