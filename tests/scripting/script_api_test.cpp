@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"BruInterpolate", "bru.interpolate('https://{{host}}/p/{{page}}')", "https://staging.example.test/p/1"},
         ValueCase{"BruGetEnvName", "bru.getEnvName()", "Staging"},
         ValueCase{"BruMissingVarIsUndefined", "bru.getVar('nope')", "undefined"},
+        ValueCase{"PmVariablesHas", "pm.variables.has('nope') + ' ' + pm.variables.has('host')", "false true"},
         ValueCase{"ConsoleJoinsArguments", "'a', 1, true, null", "a 1 true null"},
         ValueCase{"ConsolePrintsObjectsAsJson", "{a: [1]}", "{\n  \"a\": [\n    1\n  ]\n}"},
         ValueCase{"PolyfillFlat", "[1, [2, [3]]].flat(2).length", "3"},

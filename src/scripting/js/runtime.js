@@ -227,7 +227,7 @@ var __vantiro = (function (global, chai) {
             var value = bridge.resolveVariable(String(key));
             return value === null ? undefined : value;
         };
-        pmVariables.has = function (key) { return bridge.resolveVariable(String(key)) !== null; };
+        pmVariables.has = function (key) { return pmVariables.get(key) !== undefined; };
         var requestHeaders = {
             add: function (header) { preRequestOnly('pm.request.headers.add'); bridge.setRequestHeader(String(header.key), asText(header.value)); },
             upsert: function (header) { preRequestOnly('pm.request.headers.upsert'); bridge.setRequestHeader(String(header.key), asText(header.value)); },
