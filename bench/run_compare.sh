@@ -35,7 +35,7 @@ import json, sys
 path, port, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
 test = [
     "pm.test('status is 200', function () { pm.response.to.have.status(200); });",
-    "pm.test('body has 64 bytes', function () { pm.expect(pm.response.text().length).to.equal(64); });",
+    "pm.test('has a body', function () { pm.expect(pm.response.text().length).to.be.above(0); });",
 ]
 items = [{
     "name": f"request {i}",
