@@ -54,7 +54,7 @@ void WorkspaceTabs::openRequestTab(const QString& workspaceId, const QString& re
         }
         std::vector<TabData> tabs = current.tabs;
         tabs.push_back(TabData{QStringLiteral("request_") + requestId, TabType::Request, requestId, title, workspaceId,
-                               nullptr});
+                               nullptr, std::nullopt});
         const int active = int(tabs.size()) - 1;
         return current.copyWith(std::move(tabs), active);
     });
@@ -69,7 +69,7 @@ void WorkspaceTabs::openSingletonTab(const QString& workspaceId, TabType type, c
             return current.copyWith(std::nullopt, int(found - current.tabs.begin()));
         }
         std::vector<TabData> tabs = current.tabs;
-        tabs.push_back(TabData{id, type, std::nullopt, title, workspaceId, nullptr});
+        tabs.push_back(TabData{id, type, std::nullopt, title, workspaceId, nullptr, std::nullopt});
         const int active = int(tabs.size()) - 1;
         return current.copyWith(std::move(tabs), active);
     });
@@ -81,6 +81,49 @@ void WorkspaceTabs::openEnvironmentsTab(const QString& workspaceId, const QStrin
 
 void WorkspaceTabs::openSettingsTab(const QString& workspaceId, const QString& title) {
     openSingletonTab(workspaceId, TabType::Settings, QStringLiteral("settings"), title);
+}
+
+void WorkspaceTabs::openFolderSettingsTab(const QString& workspaceId, const QString& folderId, const QString& title) {
+    openScopeTab(workspaceId, TabType::FolderSettings, folderId, title);
+}
+
+void WorkspaceTabs::openCollectionSettingsTab(const QString& workspaceId, const QString& collectionId,
+                                              const QString& title) {
+    openScopeTab(workspaceId, TabType::CollectionSettings, collectionId, title);
+}
+
+void WorkspaceTabs::openScopeTab(const QString& workspaceId, TabType type, const QString& scopeId,
+                                 const QString& title) {
+    updateWorkspace(workspaceId, [&](const WorkspaceTabState& current) -> std::optional<WorkspaceTabState> {
+        const auto found = std::find_if(current.tabs.begin(), current.tabs.end(), [&](const TabData& tab) {
+            return tab.type == type && tab.scopeId == scopeId;
+        });
+        if (found != current.tabs.end()) {
+            return current.copyWith(std::nullopt, int(found - current.tabs.begin()));
+        }
+        std::vector<TabData> tabs = current.tabs;
+        const QString prefix =
+            type == TabType::FolderSettings ? QStringLiteral("folder_") : QStringLiteral("collection_");
+        tabs.push_back(TabData{prefix + scopeId, type, std::nullopt, title, workspaceId, nullptr, scopeId});
+        const int active = int(tabs.size()) - 1;
+        return current.copyWith(std::move(tabs), active);
+    });
+}
+
+void WorkspaceTabs::retitleScopeTabs(const QString& scopeId, const QString& title) {
+    auto map = state();
+    bool changed = false;
+    for (auto& [workspaceId, current] : map) {
+        for (TabData& tab : current.tabs) {
+            if (tab.scopeId == scopeId && tab.title != title) {
+                tab.title = title;
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        setState(std::move(map));
+    }
 }
 
 void WorkspaceTabs::setActiveTab(const QString& workspaceId, int index) {
@@ -111,9 +154,16 @@ void WorkspaceTabs::closeTab(const QString& workspaceId, int index) {
 }
 
 void WorkspaceTabs::closeRequestTabs(const std::set<QString>& requestIds) {
-    const auto deleted = [&requestIds](const TabData& tab) {
+    closeTabsWhere([&requestIds](const TabData& tab) {
         return tab.type == TabType::Request && tab.requestId && requestIds.count(*tab.requestId) > 0;
-    };
+    });
+}
+
+void WorkspaceTabs::closeScopeTabs(const std::set<QString>& scopeIds) {
+    closeTabsWhere([&scopeIds](const TabData& tab) { return tab.scopeId && scopeIds.count(*tab.scopeId) > 0; });
+}
+
+void WorkspaceTabs::closeTabsWhere(const std::function<bool(const TabData&)>& deleted) {
     auto map = state();
     bool changed = false;
     for (auto& [workspaceId, current] : map) {

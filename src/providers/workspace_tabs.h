@@ -32,6 +32,11 @@ public:
     void openRequestTab(const QString& workspaceId, const QString& requestId, const QString& title);
     void openEnvironmentsTab(const QString& workspaceId, const QString& title);
     void openSettingsTab(const QString& workspaceId, const QString& title);
+    /// Activates the settings tab of the folder (or collection), or appends a new one and activates it.
+    void openFolderSettingsTab(const QString& workspaceId, const QString& folderId, const QString& title);
+    void openCollectionSettingsTab(const QString& workspaceId, const QString& collectionId, const QString& title);
+    /// Gives the settings tabs of this folder or collection a new title (after a rename), in every workspace.
+    void retitleScopeTabs(const QString& scopeId, const QString& title);
     /// Stores the index as given, without checking it.
     void setActiveTab(const QString& workspaceId, int index);
     /// Removes the tab at `index` (an index outside the list changes nothing). The tab that was active stays
@@ -41,6 +46,8 @@ public:
     /// tab stays active when it is not among them). Call it once the requests are deleted, whether one alone or
     /// with their folder or collection: each closing editor then finds its request gone and stores nothing.
     void closeRequestTabs(const std::set<QString>& requestIds);
+    /// Closes the settings tabs of these folders and collections, in every workspace, as closeRequestTabs does.
+    void closeScopeTabs(const std::set<QString>& scopeIds);
     /// Gives every tab with this id the response; notifies even when no tab has the id.
     void updateTabResponse(const QString& workspaceId, const QString& tabId, SharedHttpResponse response);
 
@@ -48,6 +55,8 @@ private:
     void updateWorkspace(const QString& workspaceId,
                          const std::function<std::optional<WorkspaceTabState>(const WorkspaceTabState&)>& update);
     void openSingletonTab(const QString& workspaceId, TabType type, const QString& id, const QString& title);
+    void openScopeTab(const QString& workspaceId, TabType type, const QString& scopeId, const QString& title);
+    void closeTabsWhere(const std::function<bool(const TabData&)>& closes);
 };
 
 extern const Provider<WorkspaceTabs> workspaceTabsProvider;

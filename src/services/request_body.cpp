@@ -125,6 +125,21 @@ bool isBlank(std::string_view text) {
 
 RequestBody::RequestBody() = default;
 
+std::optional<std::string> RequestBody::graphqlDocument(std::string_view query, std::string_view variables) {
+    using Json = nlohmann::ordered_json;
+    std::string document = "{\"query\":" + Json(std::string(query)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (!isBlank(variables)) {
+        // Validated without building a document (no recursion on nesting), then sent as typed.
+        if (!JsonPrettyPrinter::isValid(variables)) {
+            return std::nullopt;
+        }
+        document += ",\"variables\":";
+        document += variables;
+    }
+    document += "}";
+    return document;
+}
+
 RequestBody::~RequestBody() {
     // Frees the structure while the files its parts read from are still open; libcurl has let go of
     // it by now (the transfer ended or its handle was reset).
@@ -228,19 +243,13 @@ std::unique_ptr<RequestBody> RequestBody::build(std::string_view bodyType, const
             why = unreadableBody("GraphQL", e);
             return nullptr;
         }
-        using Json = nlohmann::ordered_json;
-        built->m_mode = Mode::bytes;
-        built->m_bytes = "{\"query\":" + Json(resolve(graphql.query)).dump(-1, ' ', false, Json::error_handler_t::replace);
-        const std::string variables = resolve(graphql.variables);
-        if (!isBlank(variables)) {
-            // Validated without building a document (no recursion on nesting), then sent as typed.
-            if (!JsonPrettyPrinter::isValid(variables)) {
-                why = HttpFailure{HttpFailure::Kind::InvalidRequest, "the GraphQL variables are not valid JSON"};
-                return nullptr;
-            }
-            built->m_bytes += ",\"variables\":" + variables;
+        std::optional<std::string> document = graphqlDocument(resolve(graphql.query), resolve(graphql.variables));
+        if (!document) {
+            why = HttpFailure{HttpFailure::Kind::InvalidRequest, "the GraphQL variables are not valid JSON"};
+            return nullptr;
         }
-        built->m_bytes += "}";
+        built->m_mode = Mode::bytes;
+        built->m_bytes = std::move(*document);
         built->m_contentType = "application/json";
         break;
     }

@@ -26,6 +26,10 @@ public:
     static std::unique_ptr<RequestBody> build(std::string_view bodyType, const std::optional<std::string>& body,
                                               const VariableResolver::Variables& variables, HttpFailure& why);
 
+    // The JSON document a GraphQL body sends: the query as a string and the variables as typed (left out when
+    // blank); none when the variables are not valid JSON.
+    [[nodiscard]] static std::optional<std::string> graphqlDocument(std::string_view query, std::string_view variables);
+
     ~RequestBody();
     RequestBody(const RequestBody&) = delete;
     RequestBody& operator=(const RequestBody&) = delete;

@@ -27,7 +27,9 @@ public:
     }
 };
 
-QStyle* maskStyle() {
+} // namespace
+
+QStyle* PersistentTextField::maskingStyle() {
     // One for the application, owned by it.
     static QPointer<MaskStyle> style;
     if (style.isNull()) {
@@ -37,13 +39,11 @@ QStyle* maskStyle() {
     return style.data();
 }
 
-} // namespace
-
 PersistentTextField::PersistentTextField(QWidget* parent) : QLineEdit(parent) {
     setObjectName(QStringLiteral("valueLineEdit"));
     m_lockAction = new QAction(this);
     m_lockAction->setObjectName(QStringLiteral("lockAction"));
-    setStyle(maskStyle());
+    setStyle(maskingStyle());
     setFont(valueFont());
     setFrame(true);
     applyTheme();

@@ -33,6 +33,8 @@ public:
     [[nodiscard]] static QFont valueFont();
     /// `text` with every character replaced by the mask character.
     [[nodiscard]] static QString masked(const QString& text);
+    /// The style that draws a password field's characters as the mask character; shared by every masked field.
+    [[nodiscard]] static QStyle* maskingStyle();
 
     void showText(const QString& text);
     void setSecret(bool secret);

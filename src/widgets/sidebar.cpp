@@ -842,9 +842,18 @@ bool Sidebar::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    case QEvent::MouseButtonDblClick:
-        // The second press of a double click: taps are counted on release, so one tap is enough.
+    case QEvent::MouseButtonDblClick: {
+        // The second press of a double click: taps are counted on release, so one tap is enough. On a folder or a
+        // collection it opens the settings.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = m_tree->indexAt(mouse->position().toPoint());
+        const SidebarModel::RowKind kind = index.isValid() ? kindOf(index) : SidebarModel::RowKind::NoRequests;
+        if (mouse->button() == Qt::LeftButton &&
+            (kind == SidebarModel::RowKind::Collection || kind == SidebarModel::RowKind::Folder)) {
+            runRowAction(sidebar_menu::Action::Settings, index);
+        }
         return true;
+    }
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton) {
@@ -1049,6 +1058,9 @@ void Sidebar::runRowAction(sidebar_menu::Action action, const QModelIndex& index
         case sidebar_menu::Action::NewFolder:
             openNewFolderDialog(collectionId, folderId);
             return;
+        case sidebar_menu::Action::Settings:
+            emit scopeSettingsRequested(kind == SidebarModel::RowKind::Collection, id, name);
+            return;
         case sidebar_menu::Action::Rename:
             if (kind == SidebarModel::RowKind::Collection) {
                 openRenameCollectionDialog(id);
@@ -1178,6 +1190,7 @@ void Sidebar::openDeleteFolderDialog(const QString& collectionId, const QString&
     dialog->setObjectName(QStringLiteral("deleteFolderDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setConfirmHandler([this, collectionId, folderId] {
+        closeDeletedScopeTabs(collectionId, folderId);
         const std::vector<std::string> removed = folderRepositoryProvider().removeWithContents(folderId.toStdString());
         std::set<QString> requestIds;
         for (const std::string& id : removed) {
@@ -1229,6 +1242,7 @@ void Sidebar::openDeleteCollectionDialog(const QString& collectionId) {
             for (const HttpRequest& request : requestRepositoryProvider().getByCollectionId(collectionId.toStdString())) {
                 requestIds.insert(toQString(request.id));
             }
+            closeDeletedScopeTabs(collectionId, QString());
             m_collections->deleteCollection(collectionId);
             closeDeletedRequestTabs(requestIds);
         }
@@ -1287,6 +1301,29 @@ void Sidebar::closeDeletedRequestTabs(const std::set<QString>& requestIds) {
     if (WorkspaceTabs* tabs = m_scope.find(workspaceTabsProvider)) {
         tabs->closeRequestTabs(requestIds);
     }
+}
+
+void Sidebar::closeDeletedScopeTabs(const QString& collectionId, const QString& folderId) {
+    WorkspaceTabs* tabs = m_scope.find(workspaceTabsProvider);
+    if (tabs == nullptr) {
+        return;
+    }
+    // Closed before the delete, so a settings page stores its pending edits while its folder still exists, and
+    // the delete then takes them with it.
+    std::set<QString> closing{folderId.isEmpty() ? collectionId : folderId};
+    const std::vector<Folder> folders = folderRepositoryProvider().getByCollectionId(collectionId.toStdString());
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Folder& folder : folders) {
+            const QString id = toQString(folder.id);
+            const bool inside = folderId.isEmpty() ||
+                                (folder.parentFolderId && closing.count(toQString(*folder.parentFolderId)) > 0);
+            if (inside && closing.insert(id).second) {
+                grew = true;
+            }
+        }
+    }
+    tabs->closeScopeTabs(closing);
 }
 
 } // namespace vantiro

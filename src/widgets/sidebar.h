@@ -93,6 +93,8 @@ signals:
     void createCollectionRequested();
     void requestSelected(const QString& requestId, const QString& requestName);
     void collectionSelected(const QString& collectionId);
+    // The row's menu entry "Settings", or a double click on a folder's or collection's row.
+    void scopeSettingsRequested(bool collection, const QString& id, const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -143,6 +145,9 @@ private:
     void openDeleteRequestDialog(const QString& collectionId, const QString& requestId);
     // Closes the open tabs of requests just deleted; their pending edits are dropped.
     void closeDeletedRequestTabs(const std::set<QString>& requestIds);
+    // Closes the settings tabs of a folder about to be deleted and of every folder inside it, or of a collection
+    // and all its folders (`folderId` empty).
+    void closeDeletedScopeTabs(const QString& collectionId, const QString& folderId);
 
     [[nodiscard]] std::optional<Collection> findCollection(const QString& collectionId) const;
     [[nodiscard]] std::optional<HttpRequest> findRequest(const QString& collectionId, const QString& requestId) const;

@@ -10,17 +10,20 @@ std::vector<Entry> entriesFor(SidebarModel::RowKind kind) {
     const ToolTexts& tools = ToolTexts::current();
     const Entry rename{Action::Rename, QStringLiteral("rename"), texts.rename(), QString()};
     const Entry remove{Action::Delete, QStringLiteral("delete"), texts.deleteAction(), QString()};
+    const Entry settings{Action::Settings, QStringLiteral("settings"), texts.settings(), QStringLiteral("gear")};
     switch (kind) {
     case SidebarModel::RowKind::Collection:
         return {{Action::NewRequest, QStringLiteral("add_request"), texts.newRequest(), QStringLiteral("plus")},
                 {Action::NewRequestFromCurl, QStringLiteral("add_request_from_curl"), tools.newRequestFromCurl,
                  QString()},
                 {Action::NewFolder, QStringLiteral("add_folder"), texts.newFolder(), QStringLiteral("folder")},
+                settings,
                 rename,
                 remove};
     case SidebarModel::RowKind::Folder:
         return {{Action::NewRequest, QStringLiteral("add_request"), texts.newRequest(), QStringLiteral("plus")},
                 {Action::NewFolder, QStringLiteral("add_folder"), texts.newFolder(), QStringLiteral("folder")},
+                settings,
                 rename,
                 remove};
     case SidebarModel::RowKind::Request:

@@ -202,5 +202,34 @@ TEST_F(WorkspaceTabsTest, ChangeInOneWorkspace_LeavesOthersUntouched) {
     EXPECT_EQ(tabs->tabsFor(QStringLiteral("B")).size(), 1u);
 }
 
+// A folder's and a collection's settings each get one tab, apart from a request tab whose id is the same text; the
+// tabs follow a rename and close when their folder or collection is deleted, the active tab staying active.
+TEST_F(WorkspaceTabsTest, ScopeSettingsTabs_OnePerFolderOrCollectionRetitledAndClosedById) {
+    tabs->openRequestTab(kWorkspace, QStringLiteral("x"), QStringLiteral("Request"));
+    tabs->openFolderSettingsTab(kWorkspace, QStringLiteral("x"), QStringLiteral("Payments"));
+    tabs->openCollectionSettingsTab(kWorkspace, QStringLiteral("c"), QStringLiteral("Shop"));
+    tabs->openFolderSettingsTab(kWorkspace, QStringLiteral("x"), QStringLiteral("Ignored"));
+    EXPECT_EQ(ids(tabs->tabsFor(kWorkspace)),
+              (QStringList{QStringLiteral("request_x"), QStringLiteral("folder_x"), QStringLiteral("collection_c")}));
+    EXPECT_EQ(tabs->activeTabIndexFor(kWorkspace), 1);
+    const TabData folder = tabs->tabsFor(kWorkspace)[1];
+    EXPECT_EQ(folder.type, TabType::FolderSettings);
+    EXPECT_EQ(folder.scopeId, std::optional<QString>(QStringLiteral("x")));
+    EXPECT_EQ(folder.requestId, std::nullopt);
+    EXPECT_EQ(tabs->tabsFor(kWorkspace)[2].type, TabType::CollectionSettings);
+
+    tabs->retitleScopeTabs(QStringLiteral("x"), QStringLiteral("Billing"));
+    EXPECT_EQ(tabs->tabsFor(kWorkspace)[1].title, QStringLiteral("Billing"));
+    // The request tab with the same id text is not the folder's.
+    EXPECT_EQ(tabs->tabsFor(kWorkspace)[0].title, QStringLiteral("Request"));
+
+    tabs->setActiveTab(kWorkspace, 2);
+    tabs->closeScopeTabs({QStringLiteral("x")});
+    EXPECT_EQ(ids(tabs->tabsFor(kWorkspace)), (QStringList{QStringLiteral("request_x"), QStringLiteral("collection_c")}));
+    EXPECT_EQ(tabs->activeTabIndexFor(kWorkspace), 1);
+    tabs->closeRequestTabs({QStringLiteral("c")});
+    EXPECT_EQ(tabs->tabsFor(kWorkspace).size(), 2u);
+}
+
 } // namespace
 } // namespace vantiro

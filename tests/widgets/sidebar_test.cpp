@@ -682,5 +682,55 @@ TEST_F(SidebarTest, PathBarNamesThePlaceFollowsRenamesAndRevealsInTheSidebar) {
     EXPECT_EQ(tree()->currentIndex(), model()->folderIndex(q(users.id)));
 }
 
+// A folder's or a collection's settings open from its menu or a double click on its row; deleting the folder (or the
+// collection) closes its settings tab and those of the folders inside it.
+TEST_F(SidebarTest, SettingsOpenFromTheMenuOrADoubleClickAndCloseWithTheirFolder) {
+    const Collection collection = addCollection("Shop");
+    const Folder users = addFolder(collection, "Users");
+    const Folder admin = addFolder(collection, "Admin", users.id);
+    const Folder other = addFolder(collection, "Other");
+    show();
+    waitForCollections(1);
+    expand(collection, 2);
+    QSignalSpy asked(sidebar.get(), &Sidebar::scopeSettingsRequested);
+
+    chooseInRowMenu(model()->folderIndex(q(users.id)), "folderMenu", QStringLiteral("settings"));
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.at(0), (QVariantList{false, q(users.id), QStringLiteral("Users")}));
+    chooseInRowMenu(collectionIndex(collection), "collectionMenu", QStringLiteral("settings"));
+    ASSERT_EQ(asked.count(), 2);
+    EXPECT_EQ(asked.at(1), (QVariantList{true, q(collection.id), QStringLiteral("Shop")}));
+
+    const QRect row = tree()->visualRect(model()->folderIndex(q(other.id)));
+    QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 40, row.center().y()));
+    ASSERT_EQ(asked.count(), 3);
+    EXPECT_EQ(asked.at(2), (QVariantList{false, q(other.id), QStringLiteral("Other")}));
+
+    auto tabs = scope.watch(workspaceTabsProvider);
+    const QString workspaceId = q(workspace.id);
+    tabs->openFolderSettingsTab(workspaceId, q(users.id), QStringLiteral("Users"));
+    tabs->openFolderSettingsTab(workspaceId, q(admin.id), QStringLiteral("Admin"));
+    tabs->openFolderSettingsTab(workspaceId, q(other.id), QStringLiteral("Other"));
+    tabs->openCollectionSettingsTab(workspaceId, q(collection.id), QStringLiteral("Shop"));
+    const auto openIds = [&] {
+        QStringList ids;
+        for (const TabData& tab : tabs->tabsFor(workspaceId)) {
+            ids << tab.id;
+        }
+        return ids;
+    };
+    chooseInRowMenu(model()->folderIndex(q(users.id)), "folderMenu", QStringLiteral("delete"));
+    auto* remove = waitForVisible<ConfirmDialog>("deleteFolderDialog");
+    ASSERT_NE(remove, nullptr);
+    confirm(remove);
+    EXPECT_EQ(openIds(), (QStringList{QStringLiteral("folder_") + q(other.id), QStringLiteral("collection_") + q(collection.id)}));
+
+    chooseInRowMenu(collectionIndex(collection), "collectionMenu", QStringLiteral("delete"));
+    auto* removeCollection = waitForVisible<ConfirmDialog>("deleteCollectionDialog");
+    ASSERT_NE(removeCollection, nullptr);
+    confirm(removeCollection);
+    EXPECT_TRUE(openIds().isEmpty());
+}
+
 } // namespace
 } // namespace vantiro

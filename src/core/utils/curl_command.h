@@ -31,6 +31,8 @@ struct CurlCommand {
     std::optional<std::string> body;
     // -F fields; a command has either these or a body.
     std::vector<CurlFormField> form;
+    // --data-binary @path alone: the file's bytes are the body, sent as they are.
+    std::optional<std::string> bodyFile;
     bool followRedirects = false;
     // Options read but not carried over (TLS, proxies, time limits, data from files...), as they were written
     // but without their values, which may hold secrets.

@@ -283,7 +283,10 @@ private:
         case Action::data:
         case Action::dataBinary:
         case Action::json:
-            if (!value.empty() && value[0] == '@') {
+            if (option.action == Action::dataBinary && !value.empty() && value[0] == '@' && !m_dataFile) {
+                m_dataFile = value.substr(1);
+                m_dataFileWritten = written + " " + value;
+            } else if (!value.empty() && value[0] == '@') {
                 m_command.ignored.push_back(written + " " + value);
             } else {
                 addData(value, option.action == Action::json);
@@ -495,6 +498,14 @@ private:
             }
         }
 
+        if (m_dataFile) {
+            // A file body stands alone: beside other data, a form or -G it is not what the command sends here.
+            if (m_hasData || !m_command.form.empty() || m_get) {
+                m_command.ignored.push_back(m_dataFileWritten);
+            } else {
+                m_command.bodyFile = std::move(m_dataFile);
+            }
+        }
         if (m_get && m_hasData) {
             // -G sends the data as the query instead of a body.
             const auto fragment = m_command.url.find('#');
@@ -512,7 +523,7 @@ private:
             m_command.method = "HEAD";
         } else if (m_get) {
             m_command.method = "GET";
-        } else if (m_command.body || !m_command.form.empty()) {
+        } else if (m_command.body || !m_command.form.empty() || m_command.bodyFile) {
             m_command.method = "POST";
         } else {
             m_command.method = "GET";
@@ -526,6 +537,8 @@ private:
     HeaderList m_extraHeaders;
     std::optional<std::string> m_user;
     std::string m_method;
+    std::optional<std::string> m_dataFile;
+    std::string m_dataFileWritten;
     std::string m_data;
     bool m_hasData = false;
     bool m_json = false;

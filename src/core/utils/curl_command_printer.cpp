@@ -49,7 +49,7 @@ std::string CurlCommandPrinter::quote(std::string_view text) {
 
 std::string CurlCommandPrinter::print(const CurlCommand& command) {
     std::string out = "curl";
-    const bool sendsContent = command.body.has_value() || !command.form.empty();
+    const bool sendsContent = command.body.has_value() || !command.form.empty() || command.bodyFile.has_value();
     // curl picks GET, or POST once there is data; HEAD needs --head, as -X HEAD would wait for a body.
     if (command.method == "HEAD" && !sendsContent) {
         out += " --head";
@@ -69,6 +69,11 @@ std::string CurlCommandPrinter::print(const CurlCommand& command) {
         out += kBreak;
         out += "--data-raw ";
         out += quote(*command.body);
+    }
+    if (command.bodyFile) {
+        out += kBreak;
+        out += "--data-binary ";
+        out += quote("@" + *command.bodyFile);
     }
     for (const CurlFormField& field : command.form) {
         out += kBreak;

@@ -60,6 +60,9 @@ QString tabIconName(TabType type) {
         return QStringLiteral("gear");
     case TabType::Environments:
         return QStringLiteral("environment");
+    case TabType::FolderSettings:
+    case TabType::CollectionSettings:
+        return QStringLiteral("folder");
     case TabType::Request:
         break;
     }
@@ -173,6 +176,13 @@ void MainScreen::buildBody() {
     m_sidebar->setFixedWidth(m_sidebarWidth);
     connect(m_sidebar, &Sidebar::createCollectionRequested, this, &MainScreen::createCollection);
     connect(m_sidebar, &Sidebar::requestSelected, this, &MainScreen::openRequestTab);
+    connect(m_sidebar, &Sidebar::scopeSettingsRequested, this,
+            [this](bool collection, const QString& id, const QString& name) {
+                if (const auto workspaceId = activeWorkspaceId()) {
+                    collection ? m_tabs->openCollectionSettingsTab(*workspaceId, id, name)
+                               : m_tabs->openFolderSettingsTab(*workspaceId, id, name);
+                }
+            });
     row->addWidget(m_sidebar);
 
     m_divider = new SidebarDivider(m_workspacePage);

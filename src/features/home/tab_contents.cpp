@@ -3,6 +3,7 @@
 #include "features/environments/environment_editor_screen.h"
 #include "features/home/empty_editor_placeholder.h"
 #include "features/request_editor/request_editor_screen.h"
+#include "features/scope_settings/scope_settings_screen.h"
 #include "features/settings/settings_screen.h"
 
 #include <set>
@@ -92,6 +93,13 @@ QWidget* TabContents::createPage(const TabData& tab) {
         page = new SettingsScreen(m_scope, this);
         page->setObjectName(QStringLiteral("settingsTabContent"));
         break;
+    case TabType::FolderSettings:
+    case TabType::CollectionSettings:
+        page = new ScopeSettingsScreen(m_scope, m_workspaceId,
+                                       tab.type == TabType::FolderSettings ? ScopeSettingsScreen::Kind::folder
+                                                                           : ScopeSettingsScreen::Kind::collection,
+                                       tab.scopeId.value_or(QString()), this);
+        break;
     }
     return page;
 }
@@ -101,6 +109,8 @@ void TabContents::disposePage(QWidget* page) {
     // goes once the event that closed its tab has been handled.
     if (auto* editor = qobject_cast<RequestEditorScreen*>(page)) {
         editor->savePendingChanges();
+    } else if (auto* settings = qobject_cast<ScopeSettingsScreen*>(page)) {
+        settings->savePendingChanges();
     }
     removeWidget(page);
     page->hide();

@@ -5,7 +5,9 @@
 #include "core/utils/curl_command_parser.h"
 #include "core/utils/curl_command_printer.h"
 #include "core/utils/form_encoding.h"
+#include "core/utils/media_type.h"
 #include "domain/entities/body_content.h"
+#include "services/request_body.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -19,9 +21,10 @@ bool hasHeader(const HeaderList& headers, std::string_view name) {
                        [name](const auto& header) { return asciiLower(header.first) == name; });
 }
 
-// The body under the kinds a command can carry: text kinds as data, forms as -F parts or encoded data. The service
-// adds each kind's Content-Type when none is set; the command has to say it. GraphQL and binary bodies, and forms
-// whose stored text cannot be read, are left out.
+// The body under the kinds a command can carry: text kinds as data, forms as -F parts or encoded data, GraphQL as the
+// JSON document the service sends, a binary body as --data-binary @path. The service adds each kind's Content-Type
+// when none is set; the command has to say it. Bodies whose stored text cannot be read (and GraphQL variables that
+// are not JSON, which the service refuses to send) are left out.
 template <typename Resolve>
 void addBody(CurlCommand& command, const RequestFields& fields, const Resolve& resolve) {
     const auto contentType = [&command](const char* type) {
@@ -47,9 +50,28 @@ void addBody(CurlCommand& command, const RequestFields& fields, const Resolve& r
             return;
         }
         break;
-    case BodyType::none:
     case BodyType::graphql:
+        try {
+            const GraphqlBody graphql = BodyContent::readGraphql(fields.bodyText.toStdString());
+            command.body = RequestBody::graphqlDocument(resolve(QString::fromStdString(graphql.query)),
+                                                        resolve(QString::fromStdString(graphql.variables)));
+        } catch (const std::invalid_argument&) {
+            return;
+        }
+        if (command.body) {
+            contentType("application/json");
+        }
+        return;
     case BodyType::binary:
+        try {
+            command.bodyFile =
+                resolve(QString::fromStdString(BodyContent::readBinary(fields.bodyText.toStdString()).path));
+        } catch (const std::invalid_argument&) {
+            return;
+        }
+        contentType(guessMediaType(*command.bodyFile).c_str());
+        return;
+    case BodyType::none:
         return;
     }
     std::string encoded;
@@ -103,6 +125,9 @@ CurlRequest::Filled CurlRequest::fill(const CurlCommand& command, HttpMethod cur
         }
         fields.bodyType = json ? BodyType::json : BodyType::text;
         fields.bodyText = QString::fromStdString(*command.body);
+    } else if (command.bodyFile) {
+        fields.bodyType = BodyType::binary;
+        fields.bodyText = QString::fromStdString(BodyContent::writeBinary({*command.bodyFile}));
     } else if (!command.form.empty()) {
         std::vector<FormField> rows;
         for (const CurlFormField& part : command.form) {

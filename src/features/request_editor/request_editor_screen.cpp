@@ -223,6 +223,7 @@ void RequestEditorScreen::buildEditor() {
     // Keeps the chips at the top while the field is hidden under "None".
     bodyColumn->addStretch(0);
     m_sections->addTab(m_bodyPage, texts.body());
+    buildAuthTab();
     buildScriptTabs();
 
     column->addWidget(m_sections, 1);
@@ -253,6 +254,7 @@ void RequestEditorScreen::load() {
             m_headerRows.push_back(HeaderRow{});
         }
         loadScripts();
+        loadAuth(versions.empty() ? nullptr : &versions.front());
     } catch (const std::exception& e) {
         // The editor opens with what it has; the tables stay empty so their empty states show.
         qWarning().noquote() << QStringLiteral("RequestEditorScreen: loading failed:") << QString::fromUtf8(e.what());
@@ -329,11 +331,13 @@ void RequestEditorScreen::save() {
             version.body = body;
             version.bodyType = m_bodyType;
             version.followRedirects = m_followRedirects;
+            version.auth = m_auth;
             repository.saveVersionWithHeaders(version, false, headers);
         } else {
-            repository.saveVersionWithHeaders(
-                RequestVersion::create(requestId, m_method, m_url.toStdString(), body, m_bodyType, m_followRedirects),
-                true, headers);
+            RequestVersion created =
+                RequestVersion::create(requestId, m_method, m_url.toStdString(), body, m_bodyType, m_followRedirects);
+            created.auth = m_auth;
+            repository.saveVersionWithHeaders(created, true, headers);
         }
         saveScripts();
         m_scope.invalidate(versionListProvider(m_requestId));
@@ -529,12 +533,7 @@ void RequestEditorScreen::buildTools(QWidget* page, QVBoxLayout* column) {
     QAction* copyResolved = menu->addAction(texts.copyAsCurlResolved);
     copyResolved->setObjectName(QStringLiteral("copyAsCurlResolvedAction"));
     connect(copyResolved, &QAction::triggered, this, [this] {
-        VariableResolver::Variables variables;
-        if (const VariableMap* shown = m_variables->state().shownValue()) {
-            for (const auto& [name, value] : *shown) {
-                variables[name] = value;
-            }
-        }
+        const VariableResolver::Variables variables = currentVariables();
         QApplication::clipboard()->setText(CurlRequest::print(fields(), &variables));
     });
     m_moreButton->setMenu(menu);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "auth/model/auth_setting.h"
+#include "core/utils/variable_resolver.h"
 #include "domain/entities/body_type.h"
 #include "features/request_editor/curl_request.h"
 #include "domain/entities/http_method.h"
@@ -29,6 +31,8 @@ class QTabWidget;
 
 namespace vantiro {
 
+struct RequestVersion;
+class AuthEditor;
 class CurlPasteController;
 class MethodSelector;
 class ProviderScope;
@@ -62,6 +66,7 @@ public:
     [[nodiscard]] const QString& preRequestScript() const { return m_preRequestScript; }
     [[nodiscard]] const QString& postResponseScript() const { return m_postResponseScript; }
     [[nodiscard]] const QString& testsScript() const { return m_testsScript; }
+    [[nodiscard]] const AuthSetting& auth() const { return m_auth; }
 
     // Cancels the pending save and stores the edits now, if there are any. The page host calls it when the tab
     // closes; it is also what the destructor and the application's quit do.
@@ -105,6 +110,12 @@ private:
     void buildScriptTabs();
     void loadScripts();
     void saveScripts();
+    // Authentication: its own tab, loaded and stored with the version.
+    void buildAuthTab();
+    void loadAuth(const RequestVersion* version);
+    void showAuthContext();
+    [[nodiscard]] std::string authTokenOwner();
+    [[nodiscard]] VariableResolver::Variables currentVariables() const;
     void buildTools(QWidget* page, QVBoxLayout* column);
     void setSending(std::shared_ptr<std::atomic<bool>> flag);
     void showSendButton();
@@ -154,6 +165,8 @@ private:
     bool m_scriptsDirty = false;
     ScriptsTab* m_scriptsTab = nullptr;
     TestsTab* m_testsTab = nullptr;
+    AuthSetting m_auth;
+    AuthEditor* m_authEditor = nullptr;
     CurlPasteController* m_curlPaste = nullptr;
     QToolButton* m_moreButton = nullptr;
     QShortcut* m_cancelShortcut = nullptr;

@@ -27,6 +27,11 @@ CurlCommand with(CurlCommand command, std::vector<std::string> ignored, bool fol
     return command;
 }
 
+CurlCommand withFile(CurlCommand command, std::string path) {
+    command.bodyFile = std::move(path);
+    return command;
+}
+
 } // namespace
 
 // Failures show the request, not its bytes.
@@ -37,6 +42,9 @@ void PrintTo(const CurlCommand& command, std::ostream* os) {
     }
     if (command.body) {
         *os << " body<" << *command.body << '>';
+    }
+    if (command.bodyFile) {
+        *os << " file<" << *command.bodyFile << '>';
     }
     for (const CurlFormField& field : command.form) {
         *os << " form<" << field.name << '=' << field.value << (field.isFile ? " file" : "") << ' ' << field.contentType
@@ -127,6 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
                   expected("POST", "https://h", {}, "q=a%20b%26c%2F%C3%A9&x%20y&plain%2Btext")},
         ParseCase{"DataFromFileIsNoted", "curl https://h -d @body.json -H 'A: 1'",
                   with(expected("GET", "https://h", {{"A", "1"}}), {"-d @body.json"})},
+        ParseCase{"DataBinaryFromFileIsTheBody", "curl https://h/up --data-binary @'/tmp/a b.bin'",
+                  withFile(expected("POST", "https://h/up"), "/tmp/a b.bin")},
+        ParseCase{"DataBinaryFileBesideOtherDataIsNoted", "curl https://h --data-binary @f.bin -d a=1",
+                  with(expected("POST", "https://h", {}, "a=1"), {"--data-binary @f.bin"})},
         ParseCase{"GetMovesDataIntoTheQuery", "curl -G https://h/s?x=1#top -d q=1 -d r=2",
                   expected("GET", "https://h/s?x=1&q=1&r=2#top")},
         ParseCase{"BasicAuth", "curl -u 'ann:p@ss:word' https://h",
@@ -225,6 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                       with(expected("OPTIONS", "https://h", {{"X-Empty", ""}, {"A", "x:y; 'z'"}}), {}, true)},
         RoundTripCase{"BodyStartingWithAt", expected("PUT", "https://h", {}, "@not-a-file")},
         RoundTripCase{"EmptyBody", expected("POST", "https://h", {}, "")},
+        RoundTripCase{"BodyFromFile", withFile(expected("PUT", "https://h"), "/tmp/it's.bin")},
         RoundTripCase{"Form", with(expected("POST", "https://h"), {}, false,
                                    {CurlFormField{"a", "x;y \"q\"", false, "", ""},
                                     CurlFormField{"b", "@literal", false, "", ""},

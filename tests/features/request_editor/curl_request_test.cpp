@@ -72,5 +72,41 @@ TEST(CurlRequestTest, UnreadableStoredForm_IsLeftOutRatherThanGuessed) {
     EXPECT_FALSE(command.body.has_value());
 }
 
+TEST(CurlRequestTest, GraphqlBody_CopiesAsTheJsonDocumentTheServiceSends) {
+    RequestFields fields;
+    fields.method = HttpMethod::post;
+    fields.url = QStringLiteral("https://h/graphql");
+    fields.bodyType = BodyType::graphql;
+    fields.bodyText = QString::fromStdString(BodyContent::writeGraphql({"query Q { user(id: $id) { name } }",
+                                                                        "{\"id\": \"{{who}}\"}"}));
+    const VariableResolver::Variables variables{{"who", "7"}};
+    const CurlCommand command = CurlRequest::command(fields, &variables);
+    EXPECT_EQ(command.body, std::optional<std::string>(
+                                R"({"query":"query Q { user(id: $id) { name } }","variables":{"id": "7"}})"));
+    EXPECT_EQ(command.headers, (HeaderList{{"Content-Type", "application/json"}}));
+
+    // Variables that are not JSON are not sent by the service either.
+    fields.bodyText = QString::fromStdString(BodyContent::writeGraphql({"{ a }", "{half"}));
+    EXPECT_FALSE(CurlRequest::command(fields, nullptr).body.has_value());
+}
+
+TEST(CurlRequestTest, BinaryBody_CopiesAsDataBinaryFromItsFileAndPastesBack) {
+    RequestFields fields;
+    fields.method = HttpMethod::put;
+    fields.url = QStringLiteral("https://h/upload");
+    fields.bodyType = BodyType::binary;
+    fields.bodyText = QString::fromStdString(BodyContent::writeBinary({"/tmp/{{name}}.png"}));
+    const VariableResolver::Variables variables{{"name", "photo"}};
+    const QString printed = CurlRequest::print(fields, &variables);
+    EXPECT_TRUE(printed.contains(QStringLiteral("--data-binary '@/tmp/photo.png'"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Content-Type: image/png"))) << printed.toStdString();
+
+    const CurlRequest::Filled filled = CurlRequest::fill(printed, HttpMethod::get);
+    EXPECT_EQ(filled.fields.method, HttpMethod::put);
+    ASSERT_EQ(filled.fields.bodyType, BodyType::binary);
+    EXPECT_EQ(BodyContent::readBinary(filled.fields.bodyText.toStdString()).path, "/tmp/photo.png");
+    EXPECT_TRUE(filled.notes.isEmpty()) << filled.notes.join(QLatin1Char('|')).toStdString();
+}
+
 } // namespace
 } // namespace vantiro

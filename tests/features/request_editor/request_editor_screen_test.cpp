@@ -4,6 +4,7 @@
 #include "features/request_editor/query_rows.h"
 #include "providers/version_list.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
@@ -376,6 +377,8 @@ struct LanguageCase {
     std::vector<const char*> sections;
     const char* none;
     const char* addParam;
+    const char* inherit;
+    const char* inheritedNothing;
 };
 
 class RequestEditorLanguageTest : public EditorFixture, public testing::WithParamInterface<LanguageCase> {};
@@ -392,13 +395,17 @@ TEST_P(RequestEditorLanguageTest, Texts_FollowTheInterfaceLanguage) {
     EXPECT_EQ(child<QPushButton>("bodyNoneChipButton")->text(), QString::fromUtf8(GetParam().none));
     EXPECT_EQ(child<QPushButton>("bodyJsonChipButton")->text(), QStringLiteral("JSON"));
     EXPECT_EQ(params()->addButton()->text(), QString::fromUtf8(GetParam().addParam));
+    auto* mode = child<QComboBox>("authModeComboBox");
+    EXPECT_EQ(mode->currentText(), QString::fromUtf8(GetParam().inherit));
+    EXPECT_EQ(child<QLabel>("authInheritedLabel")->text(), QString::fromUtf8(GetParam().inheritedNothing));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, RequestEditorLanguageTest,
-    testing::Values(LanguageCase{"en", "Send", {"Params", "Headers", "Body", "Scripts", "Tests"}, "None", "Add Param"},
-                    LanguageCase{"es", "Enviar", {"Parámetros", "Cabeceras", "Cuerpo", "Scripts", "Pruebas"},
-                                 "Ninguno", "Añadir parámetro"}),
+    testing::Values(LanguageCase{"en", "Send", {"Params", "Headers", "Body", "Auth", "Scripts", "Tests"}, "None",
+                                 "Add Param", "Inherit", "No authentication"},
+                    LanguageCase{"es", "Enviar", {"Parámetros", "Cabeceras", "Cuerpo", "Autenticación", "Scripts", "Pruebas"},
+                                 "Ninguno", "Añadir parámetro", "Heredar", "Sin autenticación"}),
     [](const auto& info) { return std::string(info.param.code); });
 
 } // namespace
