@@ -11,5 +11,6 @@ namespace vantiro::cli {
 void registerSendCommand(CLI::App& app);
 void registerFormatCommand(CLI::App& app);
 void registerImportCommand(CLI::App& app);
+void registerRunCommand(CLI::App& app);
 
 } // namespace vantiro::cli

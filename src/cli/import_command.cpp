@@ -1,4 +1,5 @@
 #include "cli/cli_commands.h"
+#include "cli/database_location.h"
 #include "cli/json_output.h"
 
 #include "data/database/database_manager.h"
@@ -42,29 +43,6 @@ struct ImportOptions {
     std::string workspaceId;
     std::string databaseFile;
 };
-
-// The directory whose parent holds the database file, exactly as the desktop app finds it: Qt's
-// application-data location for organisation "Vantiro" and application "Vantiro", so both tools
-// share one database file (…/Vantiro/vantiro.db).
-fs::path defaultApplicationSupportDir() {
-    const char* home = std::getenv("HOME");
-    const fs::path homeDir = home != nullptr ? fs::path(home) : fs::current_path();
-#ifdef __APPLE__
-    return homeDir / "Library" / "Application Support" / "Vantiro" / "Vantiro";
-#else
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const fs::path base =
-        dataHome != nullptr && fs::path(dataHome).is_absolute() ? fs::path(dataHome) : homeDir / ".local" / "share";
-    return base / "Vantiro" / "Vantiro";
-#endif
-}
-
-std::unique_ptr<DatabaseManager> openDatabaseManager(const ImportOptions& options) {
-    if (options.databaseFile.empty()) {
-        return std::make_unique<DatabaseManager>(defaultApplicationSupportDir());
-    }
-    return std::make_unique<DatabaseManager>(DatabaseManager::DatabaseFile{options.databaseFile});
-}
 
 // Creates the missing directories above the database file readable by their owner only: the file
 // holds secrets, and a directory made with the process umask would show its name and size to others.
@@ -215,7 +193,7 @@ void runImport(const ImportOptions& options) {
     std::optional<ImportResult> result;
     std::unique_ptr<DatabaseManager> database;
     try {
-        database = openDatabaseManager(options);
+        database = openDatabaseManager(options.databaseFile);
         SqliteCollectionRepository collections(*database);
         SqliteFolderRepository folders(*database);
         SqliteRequestRepository requests(*database);

@@ -8,6 +8,7 @@
 #include "core/utils/http_reason_phrase.h"
 #include "domain/entities/body_content.h"
 #include "domain/entities/body_type.h"
+#include "runner/run_result.h"
 #include "services/http_service.h"
 
 #include <CLI/CLI.hpp>
@@ -199,46 +200,6 @@ HttpService::Request buildRequest(const SendOptions& options) {
     return request;
 }
 
-std::string_view failureSentence(HttpFailure::Kind kind) {
-    switch (kind) {
-    case HttpFailure::Kind::InvalidRequest:
-        return "Invalid request";
-    case HttpFailure::Kind::HostNotFound:
-        return "Host not found";
-    case HttpFailure::Kind::CouldNotConnect:
-        return "Could not connect";
-    case HttpFailure::Kind::TimedOut:
-        return "Timed out";
-    case HttpFailure::Kind::TlsError:
-        return "TLS error";
-    case HttpFailure::Kind::TooManyRedirects:
-        return "Too many redirects";
-    case HttpFailure::Kind::BodyTooLarge:
-        return "Response too large";
-    case HttpFailure::Kind::FileUnreadable:
-        return "File could not be read";
-    case HttpFailure::Kind::Cancelled:
-        return "Cancelled";
-    case HttpFailure::Kind::ScriptError:
-        return "Script error";
-    case HttpFailure::Kind::Other:
-        break;
-    }
-    return "Request failed";
-}
-
-// Why there is no response, in one line: the kind, then the technical detail.
-std::string failureText(const HttpResponse& response) {
-    if (!response.failure) {
-        return std::string(failureSentence(HttpFailure::Kind::Other));
-    }
-    std::string text(failureSentence(response.failure->kind));
-    if (!response.failure->detail.empty()) {
-        text.append(": ").append(response.failure->detail);
-    }
-    return text;
-}
-
 // The body is moved into the record: a large response is not held twice before it is written.
 void printJson(HttpResponse& response) {
     nlohmann::ordered_json headers = nlohmann::ordered_json::object();
@@ -257,7 +218,7 @@ void printJson(HttpResponse& response) {
         response.body.reset();
     }
     if (response.statusCode == 0) {
-        record["error"] = failureText(response);
+        record["error"] = failureText(response.failure);
     }
     std::cout << jsonText(record) << '\n';
 }
@@ -288,7 +249,7 @@ void run(const SendOptions& options) {
     HttpResponse response = service.executeAndWait(buildRequest(options));
     const int status = response.statusCode;
     const int64_t durationMs = response.durationMs;
-    const std::string failure = status == 0 ? failureText(response) : std::string();
+    const std::string failure = status == 0 ? failureText(response.failure) : std::string();
     if (options.json) {
         printJson(response);
     } else if (status != 0) {

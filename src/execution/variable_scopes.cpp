@@ -70,7 +70,13 @@ bool VariableScopes::unset(VariableScope scope, const std::string& key) {
 }
 
 std::optional<std::string> VariableScopes::resolve(const std::string& key) const {
-    for (const VariableScope scope : {VariableScope::runtime, VariableScope::environment, VariableScope::collection}) {
+    if (auto value = m_runtime.get(key)) {
+        return value;
+    }
+    if (const auto found = m_iteration.data.find(key); found != m_iteration.data.end()) {
+        return found->second;
+    }
+    for (const VariableScope scope : {VariableScope::environment, VariableScope::collection}) {
         if (auto value = get(scope, key)) {
             return value;
         }
@@ -81,6 +87,9 @@ std::optional<std::string> VariableScopes::resolve(const std::string& key) const
 VariableScopes::Values VariableScopes::resolved() const {
     Values values = m_collection;
     for (const auto& [key, value] : m_environment) {
+        values[key] = value;
+    }
+    for (const auto& [key, value] : m_iteration.data) {
         values[key] = value;
     }
     for (auto& [key, value] : m_runtime.snapshot()) {

@@ -22,8 +22,9 @@ struct VariableChange {
     bool operator==(const VariableChange&) const = default;
 };
 
-// The variables one send sees: runtime values, the active environment's values and the collection's values, and
-// what placeholders resolve to — runtime over environment over collection. Scripts read and write them through
+// The variables one send sees: runtime values, the values of a run's current data row, the active environment's
+// values and the collection's values, and what placeholders resolve to — runtime over data over environment over
+// collection. Scripts read and write them through
 // here; writes to the environment and the collection are remembered as changes in the order they were made.
 class VariableScopes final {
 public:
@@ -51,6 +52,16 @@ public:
     [[nodiscard]] const std::optional<std::string>& environmentName() const { return m_environmentName; }
     [[nodiscard]] const std::vector<VariableChange>& changes() const { return m_changes; }
 
+    // Where a collection run stands: the iteration (from 0), how many there are, and the data row of this iteration,
+    // whose values placeholders see below runtime values. A single send is iteration 0 of 1 without data.
+    struct Iteration {
+        int index = 0;
+        int count = 1;
+        Values data;
+    };
+    void setIteration(Iteration iteration) { m_iteration = std::move(iteration); }
+    [[nodiscard]] const Iteration& iteration() const { return m_iteration; }
+
     // Throws std::invalid_argument when `key` is not a valid variable key.
     static void checkKey(std::string_view key);
 
@@ -62,6 +73,7 @@ private:
     Values m_environment;
     Values m_collection;
     std::vector<VariableChange> m_changes;
+    Iteration m_iteration;
 };
 
 } // namespace vantiro

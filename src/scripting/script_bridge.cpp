@@ -238,6 +238,24 @@ QVariant ScriptBridge::environmentName() const {
     return QString::fromStdString(*m_context->variables.environmentName());
 }
 
+int ScriptBridge::iteration() const {
+    return m_context ? m_context->variables.iteration().index : 0;
+}
+
+int ScriptBridge::iterationCount() const {
+    return m_context ? m_context->variables.iteration().count : 1;
+}
+
+QVariantMap ScriptBridge::iterationData() const {
+    QVariantMap map;
+    if (m_context) {
+        for (const auto& [key, value] : m_context->variables.iteration().data) {
+            map.insert(QString::fromStdString(key), QString::fromStdString(value));
+        }
+    }
+    return map;
+}
+
 void ScriptBridge::addTest(const QString& name, bool passed, const QString& message) {
     if (m_context) {
         m_context->report.tests.push_back(

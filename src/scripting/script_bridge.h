@@ -61,6 +61,10 @@ public:
     Q_INVOKABLE QVariant resolveVariable(const QString& key) const;
     Q_INVOKABLE QString interpolate(const QString& text) const;
     Q_INVOKABLE QVariant environmentName() const;
+    // Where a collection run stands: the iteration from 0, their number, and this iteration's data row.
+    Q_INVOKABLE int iteration() const;
+    Q_INVOKABLE int iterationCount() const;
+    Q_INVOKABLE QVariantMap iterationData() const;
 
     Q_INVOKABLE void addTest(const QString& name, bool passed, const QString& message);
     // Levels: 0 log, 1 info, 2 warn, 3 error; line 0 or less when unknown.

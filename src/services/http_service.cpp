@@ -675,8 +675,8 @@ public:
         curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN,
                          std::max<long>(1, static_cast<long>((m_timeouts.idleConnection.count() + 999) / 1000)));
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, request.verifyTls ? 1L : 0L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, request.verifyTls ? 2L : 0L);
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "Vantiro/" VANTIRO_VERSION);
 
         if (method == "HEAD") {

@@ -56,6 +56,9 @@ public:
         bool followRedirects = false;
         VariableResolver::Variables variables;
         std::optional<CurlAuth> curlAuth;
+        // False skips checking the server's certificate and host name (a runner's --insecure); such a send never
+        // shares a pooled connection with checked ones.
+        bool verifyTls = true;
         // Set through cancel() to end the send early: it completes with status 0 and a Cancelled failure.
         std::shared_ptr<std::atomic<bool>> cancelFlag;
     };

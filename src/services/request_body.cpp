@@ -228,6 +228,11 @@ std::unique_ptr<RequestBody> RequestBody::build(std::string_view bodyType, const
             }
             built->m_parts.push_back(std::move(part));
         }
+        if (built->m_parts.empty()) {
+            // No part at all is no body (no Content-Type either), as other clients send it: an empty multipart
+            // document still needs a boundary that nothing follows.
+            built->m_mode = Mode::none;
+        }
         break;
     }
     case BodyType::graphql: {

@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"BruInterpolate", "bru.interpolate('https://{{host}}/p/{{page}}')", "https://staging.example.test/p/1"},
         ValueCase{"BruGetEnvName", "bru.getEnvName()", "Staging"},
         ValueCase{"BruMissingVarIsUndefined", "bru.getVar('nope')", "undefined"},
+        ValueCase{"PmVariablesHas", "pm.variables.has('nope') + ' ' + pm.variables.has('host')", "false true"},
         ValueCase{"ConsoleJoinsArguments", "'a', 1, true, null", "a 1 true null"},
         ValueCase{"ConsolePrintsObjectsAsJson", "{a: [1]}", "{\n  \"a\": [\n    1\n  ]\n}"},
         ValueCase{"PolyfillFlat", "[1, [2, [3]]].flat(2).length", "3"},
@@ -62,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"PolyfillBtoa", "btoa('user:pass')", "dXNlcjpwYXNz"},
         ValueCase{"PolyfillAtob", "atob('dXNlcjpwYXNz')", "user:pass"},
         ValueCase{"PolyfillGlobalThis", "typeof globalThis", "object"},
+        // What the Postman import writes for pm.response.json(); res.body is already parsed.
+        ValueCase{"JsonParseOfParsedBody", "JSON.parse(res.body).token + JSON.parse('[1]')[0]", "abc1"},
         ValueCase{"RequireOfferedModule", "typeof require('chai').expect", "function"}),
     [](const auto& info) { return info.param.name; });
 
@@ -168,6 +171,45 @@ TEST_F(ScriptFixture, PmTest_RecordsUnderItsOwnName) {
     ASSERT_EQ(report.tests.size(), 1U);
     EXPECT_EQ(report.tests[0].name, "Status is 201");
     EXPECT_TRUE(report.tests[0].passed);
+}
+
+} // namespace
+} // namespace vantiro
+
+namespace vantiro {
+namespace {
+
+using test_support::ScriptFixture;
+
+// A collection run hands each request its iteration and data row; placeholders see the row below runtime values.
+TEST_F(ScriptFixture, IterationData_ReachesScriptsAndPlaceholders) {
+    scopes.setIteration({1, 3, {{"user", "ann"}, {"host", "data.example.test"}}});
+    EXPECT_EQ(printed("pm.iterationData.get('user') + ' ' + pm.iterationData.has('nope')"), "ann false");
+    EXPECT_EQ(printed("pm.info.iteration + '/' + pm.info.iterationCount + ' ' + iteration + ' ' + data.user"),
+              "1/3 1 ann");
+    EXPECT_EQ(printed("JSON.stringify(pm.iterationData.toObject())"), R"({"host":"data.example.test","user":"ann"})");
+    EXPECT_EQ(printed("pm.variables.get('host') + ' ' + bru.interpolate('{{host}}') + ' ' + pm.environment.get('host')"),
+              "data.example.test data.example.test staging.example.test");
+    runtime.set("host", "runtime.example.test");
+    EXPECT_EQ(printed("pm.variables.get('host')"), "runtime.example.test");
+}
+
+// Postman stores a missing value as the text "null"; Bruno's own API keeps it empty.
+TEST_F(ScriptFixture, MissingValues_PostmanApiStoresNullBrunoApiStoresEmpty) {
+    ASSERT_FALSE(run("pm.environment.set('a', undefined); postman.setEnvironmentVariable('b', null); "
+                     "pm.collectionVariables.set('c', undefined); bru.setEnvVar('d', undefined);"));
+    EXPECT_EQ(scopes.get(VariableScope::environment, "a"), "null");
+    EXPECT_EQ(scopes.get(VariableScope::environment, "b"), "null");
+    EXPECT_EQ(scopes.get(VariableScope::collection, "c"), "null");
+    EXPECT_EQ(scopes.get(VariableScope::environment, "d"), "");
+}
+
+// bru.runner.setNextRequest and stopExecution are the runner's jumps under their Bruno names.
+TEST_F(ScriptFixture, BruRunner_SetsTheNextRequestOrStops) {
+    ASSERT_FALSE(run("bru.runner.setNextRequest('Login');"));
+    EXPECT_EQ(report.nextRequest, std::optional<std::optional<std::string>>(std::string("Login")));
+    ASSERT_FALSE(run("bru.runner.stopExecution();"));
+    EXPECT_EQ(report.nextRequest, std::optional<std::optional<std::string>>(std::optional<std::string>()));
 }
 
 } // namespace

@@ -358,6 +358,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "the URL-encoded form body could not be read: The form body is not valid JSON"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RequestBodyTest, Multipart_WithoutAnEnabledFieldSendsNoBody) {
+    const HttpService::Request request =
+        post("multipart-form", fields({{"off", "x", false, FormField::Type::text, std::nullopt}}));
+    ASSERT_EQ(service.executeAndWait(request).statusCode, 200);
+    const Recorded received = only();
+    EXPECT_EQ(received.body, "");
+    EXPECT_EQ(received.header("content-type"), "<absent>");
+}
+
 // A disabled file row is not sent, so a file that no longer exists there does not stop the send.
 TEST_F(RequestBodyTest, Multipart_DisabledMissingFileIsNotOpened) {
     const HttpService::Request request =

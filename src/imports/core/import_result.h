@@ -34,6 +34,8 @@ struct ImportedCollection {
     AuthSetting auth = AuthSetting::none();
     // Parallel to `folders`: each folder's authentication (inherit unless the source set one).
     std::vector<AuthSetting> folderAuth;
+    // Parallel to `folders`: how many requests of the folder's level come before it in the source (0: before all).
+    std::vector<int> folderRequestsBefore;
     std::vector<CollectionVariable> variables;
 
     bool operator==(const ImportedCollection&) const = default;

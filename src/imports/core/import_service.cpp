@@ -88,6 +88,12 @@ ImportService::ImportService(std::vector<std::unique_ptr<ImportParser>> parsers,
 ImportService::~ImportService() = default;
 
 ImportResult ImportService::importFromPath(const std::string& path, const std::string& workspaceId) const {
+    return convertImportPath(m_parsers, *m_converter, path, workspaceId);
+}
+
+ImportResult convertImportPath(const std::vector<std::unique_ptr<ImportParser>>& parsers,
+                               const ImportConverter& converter, const std::string& path,
+                               const std::string& workspaceId) {
     std::error_code error;
     if (!fs::exists(path, error) && !error) {
         return failedResult("File not found: " + Utf8Text::sanitize(path));
@@ -97,7 +103,7 @@ ImportResult ImportService::importFromPath(const std::string& path, const std::s
         // The path may come from a command line in any encoding; messages are UTF-8.
         return failedResult("Unable to detect import format from path: " + Utf8Text::sanitize(path));
     }
-    for (const std::unique_ptr<ImportParser>& parser : m_parsers) {
+    for (const std::unique_ptr<ImportParser>& parser : parsers) {
         if (parser->canParse(*source)) {
             ParsedData parsed = parser->parse(path);
             // Messages quote the readers' errors, which may cut a character of the input in half.
@@ -105,7 +111,7 @@ ImportResult ImportService::importFromPath(const std::string& path, const std::s
                 issue.message = Utf8Text::sanitize(std::move(issue.message));
             }
             NulCharacterFilter::apply(parsed);
-            return m_converter->convert(parsed, workspaceId);
+            return converter.convert(parsed, workspaceId);
         }
     }
     return failedResult("No parser registered for source: " + toString(*source));

@@ -18,6 +18,13 @@ class EnvironmentRepository;
 class ScriptRepository;
 class CollectionVariableRepository;
 
+/// Detects the source of a path, lets the first parser that accepts it read the path and the converter build new
+/// entities of the workspace, without any storage: what importFromPath does, for callers that only read a
+/// collection (a run of a collection file). Errors as importFromPath.
+ImportResult convertImportPath(const std::vector<std::unique_ptr<ImportParser>>& parsers,
+                               const ImportConverter& converter, const std::string& path,
+                               const std::string& workspaceId);
+
 /// Runs an import: detects the source of a path, lets the first parser that accepts it read the path,
 /// lets the converter build new entities (nothing is written), and on confirmation writes a result into
 /// the database as one transaction. Keeps no state between imports.

@@ -56,6 +56,9 @@ struct ParsedFolder {
     std::optional<std::size_t> parentIndex = std::nullopt;
     // Absent when the source says nothing: the folder inherits.
     std::optional<AuthSetting> auth = std::nullopt;
+    // How many requests of the enclosing level come before it in the source: a collection run keeps a file's own
+    // order of folders among requests. 0 (folders first) for sources without one.
+    int requestsBefore = 0;
 
     bool operator==(const ParsedFolder&) const = default;
 };

@@ -81,4 +81,14 @@
         }
         return out;
     });
+    // Scripts imported from Postman read `JSON.parse(res.body)` where res.body is already the parsed body: a value
+    // that is not text is handed back as it is, instead of being turned into "[object Object]" and refused.
+    var parse = JSON.parse;
+    Object.defineProperty(JSON, 'parse', {
+        value: function (text, reviver) {
+            if (text !== null && typeof text === 'object') return text;
+            return parse.call(JSON, text, reviver);
+        },
+        writable: true, configurable: true
+    });
 })(this);

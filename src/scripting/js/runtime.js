@@ -79,6 +79,11 @@ var __vantiro = (function (global, chai) {
             var failure = bridge.setVariable(scope, String(key), asText(value));
             if (failure) refuse(failure);
         }
+        // Postman's scripts store a missing value (null, undefined) as the text "null", which its placeholders then
+        // send; collections written for it rely on that, so its API keeps it.
+        function setPostmanVariable(scope, key, value) {
+            setVariable(scope, key, value === undefined || value === null ? 'null' : value);
+        }
         function getVariable(scope, key) {
             var value = bridge.getVariable(scope, String(key));
             return value === null ? undefined : value;
@@ -179,7 +184,7 @@ var __vantiro = (function (global, chai) {
         function variableScope(scope) {
             return {
                 get: function (key) { return getVariable(scope, key); },
-                set: function (key, value) { setVariable(scope, key, value); },
+                set: function (key, value) { setPostmanVariable(scope, key, value); },
                 has: function (key) { return getVariable(scope, key) !== undefined; },
                 unset: function (key) { bridge.unsetVariable(scope, String(key)); },
                 clear: function () {
@@ -207,7 +212,11 @@ var __vantiro = (function (global, chai) {
             sleep: function (ms) { bridge.sleep(Number(ms) || 0); },
             setNextRequest: function (name) { bridge.setNextRequest(name === null ? null : String(name)); },
             getProcessEnv: function () { return undefined; },
-            getRequestName: function () { return bridge.requestName(); }
+            getRequestName: function () { return bridge.requestName(); },
+            runner: {
+                setNextRequest: function (name) { bridge.setNextRequest(name === null ? null : String(name)); },
+                stopExecution: function () { bridge.setNextRequest(null); }
+            }
         };
 
         // ---- Postman ----
@@ -218,7 +227,7 @@ var __vantiro = (function (global, chai) {
             var value = bridge.resolveVariable(String(key));
             return value === null ? undefined : value;
         };
-        pmVariables.has = function (key) { return bridge.resolveVariable(String(key)) !== null; };
+        pmVariables.has = function (key) { return pmVariables.get(key) !== undefined; };
         var requestHeaders = {
             add: function (header) { preRequestOnly('pm.request.headers.add'); bridge.setRequestHeader(String(header.key), asText(header.value)); },
             upsert: function (header) { preRequestOnly('pm.request.headers.upsert'); bridge.setRequestHeader(String(header.key), asText(header.value)); },
@@ -265,6 +274,7 @@ var __vantiro = (function (global, chai) {
         }
         var pmTest = function (name, fn) { runTest(name, fn); };
         pmTest.skip = function () {};
+        var iterationData = bridge.iterationData();
         var setNext = function (name) { bridge.setNextRequest(name === null ? null : String(name)); };
         var pm = {
             test: pmTest,
@@ -275,8 +285,12 @@ var __vantiro = (function (global, chai) {
             variables: pmVariables,
             collectionVariables: variableScope(COLLECTION),
             globals: runtimeScope,
-            iterationData: { get: function () { return undefined; }, has: function () { return false; }, toObject: function () { return {}; } },
-            info: { requestName: bridge.requestName(), eventName: phase === PRE_REQUEST ? 'prerequest' : 'test', iteration: 0, iterationCount: 1, requestId: '' },
+            iterationData: {
+                get: function (key) { return Object.prototype.hasOwnProperty.call(iterationData, key) ? iterationData[key] : undefined; },
+                has: function (key) { return Object.prototype.hasOwnProperty.call(iterationData, key); },
+                toObject: function () { return bridge.iterationData(); }
+            },
+            info: { requestName: bridge.requestName(), eventName: phase === PRE_REQUEST ? 'prerequest' : 'test', iteration: bridge.iteration(), iterationCount: bridge.iterationCount(), requestId: '' },
             execution: { setNextRequest: setNext },
             setNextRequest: setNext,
             sendRequest: function () { throw new Error('pm.sendRequest is not supported: scripts cannot make network requests'); }
@@ -285,10 +299,10 @@ var __vantiro = (function (global, chai) {
 
         var legacyTests = {};
         var postman = {
-            setEnvironmentVariable: function (key, value) { setVariable(ENVIRONMENT, key, value); },
+            setEnvironmentVariable: function (key, value) { setPostmanVariable(ENVIRONMENT, key, value); },
             getEnvironmentVariable: function (key) { return getVariable(ENVIRONMENT, key); },
             clearEnvironmentVariable: function (key) { bridge.unsetVariable(ENVIRONMENT, String(key)); },
-            setGlobalVariable: function (key, value) { setVariable(RUNTIME, key, value); },
+            setGlobalVariable: function (key, value) { setPostmanVariable(RUNTIME, key, value); },
             getGlobalVariable: function (key) { return getVariable(RUNTIME, key); },
             clearGlobalVariable: function (key) { bridge.unsetVariable(RUNTIME, String(key)); },
             getResponseHeader: function (name) { return responseHeaders ? responseHeaders[String(name).toLowerCase()] : undefined; },
@@ -330,9 +344,9 @@ var __vantiro = (function (global, chai) {
             tests: legacyTests,
             environment: bridge.variables(ENVIRONMENT),
             globals: bridge.variables(RUNTIME),
-            iteration: 0,
+            iteration: bridge.iteration(),
             request: legacyRequest,
-            data: {},
+            data: iterationData,
             require: requireShim,
             setTimeout: setTimeoutShim, clearTimeout: clearTimeoutShim,
             setInterval: setIntervalShim, clearInterval: clearTimeoutShim,

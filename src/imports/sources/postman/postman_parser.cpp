@@ -17,6 +17,7 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -397,7 +398,8 @@ private:
                 if (const Json* auth = optObject(item, "auth", "a folder")) {
                     folderAuth = readAuth(*auth);
                 }
-                m_data.folders.push_back({name, enclosing, std::move(folderRequests), std::nullopt, folderAuth});
+                m_data.folders.push_back({name, enclosing, std::move(folderRequests), std::nullopt, folderAuth,
+                                          static_cast<int>(requests.size())});
                 for (const std::size_t child : nested) {
                     m_data.folders[child].parentIndex = index;
                 }
@@ -416,7 +418,7 @@ private:
         parsed.method = optText(request, "method", "a request").value_or("GET");
         std::transform(parsed.method.begin(), parsed.method.end(), parsed.method.begin(),
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        parsed.url = readUrl(member(request, "url"));
+        parsed.url = withPathVariables(readUrl(member(request, "url")), member(request, "url"));
         if (const std::vector<std::string> disabled = disabledQueryNames(member(request, "url")); !disabled.empty()) {
             std::string names;
             for (const std::string& name : disabled) {
@@ -493,6 +495,50 @@ private:
         }
     }
 
+    // Postman's path variables: a path segment ":name" takes the value the URL's "variable" list gives it (as
+    // typed, so placeholders in it resolve at send time). Segments without a value are left as written.
+    static std::string withPathVariables(std::string url, const Json* urlJson) {
+        const Json* variables = urlJson != nullptr && urlJson->is_object() ? member(*urlJson, "variable") : nullptr;
+        if (variables == nullptr || !variables->is_array()) {
+            return url;
+        }
+        std::map<std::string, std::string> values;
+        for (const Json& variable : *variables) {
+            if (!variable.is_object() || isDisabled(variable)) {
+                continue;
+            }
+            const Json* key = member(variable, "key");
+            const Json* value = member(variable, "value");
+            if (key != nullptr && key->is_string() && value != nullptr && !value->is_null() &&
+                !textForm(*value).empty()) {
+                values.emplace(key->get<std::string>(), textForm(*value));
+            }
+        }
+        if (values.empty()) {
+            return url;
+        }
+        const std::size_t scheme = url.find("://");
+        std::size_t at = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+        std::string out = url.substr(0, at == std::string::npos ? url.size() : at);
+        while (at != std::string::npos && at < url.size() && url[at] == '/') {
+            std::size_t end = url.find_first_of("/?#", at + 1);
+            if (end == std::string::npos) {
+                end = url.size();
+            }
+            const std::string_view segment = std::string_view(url).substr(at + 1, end - at - 1);
+            out += '/';
+            const auto found = segment.size() > 1 && segment.front() == ':'
+                                   ? values.find(std::string(segment.substr(1)))
+                                   : values.end();
+            out += found != values.end() ? found->second : std::string(segment);
+            at = end;
+        }
+        if (at != std::string::npos && at < url.size()) {
+            out += url.substr(at);
+        }
+        return out;
+    }
+
     static bool isDisabled(const Json& entry) {
         const Json* disabled = entry.is_object() ? member(entry, "disabled") : nullptr;
         return disabled != nullptr && disabled->is_boolean() && disabled->get<bool>();
@@ -540,6 +586,9 @@ private:
             } else {
                 text += textForm(*host);
             }
+        }
+        if (const Json* port = member(*url, "port"); port != nullptr && !port->is_null() && !textForm(*port).empty()) {
+            text += ":" + textForm(*port);
         }
         if (const Json* path = member(*url, "path")) {
             if (path->is_array() && !path->empty()) {

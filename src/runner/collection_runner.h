@@ -1,0 +1,69 @@
+#pragma once
+
+#include "execution/script_host.h"
+#include "execution/variable_scopes.h"
+#include "runner/run_plan.h"
+#include "runner/run_result.h"
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantiro {
+
+class HttpService;
+
+// Hears a run as it goes, on the thread that runs it.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    virtual void iterationStarted(int /*index*/, int /*count*/) {}
+    virtual void requestStarted(const RunItem& /*item*/, int /*iteration*/) {}
+    virtual void requestFinished(const RequestResult& /*result*/) {}
+
+protected:
+    RunObserver() = default;
+    RunObserver(const RunObserver&) = default;
+    RunObserver& operator=(const RunObserver&) = default;
+};
+
+struct RunOptions {
+    // Runs of the whole plan; 0 means one per data row, or one without data.
+    int iterations = 0;
+    // One set of variables per iteration; with more iterations than rows the rows are used again in turn.
+    std::vector<VariableScopes::Values> data;
+    // Stops after the first request that fails or has a failing test.
+    bool bail = false;
+    std::chrono::milliseconds delay{0};
+    bool verifyTls = true;
+    // The environment the run reads and writes (in memory); without a name an unnamed, empty one.
+    std::optional<std::string> environmentName;
+    VariableScopes::Values environment;
+    // Runtime values at the start, over every other scope (scripts may still change them).
+    VariableScopes::Values variables;
+    // The jump guard: an iteration that sends more requests than this was sent round in a loop by setNextRequest.
+    int maxRequestsPerIteration = 1000;
+};
+
+// Runs a collection's requests through the send pipeline: each iteration goes through the plan in order, or where
+// a script's setNextRequest sends it (no name ends the iteration). Requests share the HTTP service's connections;
+// scripts share one engine, each request with variable scopes of its own. Environment and collection values that
+// scripts write carry over to the next requests of the run and are not stored.
+class CollectionRunner final {
+public:
+    // Without a script host, scripts are not run.
+    CollectionRunner(HttpService& http, ScriptHost* scripts);
+
+    RunSummary run(const RunPlan& plan, const RunOptions& options, RunObserver* observer = nullptr);
+    // From any thread: the run ends once the request in flight is done.
+    void stop() { m_stop.store(true); }
+
+private:
+    HttpService& m_http;
+    ScriptHost* m_scripts;
+    std::atomic<bool> m_stop{false};
+};
+
+} // namespace vantiro
