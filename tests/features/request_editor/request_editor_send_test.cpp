@@ -35,6 +35,17 @@ struct Received {
 
 class RequestEditorSendTest : public EditorFixture {
 protected:
+    // Picks POST from the method menu, as a user does.
+    void choosePost() {
+        QTest::mouseClick(child<MethodSelector>("methodSelector"), Qt::LeftButton);
+        QWidget* post = child<MethodSelector>("methodSelector")
+                            ->menu()
+                            ->findChild<QWidget*>(QStringLiteral("methodMenuEntry_POST"));
+        ASSERT_NE(post, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([post] { return post->isVisible(); }, 2000));
+        QTest::mouseClick(post, Qt::LeftButton);
+    }
+
     void SetUp() override {
         EditorFixture::SetUp();
         server.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
@@ -90,12 +101,7 @@ TEST_F(RequestEditorSendTest, Send_UsesTheUnsavedStateAndVariablesAndStoresTheRe
     auto variables = scope->watch(activeEnvironmentVariablesProvider(workspaceId()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return variables->state().shownValue() != nullptr; }, 3000));
 
-    QTest::mouseClick(child<MethodSelector>("methodSelector"), Qt::LeftButton);
-    QWidget* post =
-        child<MethodSelector>("methodSelector")->menu()->findChild<QWidget*>(QStringLiteral("methodMenuEntry_POST"));
-    ASSERT_NE(post, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([post] { return post->isVisible(); }, 2000));
-    QTest::mouseClick(post, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(choosePost());
     typeUrl(QStringLiteral("{{base}}/echo"));
     typeRow(params(), 0, QStringLiteral("t"), QStringLiteral("{{token}} x"));
     showSection(1);
@@ -136,12 +142,7 @@ TEST_F(RequestEditorSendTest, Send_AddsTheInheritedAuthenticationAndHeadersOrSay
     typeUrl(QStringLiteral("{{base}}/echo"));
     editor->savePendingChanges();
     // A POST without a body: the method is chosen through the stored version.
-    QTest::mouseClick(child<MethodSelector>("methodSelector"), Qt::LeftButton);
-    QWidget* post =
-        child<MethodSelector>("methodSelector")->menu()->findChild<QWidget*>(QStringLiteral("methodMenuEntry_POST"));
-    ASSERT_NE(post, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([post] { return post->isVisible(); }, 2000));
-    QTest::mouseClick(post, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(choosePost());
 
     QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != nullptr; }, 10000));
@@ -172,11 +173,7 @@ TEST_F(RequestEditorSendTest, Send_AuthenticationTakesAVariableThePreRequestScri
     settings.saveCollectionSettings({collection.id, collection.name, std::nullopt, AuthSetting::bearer("{{fresh}}"), {}});
     tabs->openRequestTab(workspaceId(), requestId(), QStringLiteral("R"));
     open();
-    QTest::mouseClick(child<MethodSelector>("methodSelector"), Qt::LeftButton);
-    QWidget* post =
-        child<MethodSelector>("methodSelector")->menu()->findChild<QWidget*>(QStringLiteral("methodMenuEntry_POST"));
-    ASSERT_TRUE(QTest::qWaitFor([post] { return post->isVisible(); }, 2000));
-    QTest::mouseClick(post, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(choosePost());
     typeUrl(QStringLiteral("{{base}}/echo"));
     child<ScriptCodeEditor>("preRequestScriptEditor")
         ->scintilla()
@@ -194,11 +191,7 @@ TEST_F(RequestEditorSendTest, Send_AuthenticationTakesAVariableThePreRequestScri
 TEST_F(RequestEditorSendTest, ScriptsAndTests_RunAroundTheSendAndAreStored) {
     tabs->openRequestTab(workspaceId(), requestId(), QStringLiteral("R"));
     open();
-    QTest::mouseClick(child<MethodSelector>("methodSelector"), Qt::LeftButton);
-    QWidget* post =
-        child<MethodSelector>("methodSelector")->menu()->findChild<QWidget*>(QStringLiteral("methodMenuEntry_POST"));
-    ASSERT_TRUE(QTest::qWaitFor([post] { return post->isVisible(); }, 2000));
-    QTest::mouseClick(post, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(choosePost());
     typeUrl(QStringLiteral("{{base}}/echo"));
     child<ScriptCodeEditor>("preRequestScriptEditor")
         ->scintilla()
