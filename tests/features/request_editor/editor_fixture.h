@@ -11,10 +11,13 @@
 #include "domain/repositories/workspace_repository.h"
 #include "features/request_editor/method_selector.h"
 #include "features/request_editor/request_editor_screen.h"
+#include "features/request_editor/script_code_editor.h"
 #include "providers/provider_scope.h"
 #include "providers/workspace_tabs.h"
 #include "widgets/header_field.h"
 #include "widgets/header_table.h"
+
+#include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,7 +92,9 @@ protected:
     HeaderTable* params() const { return child<HeaderTable>("paramsHeaderTable"); }
     HeaderTable* headers() const { return child<HeaderTable>("headersHeaderTable"); }
     QTabWidget* sections() const { return child<QTabWidget>("requestSectionsTabWidget"); }
-    QPlainTextEdit* bodyField() const { return child<QPlainTextEdit>("bodyPlainTextEdit"); }
+    // The JSON body's code editor.
+    ScriptCodeEditor* jsonEditor() const { return child<ScriptCodeEditor>("jsonBodyEditor"); }
+    QsciScintilla* bodyField() const { return jsonEditor()->scintilla(); }
 
     void showSection(int index) const {
         sections()->setCurrentIndex(index);
