@@ -113,9 +113,12 @@ ScriptCodeEditor::ScriptCodeEditor(const QString& placeholder, QWidget* parent, 
         m_hint->setFont(font);
         m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         m_editor->viewport()->installEventFilter(this);
-        // Ctrl+L is the editor's own "go to the URL"; Scintilla would cut the line with it.
-        if (QsciCommand* cut = m_editor->standardCommands()->boundTo((Qt::CTRL | Qt::Key_L).toCombined())) {
-            cut->setKey(0);
+        // Ctrl+L (go to the URL) and Escape (cancel the send) are the request editor's; Scintilla would take them
+        // to cut the line and to close a completion list this editor never shows.
+        for (const int key : {(Qt::CTRL | Qt::Key_L).toCombined(), int(Qt::Key_Escape)}) {
+            if (QsciCommand* command = m_editor->standardCommands()->boundTo(key)) {
+                command->setKey(0);
+            }
         }
         m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, kPlaceholderIndicator,
                                 QsciScintillaBase::INDIC_ROUNDBOX);

@@ -17,6 +17,7 @@
 #include "widgets/header_field.h"
 #include "widgets/header_table.h"
 
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
