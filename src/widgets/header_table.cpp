@@ -189,6 +189,7 @@ HeaderTable::HeaderTable(const Texts& texts, QWidget* parent, Columns columns) :
         pickSpace->setFixedWidth(kRemoveButtonSize);
         valueCell->addWidget(pickSpace);
         m_contentTypeTitle->setObjectName(QStringLiteral("headerTableContentTypeTitleLabel"));
+        m_contentTypeTitle->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         m_contentTypeTitle->setFixedWidth(kContentTypeColumnWidth);
         valueCell->addWidget(m_contentTypeTitle);
         titles->addLayout(valueCell, kValueStretch);
@@ -420,6 +421,8 @@ void HeaderTable::addPartColumns(Line& line, QWidget* lineWidget, QHBoxLayout* v
     line.pick->hide();
     line.contentType = new HeaderField(QString(), l10n.contentTypeHint(), lineWidget);
     line.contentType->setObjectName(QStringLiteral("formFieldContentTypeLineEdit"));
+    // Fixed rather than the fields' "ignored" width: the value field beside it takes the rest of the column.
+    line.contentType->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     line.contentType->setFixedWidth(kContentTypeColumnWidth);
     line.contentType->installEventFilter(this);
     valueCell->addWidget(line.type);
@@ -538,7 +541,10 @@ void HeaderTable::applyTheme() {
                        " border-radius: 3px; padding: 0px 6px; }"
                        "vantiro--HeaderField:hover { background: %2; }"
                        "vantiro--HeaderField:focus { border: 1px solid %3; background: %4; }"
-                       "vantiro--HeaderField[dimmed=\"true\"] { color: %5; }")
+                       "vantiro--HeaderField[dimmed=\"true\"] { color: %5; }"
+                       "QComboBox#formFieldTypeComboBox { background: transparent; border: 1px solid transparent;"
+                       " border-radius: 3px; padding: 0px 6px; }"
+                       "QComboBox#formFieldTypeComboBox:hover { background: %2; }")
             .arg(AppTheme::css(colors.outlineVariant), AppTheme::css(AppTheme::withOpacity(colors.onSurface, 0.04)),
                  AppTheme::css(colors.primary), AppTheme::css(colors.surface),
                  AppTheme::css(AppTheme::withOpacity(colors.onSurface, 0.45)));

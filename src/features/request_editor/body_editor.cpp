@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -205,12 +206,28 @@ BodyEditor::BodyEditor(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 10, 0, kPageMargin);
     column->setSpacing(10);
 
-    auto* chips = new QHBoxLayout();
+    // The chips scroll sideways rather than widen the editor when it is narrow (a response panel beside it, or
+    // the longer Spanish names).
+    auto* top = new QHBoxLayout();
+    top->setSpacing(8);
+    m_chipArea = new QScrollArea(this);
+    QScrollArea* chipArea = m_chipArea;
+    chipArea->setObjectName(QStringLiteral("bodyKindScrollArea"));
+    chipArea->setFrameShape(QFrame::NoFrame);
+    chipArea->setWidgetResizable(true);
+    chipArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    chipArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_chipRow = new QWidget(chipArea);
+    QWidget* chipRow = m_chipRow;
+    chipRow->setObjectName(QStringLiteral("bodyKindChips"));
+    auto* chips = new QHBoxLayout(chipRow);
+    chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(8);
     m_chipGroup = new QButtonGroup(this);
     m_chipGroup->setExclusive(true);
     for (const BodyType type : kAllBodyTypes) {
-        auto* chip = new QPushButton(label(type), this);
+        auto* chip = new QPushButton(label(type), chipRow);
         chip->setObjectName(chipName(type));
         chip->setProperty("kind", QStringLiteral("chip"));
         chip->setCheckable(true);
@@ -222,14 +239,16 @@ BodyEditor::BodyEditor(QWidget* parent) : QWidget(parent) {
         m_chips[indexOf(type)] = chip;
     }
     chips->addStretch(1);
+    chipArea->setWidget(chipRow);
+    top->addWidget(chipArea, 1);
     m_formatButton = new QPushButton(AppLocalizations::current().formatBody(), this);
     m_formatButton->setObjectName(QStringLiteral("bodyFormatButton"));
     m_formatButton->setProperty("kind", QStringLiteral("text"));
     m_formatButton->setCursor(Qt::PointingHandCursor);
     m_formatButton->setAutoDefault(false);
     connect(m_formatButton, &QPushButton::clicked, this, &BodyEditor::formatJson);
-    chips->addWidget(m_formatButton);
-    column->addLayout(chips);
+    top->addWidget(m_formatButton);
+    column->addLayout(top);
 
     m_note = noteLabel(QStringLiteral("bodyNoteLabel"), this);
     column->addWidget(m_note);
@@ -263,6 +282,7 @@ BodyEditor::BodyEditor(QWidget* parent) : QWidget(parent) {
     }
     column->addWidget(m_stack, 1);
     applyTheme();
+    fitChips();
     showType();
 }
 
@@ -511,6 +531,7 @@ void BodyEditor::showType() {
         m_chips[indexOf(type)]->setChecked(type == m_type && !m_unknownKind);
     }
     m_chipGroup->setExclusive(true);
+    m_chipArea->ensureWidgetVisible(m_chips[indexOf(m_type)], 0, 0);
     m_stack->setCurrentWidget(m_pages[indexOf(m_unknownKind ? BodyType::text : m_type)]);
     m_formatButton->setVisible(m_type == BodyType::json);
     if (m_type == BodyType::json) {
@@ -580,7 +601,20 @@ void BodyEditor::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::StyleChange) {
         applyTheme();
+        fitChips();
     }
+}
+
+void BodyEditor::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitChips();
+}
+
+void BodyEditor::fitChips() {
+    // The row's height, and the scroll bar's under it only while the chips do not fit.
+    const QSize row = m_chipRow->sizeHint();
+    const bool scrolls = row.width() > m_chipArea->width();
+    m_chipArea->setFixedHeight(row.height() + (scrolls ? m_chipArea->horizontalScrollBar()->sizeHint().height() : 0));
 }
 
 void BodyEditor::applyTheme() {

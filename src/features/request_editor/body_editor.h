@@ -12,6 +12,7 @@
 class QButtonGroup;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 
 namespace vantiro {
@@ -54,6 +55,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildCodePage(BodyType type);
@@ -72,6 +74,7 @@ private:
     void showBinaryFile();
     void showNote(const QString& text);
     void applyTheme();
+    void fitChips();
     [[nodiscard]] ScriptCodeEditor* codeEditor(BodyType type) const;
     [[nodiscard]] HeaderTable* formTable(BodyType type) const;
 
@@ -82,6 +85,8 @@ private:
     // The body as loaded: what storedText() gives until the user touches the body.
     QString m_loadedText;
 
+    QScrollArea* m_chipArea = nullptr;
+    QWidget* m_chipRow = nullptr;
     QButtonGroup* m_chipGroup = nullptr;
     std::array<QPushButton*, kAllBodyTypes.size()> m_chips{};
     std::array<QWidget*, kAllBodyTypes.size()> m_pages{};

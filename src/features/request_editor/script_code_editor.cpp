@@ -106,6 +106,9 @@ ScriptCodeEditor::ScriptCodeEditor(const QString& placeholder, QWidget* parent, 
     if (language != Language::javascript) {
         // Bodies: the hint shows in the empty editor itself, and the text follows the theme like the response.
         m_editor->setFrameShape(QFrame::NoFrame);
+        // The horizontal scroll bar only when a line is wider than the editor.
+        m_editor->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1UL);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1UL);
         m_editor->setToolTip(QString());
         m_hint = new QLabel(placeholder, m_editor->viewport());
         m_hint->setObjectName(QStringLiteral("codeEditorHintLabel"));
@@ -234,6 +237,9 @@ void ScriptCodeEditor::applyTheme() {
         // Re-applied so the view takes the new styles.
         m_editor->setLexer(m_lexer);
     } else {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(kFontPixelSize);
+        m_editor->setFont(font);
         m_editor->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, QsciScintillaBase::STYLE_DEFAULT, palette.text);
         m_editor->SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, QsciScintillaBase::STYLE_DEFAULT,
                                 palette.background);
@@ -245,10 +251,13 @@ void ScriptCodeEditor::applyTheme() {
     m_editor->setMarginsForegroundColor(palette.gutterText);
     m_editor->setSelectionBackgroundColor(palette.selection);
     m_editor->setCaretForegroundColor(palette.text);
+    m_editor->setMatchedBraceBackgroundColor(palette.selection);
+    m_editor->setMatchedBraceForegroundColor(palette.text);
+    m_editor->setUnmatchedBraceBackgroundColor(palette.background);
+    m_editor->setUnmatchedBraceForegroundColor(theme.colors().error);
     m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, kPlaceholderIndicator, theme.colors().primary);
-    QPalette hintPalette = m_hint->palette();
-    hintPalette.setColor(QPalette::WindowText, palette.gutterText);
-    m_hint->setPalette(hintPalette);
+    // A style sheet, since the application's own would win over a palette.
+    m_hint->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppTheme::css(palette.gutterText)));
     markPlaceholders();
 }
 
