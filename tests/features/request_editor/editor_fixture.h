@@ -108,6 +108,7 @@ protected:
         QTest::keyClicks(urlField(), text);
     }
 
+public:
     // Types like a keyboard would; characters beyond ASCII arrive as key events carrying their text.
     static void typeText(QWidget* widget, const QString& text) {
         for (const QChar c : text) {
@@ -132,6 +133,7 @@ protected:
         }
     }
 
+protected:
     std::vector<RequestVersion> storedVersions() const { return repo().getVersionsByRequestId(request.id); }
     std::vector<Header> storedHeaders() const { return repo().getRequestHeaders(request.id); }
 
