@@ -2,8 +2,8 @@
 // Measures opening the environments tab until its rows are painted, switching the active environment until
 // every row shows the newly active environment's value, and one keystroke in a value field until it is
 // repainted. Runs offscreen.
-#include "app/in_memory_preferences.h"
 #include "core/di/app_context.h"
+#include "core/preferences/in_memory_preferences.h"
 #include "data/database/database_manager.h"
 #include "domain/repositories/environment_repository.h"
 #include "domain/repositories/workspace_repository.h"

@@ -7,8 +7,8 @@
 //   longest_stall_ms       the longest gap between two heartbeats (the target is at most 50)
 //   longest_ui_busy_ms     the UI thread's own processor time within its longest gap
 // Runs offscreen.
-#include "app/in_memory_preferences.h"
 #include "core/di/app_context.h"
+#include "core/preferences/in_memory_preferences.h"
 #include "domain/entities/workspace.h"
 #include "domain/repositories/workspace_repository.h"
 #include "features/home/main_screen.h"

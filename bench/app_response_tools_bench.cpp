@@ -4,7 +4,7 @@
 // thread measures the longest stall of each.
 //
 //   QT_QPA_PLATFORM=offscreen build/ci/bench/app_response_tools_bench [--mb N]
-#include "app/in_memory_preferences.h"
+#include "core/preferences/in_memory_preferences.h"
 #include "core/theme/app_theme.h"
 #include "features/response_viewer/response_body_view.h"
 #include "features/response_viewer/response_code_view.h"

@@ -1,8 +1,8 @@
 // How the sidebar copes with a large workspace: 100 collections, one of which holds 10,000
 // requests. Measures opening the workspace, expanding the large collection (loading its requests,
 // laying out and painting the rows) and scrolling through it page by page. Runs offscreen.
-#include "app/in_memory_preferences.h"
 #include "core/di/app_context.h"
+#include "core/preferences/in_memory_preferences.h"
 #include "data/database/database_manager.h"
 #include "domain/repositories/collection_repository.h"
 #include "domain/repositories/request_repository.h"

@@ -3,8 +3,8 @@
 // keystroke over the whole tree (each to the repaint), and a move dropped on the tree until it is
 // stored; and a keystroke in quick open. Each runs several times; the median and the worst ("max") are reported. Runs
 // offscreen.
-#include "app/in_memory_preferences.h"
 #include "core/di/app_context.h"
+#include "core/preferences/in_memory_preferences.h"
 #include "data/database/database_manager.h"
 #include "domain/repositories/collection_repository.h"
 #include "domain/repositories/folder_repository.h"

@@ -10,10 +10,10 @@
 // bench/app_startup.sh runs both, several times, under /usr/bin/time -v.
 
 #include "app/app_startup.h"
-#include "app/settings_preferences.h"
 #include "app/vantiro_app.h"
 #include "app/vantiro_application.h"
 #include "core/di/app_context.h"
+#include "core/preferences/settings_preferences.h"
 #include "data/database/database_manager.h"
 #include "domain/repositories/collection_repository.h"
 #include "domain/repositories/request_repository.h"

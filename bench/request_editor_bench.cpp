@@ -1,8 +1,8 @@
 // The request editor under a heavy request: 200 header rows and 200 query parameters. Measures opening the
 // editor, the time from a keystroke in a value field to the repainted window (50 keystrokes: median and worst),
 // and the automatic save's transaction. Runs offscreen.
-#include "app/in_memory_preferences.h"
 #include "core/di/app_context.h"
+#include "core/preferences/in_memory_preferences.h"
 #include "data/database/database_manager.h"
 #include "domain/repositories/collection_repository.h"
 #include "domain/repositories/request_repository.h"

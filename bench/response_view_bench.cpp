@@ -7,8 +7,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/release/bench/response_view_bench [--json-mb N] [--xml-mb N]
 //   build/release/bench/response_view_bench --look DIR    (under a display: screenshots in light and dark)
-#include "app/in_memory_preferences.h"
 #include "core/di/app_context.h"
+#include "core/preferences/in_memory_preferences.h"
 #include "core/theme/app_theme.h"
 #include "domain/repositories/workspace_repository.h"
 #include "features/home/main_screen.h"

@@ -1,6 +1,6 @@
 #include "app/vantiro_application.h"
 
-#include "app/unhandled_error_handler.h"
+#include "core/errors/unhandled_error_handler.h"
 
 #include <QIcon>
 

@@ -1,7 +1,7 @@
 #include "app/window_state_listener.h"
 
-#include "app/preference_keys.h"
-#include "app/preferences.h"
+#include "core/preferences/preference_keys.h"
+#include "core/preferences/preferences.h"
 
 #include <QEvent>
 #include <QWidget>

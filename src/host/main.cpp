@@ -1,7 +1,7 @@
 #include "app/app_startup.h"
-#include "app/settings_preferences.h"
 #include "app/vantiro_app.h"
 #include "app/vantiro_application.h"
+#include "core/preferences/settings_preferences.h"
 #include "host/main_window.h"
 #include "providers/provider_scope.h"
 

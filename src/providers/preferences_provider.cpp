@@ -1,6 +1,6 @@
 #include "providers/preferences_provider.h"
 
-#include "app/preferences.h"
+#include "core/preferences/preferences.h"
 #include "domain/errors/state_error.h"
 #include "providers/provider_scope.h"
 

@@ -1,7 +1,7 @@
 #include "providers/response_panel_position_notifier.h"
 
-#include "app/preference_keys.h"
-#include "app/preferences.h"
+#include "core/preferences/preference_keys.h"
+#include "core/preferences/preferences.h"
 #include "providers/preferences_provider.h"
 
 namespace vantiro {

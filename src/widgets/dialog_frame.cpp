@@ -1,6 +1,6 @@
 #include "widgets/dialog_frame.h"
 
-#include "app/unhandled_error_handler.h"
+#include "core/errors/unhandled_error_handler.h"
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
 

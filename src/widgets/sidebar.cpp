@@ -1,6 +1,6 @@
 #include "widgets/sidebar.h"
 
-#include "app/preferences.h"
+#include "core/preferences/preferences.h"
 #include "widgets/curl_request_actions.h"
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"

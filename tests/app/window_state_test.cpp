@@ -1,6 +1,6 @@
 #include "app/app_startup.h"
-#include "app/in_memory_preferences.h"
 #include "app/window_state_listener.h"
+#include "core/preferences/in_memory_preferences.h"
 
 #include <QTest>
 #include <QWidget>

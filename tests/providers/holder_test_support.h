@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/in_memory_preferences.h"
 #include "core/di/app_context.h"
+#include "core/preferences/in_memory_preferences.h"
 #include "providers/provider_scope.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/in_memory_preferences.h"
+#include "core/preferences/in_memory_preferences.h"
 #include "providers/provider_scope.h"
 #include "providers/response_panel_position_notifier.h"
 #include "providers/response_panel_size_notifier.h"

@@ -1,7 +1,7 @@
 #include "widgets/sidebar.h"
 
-#include "app/in_memory_preferences.h"
 #include "core/di/app_context.h"
+#include "core/preferences/in_memory_preferences.h"
 #include "data/database/database_manager.h"
 #include "domain/repositories/collection_repository.h"
 #include "domain/repositories/folder_repository.h"
@@ -22,11 +22,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>

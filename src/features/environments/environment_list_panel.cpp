@@ -1,6 +1,6 @@
 #include "features/environments/environment_list_panel.h"
 
-#include "app/unhandled_error_handler.h"
+#include "core/errors/unhandled_error_handler.h"
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "domain/repositories/environment_repository.h"

@@ -2,7 +2,7 @@
 
 #include "features/home/keyboard_shortcuts.h"
 
-#include "app/unhandled_error_handler.h"
+#include "core/errors/unhandled_error_handler.h"
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "domain/repositories/workspace_repository.h"

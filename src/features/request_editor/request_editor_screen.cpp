@@ -1,6 +1,6 @@
 #include "features/request_editor/request_editor_screen.h"
 
-#include "app/unhandled_error_handler.h"
+#include "core/errors/unhandled_error_handler.h"
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "domain/entities/header.h"

@@ -3,9 +3,9 @@
 #include "core/i18n/tool_texts.h"
 #include "features/settings/shortcut_list.h"
 
-#include "app/preference_keys.h"
-#include "app/preferences.h"
-#include "app/unhandled_error_handler.h"
+#include "core/preferences/preference_keys.h"
+#include "core/preferences/preferences.h"
+#include "core/errors/unhandled_error_handler.h"
 #include "core/di/app_context.h"
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"

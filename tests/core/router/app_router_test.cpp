@@ -1,4 +1,4 @@
-#include "app/in_memory_preferences.h"
+#include "core/preferences/in_memory_preferences.h"
 #include "core/router/app_router.h"
 #include "features/home/main_screen.h"
 #include "providers/provider_scope.h"

@@ -1,6 +1,6 @@
 #include "home_fixture.h"
 
-#include "app/preference_keys.h"
+#include "core/preferences/preference_keys.h"
 #include "domain/entities/collection.h"
 #include "domain/repositories/collection_repository.h"
 #include "domain/repositories/environment_repository.h"

@@ -1,4 +1,4 @@
-#include "app/preference_keys.h"
+#include "core/preferences/preference_keys.h"
 #include "features/home/docking_target.h"
 #include "features/home/response_panel.h"
 #include "features/home/response_panel_dock.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/in_memory_preferences.h"
 #include "core/di/app_context.h"
 #include "core/i18n/app_localizations.h"
+#include "core/preferences/in_memory_preferences.h"
 #include "domain/entities/collection.h"
 #include "domain/entities/http_request.h"
 #include "domain/entities/workspace.h"

@@ -1,6 +1,6 @@
-#include "app/in_memory_preferences.h"
 #include "core/di/app_context.h"
 #include "core/i18n/app_localizations.h"
+#include "core/preferences/in_memory_preferences.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/body_formatter.h"
 #include "features/response_viewer/body_document_builder.h"

@@ -1,5 +1,5 @@
-#include "app/in_memory_preferences.h"
 #include "core/i18n/app_localizations.h"
+#include "core/preferences/in_memory_preferences.h"
 #include "core/utils/body_formatter.h"
 #include "features/response_viewer/response_actions_bar.h"
 #include "features/response_viewer/response_body_view.h"

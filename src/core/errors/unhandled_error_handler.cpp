@@ -1,4 +1,4 @@
-#include "app/unhandled_error_handler.h"
+#include "core/errors/unhandled_error_handler.h"
 
 #include <QDebug>
 #include <QStringList>

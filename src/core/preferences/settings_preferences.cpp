@@ -1,4 +1,4 @@
-#include "app/settings_preferences.h"
+#include "core/preferences/settings_preferences.h"
 
 namespace vantiro {
 

@@ -1,4 +1,4 @@
-#include "app/in_memory_preferences.h"
+#include "core/preferences/in_memory_preferences.h"
 
 namespace vantiro {
 

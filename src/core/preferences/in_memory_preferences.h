@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/preferences.h"
+#include "core/preferences/preferences.h"
 
 #include <QHash>
 #include <QVariant>
