@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -221,6 +222,21 @@ HeaderTable::HeaderTable(const Texts& texts, QWidget* parent, Columns columns) :
 }
 
 HeaderTable::~HeaderTable() = default;
+
+QScrollArea* HeaderTable::scrollingPage(HeaderTable* table, QWidget* parent, int topMargin) {
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(area);
+    content->setObjectName(QStringLiteral("tablePageContent"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, topMargin, 4, 8);
+    table->setParent(content);
+    layout->addWidget(table);
+    area->setWidget(content);
+    return area;
+}
 
 void HeaderTable::setRows(const HeaderRows& rows) {
     m_rows = rows;

@@ -14,6 +14,7 @@ class QHBoxLayout;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -65,6 +66,10 @@ public:
     using FilePicker = std::function<QString(const QString& current)>;
 
     explicit HeaderTable(const Texts& texts, QWidget* parent = nullptr, Columns columns = Columns::keyValue);
+
+    // A frameless, vertically scrolling page holding `table`, `topMargin` above it: every table of the request
+    // editor sits in one, so their grids line up.
+    static QScrollArea* scrollingPage(HeaderTable* table, QWidget* parent, int topMargin);
     ~HeaderTable() override;
 
     // Draws `rows`: fields whose text already equals their row's keep cursor and selection.

@@ -327,19 +327,7 @@ QWidget* BodyEditor::buildFormPage(BodyType type) {
         contentEdited(type);
     });
     (multipart ? m_multipartTable : m_urlEncodedTable) = table;
-    // The same page as the header table's, so the grids line up.
-    auto* area = new QScrollArea(m_stack);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(area);
-    content->setObjectName(QStringLiteral("tablePageContent"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 4, 8);
-    table->setParent(content);
-    layout->addWidget(table);
-    area->setWidget(content);
-    return area;
+    return HeaderTable::scrollingPage(table, m_stack, 0);
 }
 
 QWidget* BodyEditor::buildGraphqlPage() {

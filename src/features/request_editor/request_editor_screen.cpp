@@ -58,21 +58,6 @@ QFont monospaced(int pixelSize) {
     return font;
 }
 
-// A frameless, vertically scrolling page for one key/value table.
-QScrollArea* tablePage(HeaderTable* table, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(area);
-    content->setObjectName(QStringLiteral("tablePageContent"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 8, 4, 8);
-    layout->addWidget(table);
-    area->setWidget(content);
-    return area;
-}
-
 // "None" stores no body; every other kind stores its text (the structured kinds their JSON form).
 std::optional<std::string> bodyToStore(BodyType type, const QString& text) {
     return type == BodyType::none ? std::nullopt : std::optional<std::string>(text.toStdString());
@@ -174,13 +159,13 @@ void RequestEditorScreen::buildEditor() {
         m_sections);
     m_paramsTable->setObjectName(QStringLiteral("paramsHeaderTable"));
     connect(m_paramsTable, &HeaderTable::rowsChanged, this, &RequestEditorScreen::onQueryRowsChanged);
-    m_sections->addTab(tablePage(m_paramsTable, m_sections), texts.params());
+    m_sections->addTab(HeaderTable::scrollingPage(m_paramsTable, m_sections, 8), texts.params());
 
     m_headersTable =
         new HeaderTable({texts.headers(), std::nullopt, std::nullopt, std::nullopt, std::nullopt}, m_sections);
     m_headersTable->setObjectName(QStringLiteral("headersHeaderTable"));
     connect(m_headersTable, &HeaderTable::rowsChanged, this, &RequestEditorScreen::onHeaderRowsChanged);
-    m_sections->addTab(tablePage(m_headersTable, m_sections), texts.headers());
+    m_sections->addTab(HeaderTable::scrollingPage(m_headersTable, m_sections, 8), texts.headers());
 
     m_body = new BodyEditor(m_sections);
     m_bodyPage = m_body;
