@@ -245,8 +245,6 @@ TEST(DatabaseManager, VersionOneFile_GainsFoldersAndKeepsRows) {
     DatabaseManager manager(supportDirIn(dir));
     ::testing::internal::CaptureStderr();
     manager.initialize();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "DatabaseManager: Running migration 002_folders.sql\n"
-                                                        "DatabaseManager: Running migration 003_authentication.sql\n");
     const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed.rfind("DatabaseManager: Running migration 002_folders.sql\n", 0), 0u);
     EXPECT_EQ(printed, migrationLines(1));

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, ResponsePanelClampTest,
     testing::Values(ClampCase{"RightWiderThanHalf", "right", 1100, QSize(1800, 700), 900},
                     ClampCase{"RightWithinBounds", "right", 420, QSize(1500, 700), 420},
-                    ClampCase{"BottomStoredBelowMinimumUsesDefault", "bottom", 100, QSize(1100, 500), 300},
+                    ClampCase{"BottomStoredBelowMinimumUsesDefault", "bottom", 100, QSize(1100, 600), 300},
                     ClampCase{"BottomTallerThanSeventyPercent", "bottom", 1200, QSize(1100, 800), 560},
                     ClampCase{"NoStoredPositionMeansBottom", "", 260, QSize(1100, 600), 260}),
     [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });

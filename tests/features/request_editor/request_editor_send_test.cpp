@@ -179,6 +179,11 @@ TEST_F(RequestEditorSendTest, Send_AuthenticationTakesAVariableThePreRequestScri
     settings.saveCollectionSettings({collection.id, collection.name, std::nullopt, AuthSetting::bearer("{{fresh}}"), {}});
     tabs->openRequestTab(workspaceId(), requestId(), QStringLiteral("R"));
     open();
+    QTest::mouseClick(child<MethodSelector>("methodSelector"), Qt::LeftButton);
+    QWidget* post =
+        child<MethodSelector>("methodSelector")->menu()->findChild<QWidget*>(QStringLiteral("methodMenuEntry_POST"));
+    ASSERT_TRUE(QTest::qWaitFor([post] { return post->isVisible(); }, 2000));
+    QTest::mouseClick(post, Qt::LeftButton);
     typeUrl(QStringLiteral("{{base}}/echo"));
     child<ScriptCodeEditor>("preRequestScriptEditor")
         ->scintilla()
@@ -186,7 +191,7 @@ TEST_F(RequestEditorSendTest, Send_AuthenticationTakesAVariableThePreRequestScri
 
     QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != nullptr; }, 15000));
-    EXPECT_NE(tabs->tabsFor(workspaceId()).at(0).response->statusCode, 0);
+    EXPECT_EQ(tabs->tabsFor(workspaceId()).at(0).response->statusCode, 201);
     const std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(received.authorization, "Bearer from-script");
 }
