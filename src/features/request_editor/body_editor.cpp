@@ -255,6 +255,9 @@ BodyEditor::BodyEditor(QWidget* parent) : QWidget(parent) {
 
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("bodyKindStackedWidget"));
+    // The pages are editors and scrolling tables that cope with little room: the tallest and widest of them (the
+    // GraphQL pair) must not set how small the whole request editor can be when the response panel shares it.
+    m_stack->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     for (const BodyType type : kAllBodyTypes) {
         QWidget* page = nullptr;
         switch (type) {
