@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -239,6 +240,8 @@ void ScriptCodeEditor::applyTheme() {
     } else {
         QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font.setPixelSize(kFontPixelSize);
+        // Scintilla takes the size in points; a font sized in pixels would reach it as no size at all.
+        font.setPointSizeF(QFontInfo(font).pointSizeF());
         m_editor->setFont(font);
         m_editor->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, QsciScintillaBase::STYLE_DEFAULT, palette.text);
         m_editor->SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, QsciScintillaBase::STYLE_DEFAULT,

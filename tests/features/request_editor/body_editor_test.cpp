@@ -328,6 +328,18 @@ TEST_F(BodyEditorTest, AppliedFields_FillTheirKindAndKeepTheOthers) {
     EXPECT_EQ(codeEditor("jsonBodyEditor")->text(), QStringLiteral("{}"));
 }
 
+// Every body editor draws its text at the body's size, the plain ones (no highlighting) included.
+TEST_F(BodyEditorTest, CodeEditors_DrawAtTheBodyTextSize) {
+    open();
+    for (const char* name : {"jsonBodyEditor", "textBodyEditor", "xmlBodyEditor", "graphqlQueryEditor",
+                             "graphqlVariablesEditor"}) {
+        QsciScintilla* view = codeEditor(name)->scintilla();
+        const long hundredths = view->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, 0UL);
+        EXPECT_GE(hundredths, 900) << name;
+        EXPECT_LE(hundredths, 1100) << name;
+    }
+}
+
 struct KindLabelCase {
     const char* code;
     std::vector<const char*> labels;
