@@ -1,5 +1,7 @@
 #include "execution/variable_scopes.h"
 
+#include "core/utils/variable_resolver.h"
+
 #include <stdexcept>
 
 namespace vantiro {
@@ -13,12 +15,8 @@ void VariableScopes::checkKey(std::string_view key) {
     if (key.empty()) {
         throw std::invalid_argument("Variable key cannot be empty");
     }
-    for (const char c : key) {
-        const bool valid = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!valid) {
-            throw std::invalid_argument("Variable key \"" + std::string(key) +
-                                        "\" must contain only letters, numbers, and underscores");
-        }
+    if (!VariableResolver::isValidName(key)) {
+        throw std::invalid_argument("Variable key \"" + std::string(key) + "\" " "must contain only letters, numbers, underscores, hyphens and dots");
     }
 }
 

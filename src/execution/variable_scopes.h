@@ -36,7 +36,7 @@ public:
     [[nodiscard]] std::optional<std::string> get(VariableScope scope, const std::string& key) const;
     [[nodiscard]] bool has(VariableScope scope, const std::string& key) const { return get(scope, key).has_value(); }
     // Throws std::invalid_argument with a message for the user when the key breaks the variable key rule (letters,
-    // digits and underscores) or when the environment is written while none is active.
+    // digits, underscores, hyphens and dots) or when the environment is written while none is active.
     void set(VariableScope scope, const std::string& key, std::string value);
     // True when the key had a value. Removing from an environment that is not active does nothing.
     bool unset(VariableScope scope, const std::string& key);

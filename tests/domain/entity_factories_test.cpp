@@ -64,14 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "Script code cannot be empty"},
         RejectCase{"Environment", [] { Environment::create("w", " "); }, "Environment name cannot be empty"},
         RejectCase{"VariableEmpty", [] { EnvironmentVariable::create("w", ""); }, "Variable key cannot be empty"},
-        RejectCase{"VariableHyphen", [] { EnvironmentVariable::create("w", "api-key"); },
-                   "Variable key \"api-key\" must contain only letters, numbers, and underscores"},
+        RejectCase{"VariableBraces", [] { EnvironmentVariable::create("w", "a{b}"); },
+                   "Variable key \"a{b}\" must contain only letters, numbers, underscores, hyphens and dots"},
+        RejectCase{"VariableDollar", [] { EnvironmentVariable::create("w", "$guid"); },
+                   "Variable key \"$guid\" must contain only letters, numbers, underscores, hyphens and dots"},
         RejectCase{"VariableInnerSpace", [] { EnvironmentVariable::create("w", "a b"); },
-                   "Variable key \"a b\" must contain only letters, numbers, and underscores"},
+                   "Variable key \"a b\" must contain only letters, numbers, underscores, hyphens and dots"},
         RejectCase{"VariableOuterSpaceNotTrimmed", [] { EnvironmentVariable::create("w", " host"); },
-                   "Variable key \" host\" must contain only letters, numbers, and underscores"},
+                   "Variable key \" host\" must contain only letters, numbers, underscores, hyphens and dots"},
         RejectCase{"VariableAccented", [] { EnvironmentVariable::create("w", "a\xC3\xB1o"); },
-                   "Variable key \"a\xC3\xB1o\" must contain only letters, numbers, and underscores"}),
+                   "Variable key \"a\xC3\xB1o\" must contain only letters, numbers, underscores, hyphens and dots"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Workspace, Create_TrimsNameAndAllowsExactlyHundredUnits) {

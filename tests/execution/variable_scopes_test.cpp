@@ -54,7 +54,7 @@ TEST(VariableScopesTest, InvalidKeys_AreRefusedInEveryScopeAndLeaveNoChange) {
     RuntimeVariables runtime;
     VariableScopes scopes(runtime, "Env", {}, {});
     for (const VariableScope scope : {VariableScope::runtime, VariableScope::environment, VariableScope::collection}) {
-        for (const std::string key : {"", "has-dash", "with space", "dot.ted"}) {
+        for (const std::string key : {"", "with space", "a{b}", "$guid"}) {
             EXPECT_THROW(scopes.set(scope, key, "v"), std::invalid_argument) << key;
         }
     }

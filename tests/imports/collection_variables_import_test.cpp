@@ -48,7 +48,7 @@ TEST(CollectionVariablesImportTest, BrunoCollectionVars_AreRead) {
 TEST(CollectionVariablesImportTest, Converter_KeepsValidKeysInOrderAndWarnsAboutTheOthers) {
     ParsedData data;
     data.name = "C";
-    data.collectionVariables = {ParsedVariable{"base", "b", false, true}, ParsedVariable{"bad-key", "x", false, true},
+    data.collectionVariables = {ParsedVariable{"base", "b", false, true}, ParsedVariable{"bad key", "x", false, true},
                                 ParsedVariable{"page", "1", false, false}};
     const ImportResult result = DefaultImportConverter().convert(data, "w");
     ASSERT_EQ(result.collections.size(), 1U);
@@ -59,8 +59,8 @@ TEST(CollectionVariablesImportTest, Converter_KeepsValidKeysInOrderAndWarnsAbout
     EXPECT_EQ(variables[1].sortOrder, 1);
     EXPECT_FALSE(variables[1].enabled);
     ASSERT_EQ(result.issues.size(), 1U);
-    EXPECT_EQ(result.issues[0].message, "Collection variable \"bad-key\" was not imported: Variable key \"bad-key\" must "
-                                        "contain only letters, numbers, and underscores");
+    EXPECT_EQ(result.issues[0].message, "Collection variable \"bad key\" was not imported: Variable key \"bad key\" must "
+                                        "contain only letters, numbers, underscores, hyphens and dots");
 }
 
 } // namespace

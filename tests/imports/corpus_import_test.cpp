@@ -295,17 +295,18 @@ TEST_F(CorpusFieldsTest, EmptyCollectionEventsWarnedOnce) {
 }
 
 // Keys with hyphens are skipped one by one, each named; the other variables arrive.
-TEST_F(CorpusFieldsTest, EnvironmentKeysBreakingTheRuleAreSkippedByName) {
+// Hyphenated keys, as the file's requests use them ({{client-id}}), import like any other.
+TEST_F(CorpusFieldsTest, EnvironmentKeysWithHyphensAreKept) {
     Service service(m_dir.path());
     const ImportResult result =
         service.service->importFromPath((kCorpus / "postman-env/wise-cards-sandbox.json").string(), "ws");
     ASSERT_EQ(result.environments.size(), 1U);
-    EXPECT_EQ(result.environments[0].variables.size(), 22U);
-    EXPECT_EQ(result.issues.size(), 5U);
+    EXPECT_EQ(result.environments[0].variables.size(), 27U);
+    EXPECT_TRUE(result.issues.empty());
     for (const char* key : {"pci-host", "client-id", "client-secret", "client-redirect-uri", "client-auth-code"}) {
-        EXPECT_TRUE(std::any_of(result.issues.begin(), result.issues.end(), [key](const ImportIssue& issue) {
-            return issue.message.rfind("Variable \"" + std::string(key) + "\" in environment", 0) == 0;
-        })) << key;
+        EXPECT_TRUE(std::any_of(result.environments[0].variables.begin(), result.environments[0].variables.end(),
+                                [key](const EnvironmentVariable& variable) { return variable.key == key; }))
+            << key;
     }
 }
 

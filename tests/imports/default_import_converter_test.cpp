@@ -255,16 +255,16 @@ TEST(DefaultImportConverterTest, Environments_ShareVariablesByKeyWithFirstSeenSo
 TEST(DefaultImportConverterTest, VariableKeysBreakingTheRule_SkippedWithAWarningEach) {
     ParsedData data;
     data.name = "C";
-    data.environments = {{"E", {{"api-key", "v", false, true}, {"host", "h", false, true}, {"", "x", false, true}}},
-                         {"F", {{"a.b", "1", false, true}, {"host", "g", false, true}}}};
+    data.environments = {{"E", {{"api key", "v", false, true}, {"host", "h", false, true}, {"", "x", false, true}}},
+                         {"F", {{"a{b}", "1", false, true}, {"host", "g", false, true}}}};
     const ImportResult result = DefaultImportConverter().convert(data, kWorkspace);
     EXPECT_EQ(messages(result),
               (std::vector<std::string>{
-                  "Variable \"api-key\" in environment \"E\" skipped: Variable key \"api-key\" must contain only "
-                  "letters, numbers, and underscores",
+                  "Variable \"api key\" in environment \"E\" skipped: Variable key \"api key\" must contain only "
+                  "letters, numbers, underscores, hyphens and dots",
                   "Variable \"\" in environment \"E\" skipped: Variable key cannot be empty",
-                  "Variable \"a.b\" in environment \"F\" skipped: Variable key \"a.b\" must contain only letters, "
-                  "numbers, and underscores"}));
+                  "Variable \"a{b}\" in environment \"F\" skipped: Variable key \"a{b}\" must contain only letters, "
+                  "numbers, underscores, hyphens and dots"}));
     ASSERT_EQ(result.environments.size(), 2U);
     ASSERT_EQ(result.environments[0].variables.size(), 1U);
     EXPECT_EQ(result.environments[0].variables[0].key, "host");

@@ -41,10 +41,10 @@ TEST_F(ScriptVariablesTest, ObjectValues_AreStoredAsJsonText) {
 }
 
 TEST_F(ScriptVariablesTest, InvalidKey_IsAClearConsoleErrorAndWritesNothing) {
-    ASSERT_FALSE(run("\nbru.setEnvVar('user-id', 5);\nconsole.log('after');"));
+    ASSERT_FALSE(run("\nbru.setEnvVar('user id', 5);\nconsole.log('after');"));
     ASSERT_EQ(report.console.size(), 2U);
     EXPECT_EQ(report.console[0].level, ConsoleEntry::Level::error);
-    EXPECT_EQ(report.console[0].text, "Variable key \"user-id\" must contain only letters, numbers, and underscores");
+    EXPECT_EQ(report.console[0].text, "Variable key \"user id\" must contain only letters, numbers, underscores, hyphens and dots");
     EXPECT_EQ(report.console[0].line, 2);
     EXPECT_EQ(report.console[1].line, 3);
     EXPECT_TRUE(scopes.changes().empty());

@@ -4,22 +4,9 @@
 namespace vantiro::auth_fields {
 namespace {
 
-bool isNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // The first placeholder name in the text, or empty.
 std::string_view firstPlaceholder(std::string_view text) {
-    for (size_t open = text.find("{{"); open != std::string_view::npos; open = text.find("{{", open + 1)) {
-        size_t end = open + 2;
-        while (end < text.size() && isNameCharacter(text[end])) {
-            ++end;
-        }
-        if (end > open + 2 && text.substr(end, 2) == "}}") {
-            return text.substr(open + 2, end - open - 2);
-        }
-    }
-    return {};
+    return VariableResolver::firstPlaceholder(text).value_or(std::string_view());
 }
 
 } // namespace
@@ -49,7 +36,8 @@ std::string percentEncode(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (isNameCharacter(c) || c == '-' || c == '.' || c == '~') {
+        // RFC 3986's unreserved characters stay as they are.
+        if (VariableResolver::isNameCharacter(c) || c == '~') {
             out += c;
         } else {
             out += '%';

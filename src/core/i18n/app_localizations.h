@@ -220,7 +220,7 @@ public:
     [[nodiscard]] virtual QString deleteEnvironmentConfirm() const = 0;
     /// "Variable Key"
     [[nodiscard]] virtual QString variableKey() const = 0;
-    /// "Letters, numbers, and underscores only"
+    /// "Letters, numbers, underscores, hyphens and dots only"
     [[nodiscard]] virtual QString variableKeyHelp() const = 0;
     /// " (copy)": Appended to an environment's name in the clone dialog
     [[nodiscard]] virtual QString copySuffix() const = 0;

@@ -391,7 +391,7 @@ QString AppLocalizationsEn::variableKey() const {
 }
 
 QString AppLocalizationsEn::variableKeyHelp() const {
-    return QStringLiteral("Letters, numbers, and underscores only");
+    return QStringLiteral("Letters, numbers, underscores, hyphens and dots only");
 }
 
 QString AppLocalizationsEn::copySuffix() const {

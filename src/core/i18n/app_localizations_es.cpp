@@ -391,7 +391,7 @@ QString AppLocalizationsEs::variableKey() const {
 }
 
 QString AppLocalizationsEs::variableKeyHelp() const {
-    return QStringLiteral("Solo letras, números y guiones bajos");
+    return QStringLiteral("Solo letras, números, guiones bajos, guiones y puntos");
 }
 
 QString AppLocalizationsEs::copySuffix() const {

@@ -1,5 +1,7 @@
 #include "domain/entities/environment_variable.h"
 
+#include "core/utils/variable_resolver.h"
+
 #include "domain/entities/record_fields.h"
 #include "domain/entities/uuid.h"
 
@@ -10,21 +12,13 @@ namespace vantiro {
 
 using namespace record_fields;
 
-namespace {
-
-bool isKeyCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-} // namespace
-
 EnvironmentVariable EnvironmentVariable::create(std::string_view workspaceId, std::string_view key) {
     if (key.empty()) {
         throw std::invalid_argument("Variable key cannot be empty");
     }
-    if (!std::all_of(key.begin(), key.end(), isKeyCharacter)) {
+    if (!VariableResolver::isValidName(key)) {
         throw std::invalid_argument("Variable key \"" + std::string(key) +
-                                    "\" must contain only letters, numbers, and underscores");
+                                    "\" must contain only letters, numbers, underscores, hyphens and dots");
     }
     EnvironmentVariable variable;
     variable.id = generateUuid();

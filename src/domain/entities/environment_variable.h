@@ -20,8 +20,8 @@ struct EnvironmentVariable {
 
     // A new variable with a fresh id, the key unchanged (not trimmed), no values, sort order 0.
     // Throws std::invalid_argument "Variable key cannot be empty", or
-    // Variable key "<key>" must contain only letters, numbers, and underscores
-    // when the key has anything but ASCII letters, digits and underscores.
+    // Variable key "<key>" must contain only letters, numbers, underscores, hyphens and dots
+    // when the key has anything but ASCII letters, digits, '_', '-' and '.'.
     static EnvironmentVariable create(std::string_view workspaceId, std::string_view key);
 
     nlohmann::ordered_json toJson() const;

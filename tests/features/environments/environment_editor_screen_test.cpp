@@ -105,7 +105,7 @@ TEST_F(EnvironmentEditorScreenTest, ActiveEnvironmentWithoutVariables_OffersNewV
     auto* dialog = waitFor<NameDialog>(QStringLiteral("createVariableDialog"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("helpLabel"))->text(),
-              QStringLiteral("Letters, numbers, and underscores only"));
+              QStringLiteral("Letters, numbers, underscores, hyphens and dots only"));
     QTest::keyClicks(dialog->field(), QStringLiteral(" base_url "));
     QTest::keyClick(dialog->field(), Qt::Key_Return);
     ASSERT_TRUE(waitForRows(1));
