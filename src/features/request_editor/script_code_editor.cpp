@@ -1,6 +1,7 @@
 #include "features/request_editor/script_code_editor.h"
 
 #include "core/theme/app_theme.h"
+#include "core/utils/variable_resolver.h"
 #include "features/response_viewer/response_code_view.h"
 
 #include <Qsci/qscicommand.h>
@@ -22,13 +23,9 @@ namespace {
 constexpr int kFontPixelSize = 13;
 constexpr int kPlaceholderIndicator = 10;
 
-bool isNameByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 } // namespace
 
-// A name is one or more ASCII letters, digits or underscores.
+// As the resolver reads them: a name of VariableResolver's characters, or a dynamic value's ($ and a name).
 QVector<QPair<int, int>> ScriptCodeEditor::placeholderSpans(const QByteArray& bytes) {
     QVector<QPair<int, int>> spans;
     const qsizetype size = bytes.size();
@@ -38,11 +35,12 @@ QVector<QPair<int, int>> ScriptCodeEditor::placeholderSpans(const QByteArray& by
             ++i;
             continue;
         }
-        qsizetype end = i + 2;
-        while (end < size && isNameByte(bytes[end])) {
+        const qsizetype nameStart = i + 2 < size && bytes[i + 2] == '$' ? i + 3 : i + 2;
+        qsizetype end = nameStart;
+        while (end < size && VariableResolver::isNameCharacter(bytes[end])) {
             ++end;
         }
-        if (end > i + 2 && end + 1 < size && bytes[end] == '}' && bytes[end + 1] == '}') {
+        if (end > nameStart && end + 1 < size && bytes[end] == '}' && bytes[end + 1] == '}') {
             spans.push_back({static_cast<int>(i), static_cast<int>(end + 2 - i)});
             i = end + 2;
         } else {

@@ -296,17 +296,18 @@ TEST_F(BodyEditorTest, Json_InvalidTextIsMarkedAndFormatPrettyPrints) {
     EXPECT_EQ(note->text(), QStringLiteral("Invalid JSON at line 2, column 8"));
     EXPECT_TRUE(child<QPushButton>("sendButton")->isEnabled());
 
-    json->scintilla()->setText(QStringLiteral("{\"a\":{{n}},\"b\":[1,\"{{s}}\"]}"));
+    // Names as the resolver reads them: a dynamic value, a hyphen.
+    json->scintilla()->setText(QStringLiteral("{\"a\":{{$guid}},\"b\":[1,\"{{s-1}}\"]}"));
     EXPECT_FALSE(note->isVisible());
-    EXPECT_EQ(json->markedPlaceholders(), (QVector<QPair<int, int>>{{5, 5}, {19, 5}}));
+    EXPECT_EQ(json->markedPlaceholders(), (QVector<QPair<int, int>>{{5, 9}, {23, 7}}));
     ASSERT_TRUE(format->isEnabled());
     QTest::mouseClick(format, Qt::LeftButton);
-    const QString pretty = QStringLiteral("{\n  \"a\": {{n}},\n  \"b\": [\n    1,\n    \"{{s}}\"\n  ]\n}");
+    const QString pretty = QStringLiteral("{\n  \"a\": {{$guid}},\n  \"b\": [\n    1,\n    \"{{s-1}}\"\n  ]\n}");
     EXPECT_EQ(json->text(), pretty);
     waitForSave();
     EXPECT_EQ(stored().body, pretty.toStdString());
     json->scintilla()->undo();
-    EXPECT_EQ(json->text(), QStringLiteral("{\"a\":{{n}},\"b\":[1,\"{{s}}\"]}"));
+    EXPECT_EQ(json->text(), QStringLiteral("{\"a\":{{$guid}},\"b\":[1,\"{{s-1}}\"]}"));
 }
 
 // A pasted curl command's body (a multipart form) lands in its kind's table; the JSON typed before stays.
