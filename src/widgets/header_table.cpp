@@ -6,11 +6,14 @@
 #include "widgets/themed_icon.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,6 +28,8 @@ constexpr int kTitlePixelSize = 12;
 constexpr int kAddIconSize = 16;
 constexpr int kRemoveIconSize = 14;
 constexpr int kRemoveButtonSize = 22;
+constexpr int kTypeColumnWidth = 64;
+constexpr int kContentTypeColumnWidth = 150;
 
 // A widget that keeps a fixed width in a line, so the two text columns split the same rest of every line.
 QWidget* fixedColumn(QWidget* content, QWidget* parent) {
@@ -111,9 +116,13 @@ struct HeaderTable::Line {
     HeaderField* key = nullptr;
     HeaderField* value = nullptr;
     QToolButton* remove = nullptr;
+    // Multipart parts only.
+    QComboBox* type = nullptr;
+    QToolButton* pick = nullptr;
+    HeaderField* contentType = nullptr;
 };
 
-HeaderTable::HeaderTable(const Texts& texts, QWidget* parent) : QWidget(parent) {
+HeaderTable::HeaderTable(const Texts& texts, QWidget* parent, Columns columns) : QWidget(parent), m_columns(columns) {
     const AppLocalizations& l10n = AppLocalizations::current();
     m_addLabel = texts.addLabel.value_or(l10n.addHeader());
     m_removeTooltip = texts.removeTooltip.value_or(l10n.removeHeader());
@@ -151,7 +160,13 @@ HeaderTable::HeaderTable(const Texts& texts, QWidget* parent) : QWidget(parent) 
     m_keyTitle->setObjectName(QStringLiteral("headerTableKeyTitleLabel"));
     m_valueTitle = new QLabel(texts.valueLabel.value_or(l10n.value()), m_titleLine);
     m_valueTitle->setObjectName(QStringLiteral("headerTableValueTitleLabel"));
-    for (QLabel* title : {m_keyTitle, m_valueTitle}) {
+    if (m_columns == Columns::multipartParts) {
+        m_contentTypeTitle = new QLabel(l10n.contentTypeHint(), m_titleLine);
+    }
+    for (QLabel* title : {m_keyTitle, m_valueTitle, m_contentTypeTitle}) {
+        if (title == nullptr) {
+            continue;
+        }
         QFont font = title->font();
         font.setPixelSize(kTitlePixelSize);
         font.setWeight(QFont::DemiBold);
@@ -162,7 +177,26 @@ HeaderTable::HeaderTable(const Texts& texts, QWidget* parent) : QWidget(parent) 
     }
     titles->addWidget(fixedColumn(nullptr, m_titleLine));
     titles->addWidget(m_keyTitle, kKeyStretch);
-    titles->addWidget(m_valueTitle, kValueStretch);
+    if (m_columns == Columns::multipartParts) {
+        // The value column's inner cells, so its titles stand over the cells of every line.
+        auto* valueCell = new QHBoxLayout();
+        valueCell->setContentsMargins(0, 0, 0, 0);
+        valueCell->setSpacing(kColumnSpacing);
+        auto* typeSpace = new QWidget(m_titleLine);
+        typeSpace->setFixedWidth(kTypeColumnWidth);
+        valueCell->addWidget(typeSpace);
+        valueCell->addWidget(m_valueTitle, 1);
+        auto* pickSpace = new QWidget(m_titleLine);
+        pickSpace->setFixedWidth(kRemoveButtonSize);
+        valueCell->addWidget(pickSpace);
+        m_contentTypeTitle->setObjectName(QStringLiteral("headerTableContentTypeTitleLabel"));
+        m_contentTypeTitle->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        m_contentTypeTitle->setFixedWidth(kContentTypeColumnWidth);
+        valueCell->addWidget(m_contentTypeTitle);
+        titles->addLayout(valueCell, kValueStretch);
+    } else {
+        titles->addWidget(m_valueTitle, kValueStretch);
+    }
     titles->addWidget(fixedColumn(nullptr, m_titleLine));
     tableLayout->addWidget(m_titleLine);
 
@@ -189,6 +223,21 @@ HeaderTable::HeaderTable(const Texts& texts, QWidget* parent) : QWidget(parent) 
 
 HeaderTable::~HeaderTable() = default;
 
+QScrollArea* HeaderTable::scrollingPage(HeaderTable* table, QWidget* parent, int topMargin) {
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(area);
+    content->setObjectName(QStringLiteral("tablePageContent"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, topMargin, 4, 8);
+    table->setParent(content);
+    layout->addWidget(table);
+    area->setWidget(content);
+    return area;
+}
+
 void HeaderTable::setRows(const HeaderRows& rows) {
     m_rows = rows;
     const int wanted = static_cast<int>(rows.size());
@@ -211,6 +260,17 @@ void HeaderTable::setRows(const HeaderRows& rows) {
         line.value->setFieldText(row.value);
         if (line.enabled->isChecked() != row.enabled) {
             line.enabled->setChecked(row.enabled);
+        }
+        if (line.type != nullptr) {
+            const int type = row.file ? 1 : 0;
+            if (line.type->currentIndex() != type) {
+                const QSignalBlocker blocker(line.type);
+                line.type->setCurrentIndex(type);
+            }
+            line.pick->setVisible(row.file);
+            line.value->setPlaceholderText(row.file ? AppLocalizations::current().noFileChosen()
+                                                    : AppLocalizations::current().value());
+            line.contentType->setFieldText(row.contentType.value_or(QString()));
         }
         showLineState(line);
     }
@@ -241,6 +301,18 @@ QToolButton* HeaderTable::removeButton(int line) const {
     return line >= 0 && line < lineCount() ? m_lines[static_cast<size_t>(line)]->remove : nullptr;
 }
 
+QComboBox* HeaderTable::typeBox(int line) const {
+    return line >= 0 && line < lineCount() ? m_lines[static_cast<size_t>(line)]->type : nullptr;
+}
+
+QToolButton* HeaderTable::fileButton(int line) const {
+    return line >= 0 && line < lineCount() ? m_lines[static_cast<size_t>(line)]->pick : nullptr;
+}
+
+HeaderField* HeaderTable::contentTypeField(int line) const {
+    return line >= 0 && line < lineCount() ? m_lines[static_cast<size_t>(line)]->contentType : nullptr;
+}
+
 QPushButton* HeaderTable::addButton() const {
     return m_rows.isEmpty() ? m_emptyAddButton : m_addButton;
 }
@@ -251,6 +323,15 @@ bool HeaderTable::showsEmptyState() const {
 
 void HeaderTable::report(HeaderRows rows) {
     emit rowsChanged(rows);
+}
+
+void HeaderTable::editRow(const QWidget* lineWidget, const std::function<void(HeaderRow&)>& change) {
+    const int i = indexOfLine(lineWidget);
+    if (i >= 0 && i < m_rows.size()) {
+        HeaderRows next = m_rows;
+        change(next[i]);
+        report(std::move(next));
+    }
 }
 
 int HeaderTable::indexOfLine(const QWidget* widgetInLine) const {
@@ -294,35 +375,27 @@ void HeaderTable::addLine() {
 
     layout->addWidget(fixedColumn(line->enabled, line->widget));
     layout->addWidget(line->key, kKeyStretch);
-    layout->addWidget(line->value, kValueStretch);
+    if (m_columns == Columns::multipartParts) {
+        auto* valueCell = new QHBoxLayout();
+        valueCell->setContentsMargins(0, 0, 0, 0);
+        valueCell->setSpacing(kColumnSpacing);
+        addPartColumns(*line, line->widget, valueCell);
+        layout->addLayout(valueCell, kValueStretch);
+    } else {
+        layout->addWidget(line->value, kValueStretch);
+    }
     layout->addWidget(fixedColumn(line->remove, line->widget));
 
     // Handlers find their line by position at the time of the event, since lines are matched to rows by
     // position and rows move up when one above is removed.
     QWidget* lineWidget = line->widget;
-    connect(line->enabled, &QCheckBox::clicked, this, [this, lineWidget](bool checked) {
-        const int i = indexOfLine(lineWidget);
-        if (i >= 0 && i < m_rows.size()) {
-            HeaderRows next = m_rows;
-            next[i].enabled = checked;
-            report(std::move(next));
-        }
-    });
+    connect(line->enabled, &QCheckBox::clicked, this,
+            [this, lineWidget](bool checked) { editRow(lineWidget, [checked](HeaderRow& row) { row.enabled = checked; }); });
     connect(line->key, &HeaderField::edited, this, [this, lineWidget](const QString& text) {
-        const int i = indexOfLine(lineWidget);
-        if (i >= 0 && i < m_rows.size()) {
-            HeaderRows next = m_rows;
-            next[i].key = text;
-            report(std::move(next));
-        }
+        editRow(lineWidget, [&text](HeaderRow& row) { row.key = text; });
     });
     connect(line->value, &HeaderField::edited, this, [this, lineWidget](const QString& text) {
-        const int i = indexOfLine(lineWidget);
-        if (i >= 0 && i < m_rows.size()) {
-            HeaderRows next = m_rows;
-            next[i].value = text;
-            report(std::move(next));
-        }
+        editRow(lineWidget, [&text](HeaderRow& row) { row.value = text; });
     });
     connect(line->remove, &QToolButton::clicked, this, [this, lineWidget] {
         const int i = indexOfLine(lineWidget);
@@ -339,6 +412,63 @@ void HeaderTable::addLine() {
     showLineState(*m_lines.back());
 }
 
+void HeaderTable::addPartColumns(Line& line, QWidget* lineWidget, QHBoxLayout* valueCell) {
+    const AppLocalizations& l10n = AppLocalizations::current();
+    line.type = new QComboBox(lineWidget);
+    line.type->setObjectName(QStringLiteral("formFieldTypeComboBox"));
+    line.type->addItem(l10n.fieldTypeText());
+    line.type->addItem(l10n.fieldTypeFile());
+    line.type->setFixedSize(kTypeColumnWidth, HeaderField::kHeight);
+    line.type->setFocusPolicy(Qt::ClickFocus);
+    QFont font = line.type->font();
+    font.setPixelSize(HeaderField::kFontPixelSize);
+    line.type->setFont(font);
+    line.pick = new QToolButton(lineWidget);
+    line.pick->setObjectName(QStringLiteral("formFieldFileToolButton"));
+    line.pick->setText(QStringLiteral("\u2026"));
+    line.pick->setToolTip(l10n.chooseFile());
+    line.pick->setCursor(Qt::PointingHandCursor);
+    line.pick->setFocusPolicy(Qt::NoFocus);
+    line.pick->setFixedSize(kRemoveButtonSize, kRemoveButtonSize);
+    // Text rows keep the picker's room, so the value and content type columns line up down the table.
+    QSizePolicy keepRoom = line.pick->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    line.pick->setSizePolicy(keepRoom);
+    line.pick->hide();
+    line.contentType = new HeaderField(QString(), l10n.contentTypeHint(), lineWidget);
+    line.contentType->setObjectName(QStringLiteral("formFieldContentTypeLineEdit"));
+    // Fixed rather than the fields' "ignored" width: the value field beside it takes the rest of the column.
+    line.contentType->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    line.contentType->setFixedWidth(kContentTypeColumnWidth);
+    line.contentType->installEventFilter(this);
+    valueCell->addWidget(line.type);
+    valueCell->addWidget(line.value, 1);
+    valueCell->addWidget(line.pick);
+    valueCell->addWidget(line.contentType);
+
+    connect(line.type, &QComboBox::activated, this, [this, lineWidget](int index) {
+        editRow(lineWidget, [index](HeaderRow& row) { row.file = index == 1; });
+    });
+    connect(line.contentType, &HeaderField::edited, this, [this, lineWidget](const QString& text) {
+        editRow(lineWidget, [&text](HeaderRow& row) {
+            row.contentType = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+        });
+    });
+    connect(line.pick, &QToolButton::clicked, this, [this, lineWidget] {
+        const int i = indexOfLine(lineWidget);
+        if (i < 0 || i >= m_rows.size()) {
+            return;
+        }
+        const QString current = m_rows[i].value;
+        const QString chosen = m_filePicker ? m_filePicker(current)
+                                            : QFileDialog::getOpenFileName(this, AppLocalizations::current().chooseFile(),
+                                                                           current);
+        if (!chosen.isEmpty()) {
+            editRow(lineWidget, [&chosen](HeaderRow& row) { row.value = chosen; });
+        }
+    });
+}
+
 bool HeaderTable::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Enter:
@@ -346,7 +476,8 @@ bool HeaderTable::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         for (const auto& line : m_lines) {
-            if (watched == line->widget || watched == line->key || watched == line->value) {
+            if (watched == line->widget || watched == line->key || watched == line->value ||
+                (line->contentType != nullptr && watched == line->contentType)) {
                 showLineState(*line);
                 break;
             }
@@ -361,11 +492,15 @@ bool HeaderTable::eventFilter(QObject* watched, QEvent* event) {
 void HeaderTable::showLineState(const Line& line) {
     // The remove button shows its cross only on the row under the pointer or being edited; it keeps its place
     // (and stays clickable) so the columns never shift.
-    const bool active = line.widget->underMouse() || line.key->hasFocus() || line.value->hasFocus();
+    const bool active = line.widget->underMouse() || line.key->hasFocus() || line.value->hasFocus() ||
+                        (line.contentType != nullptr && line.contentType->hasFocus());
     line.remove->setIcon(active ? m_removeIcon : QIcon());
     const int i = indexOfLine(line.key);
     const bool dimmed = i >= 0 && i < m_rows.size() && !m_rows[i].enabled;
-    for (HeaderField* field : {line.key, line.value}) {
+    for (HeaderField* field : {line.key, line.value, line.contentType}) {
+        if (field == nullptr) {
+            continue;
+        }
         if (field->property("dimmed").toBool() != dimmed) {
             field->setProperty("dimmed", dimmed);
             field->style()->unpolish(field);
@@ -382,6 +517,10 @@ void HeaderTable::updateTabOrder() {
         }
         QWidget::setTabOrder(line->key, line->value);
         previous = line->value;
+        if (line->contentType != nullptr) {
+            QWidget::setTabOrder(line->value, line->contentType);
+            previous = line->contentType;
+        }
     }
     if (previous != nullptr) {
         QWidget::setTabOrder(previous, m_addButton);
@@ -402,6 +541,9 @@ void HeaderTable::applyTheme() {
     m_emptyLabel->setPalette(subdued);
     m_keyTitle->setPalette(subdued);
     m_valueTitle->setPalette(subdued);
+    if (m_contentTypeTitle != nullptr) {
+        m_contentTypeTitle->setPalette(subdued);
+    }
     const QIcon plus = ThemedIcon::icon(QStringLiteral("plus"), colors.primary, kAddIconSize);
     m_addButton->setIcon(plus);
     m_emptyAddButton->setIcon(plus);
@@ -415,7 +557,10 @@ void HeaderTable::applyTheme() {
                        " border-radius: 3px; padding: 0px 6px; }"
                        "vantiro--HeaderField:hover { background: %2; }"
                        "vantiro--HeaderField:focus { border: 1px solid %3; background: %4; }"
-                       "vantiro--HeaderField[dimmed=\"true\"] { color: %5; }")
+                       "vantiro--HeaderField[dimmed=\"true\"] { color: %5; }"
+                       "QComboBox#formFieldTypeComboBox { background: transparent; border: 1px solid transparent;"
+                       " border-radius: 3px; padding: 0px 6px; }"
+                       "QComboBox#formFieldTypeComboBox:hover { background: %2; }")
             .arg(AppTheme::css(colors.outlineVariant), AppTheme::css(AppTheme::withOpacity(colors.onSurface, 0.04)),
                  AppTheme::css(colors.primary), AppTheme::css(colors.surface),
                  AppTheme::css(AppTheme::withOpacity(colors.onSurface, 0.45)));

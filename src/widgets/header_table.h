@@ -5,12 +5,16 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QCheckBox;
+class QHBoxLayout;
+class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -18,18 +22,21 @@ namespace vantiro {
 
 class HeaderField;
 
-// One line of a key/value table: a query parameter or a header.
+// One line of a key/value table: a query parameter, a header or a form field. Only form fields use the last two:
+// a file row's value is the file's path, and a multipart part may name its content type.
 struct HeaderRow {
     QString key;
     QString value;
     bool enabled = true;
+    bool file = false;
+    std::optional<QString> contentType = std::nullopt;
 
     friend bool operator==(const HeaderRow&, const HeaderRow&) = default;
 };
 
 using HeaderRows = QVector<HeaderRow>;
 
-// The editable key/value table of the request editor (query parameters and headers). It owns no data: it draws
+// The editable key/value table of the request editor (query parameters, headers and form fields). It owns no data: it draws
 // the rows it is given and reports every change at once as a complete new list, which its owner stores and hands
 // back with setRows(). Lines are matched to rows by position; rows have no identity of their own.
 class HeaderTable final : public QWidget {
@@ -51,7 +58,18 @@ public:
         std::optional<QString> valueLabel = std::nullopt;
     };
 
-    explicit HeaderTable(const Texts& texts, QWidget* parent = nullptr);
+    // Multipart parts add, inside the value column (so key and value start where a header's do), a text/file
+    // switch before the value, a file picker after it and a content type field at its end.
+    enum class Columns { keyValue, multipartParts };
+
+    // Asked for a file for a file row; gets the row's current path, gives the chosen one or an empty text.
+    using FilePicker = std::function<QString(const QString& current)>;
+
+    explicit HeaderTable(const Texts& texts, QWidget* parent = nullptr, Columns columns = Columns::keyValue);
+
+    // A frameless, vertically scrolling page holding `table`, `topMargin` above it: every table of the request
+    // editor sits in one, so their grids line up.
+    static QScrollArea* scrollingPage(HeaderTable* table, QWidget* parent, int topMargin);
     ~HeaderTable() override;
 
     // Draws `rows`: fields whose text already equals their row's keep cursor and selection.
@@ -66,6 +84,11 @@ public:
     [[nodiscard]] QToolButton* removeButton(int line) const;
     [[nodiscard]] QPushButton* addButton() const;
     [[nodiscard]] bool showsEmptyState() const;
+    // Multipart parts only; nullptr otherwise.
+    [[nodiscard]] QComboBox* typeBox(int line) const;
+    [[nodiscard]] QToolButton* fileButton(int line) const;
+    [[nodiscard]] HeaderField* contentTypeField(int line) const;
+    void setFilePicker(FilePicker picker) { m_filePicker = std::move(picker); }
 
 signals:
     void rowsChanged(const vantiro::HeaderRows& rows);
@@ -79,12 +102,16 @@ private:
 
     void report(HeaderRows rows);
     void addLine();
+    void addPartColumns(Line& line, QWidget* lineWidget, QHBoxLayout* valueCell);
+    void editRow(const QWidget* lineWidget, const std::function<void(HeaderRow&)>& change);
     void applyTheme();
     void updateTabOrder();
     void showLineState(const Line& line);
     [[nodiscard]] int indexOfLine(const QWidget* widgetInLine) const;
 
     HeaderRows m_rows;
+    Columns m_columns = Columns::keyValue;
+    FilePicker m_filePicker;
     QString m_removeTooltip;
     QString m_addLabel;
     QIcon m_removeIcon;
@@ -96,6 +123,7 @@ private:
     QWidget* m_titleLine = nullptr;
     QLabel* m_keyTitle = nullptr;
     QLabel* m_valueTitle = nullptr;
+    QLabel* m_contentTypeTitle = nullptr;
     QVBoxLayout* m_linesLayout = nullptr;
     QPushButton* m_addButton = nullptr;
     std::vector<std::unique_ptr<Line>> m_lines;

@@ -319,8 +319,8 @@ public:
     [[nodiscard]] virtual QString bodyTypeBinary() const = 0;
     /// "Format": pretty-prints the JSON body
     [[nodiscard]] virtual QString formatBody() const = 0;
-    /// "Invalid JSON": mark beside a JSON body that does not parse
-    [[nodiscard]] virtual QString invalidJson() const = 0;
+    /// "Invalid JSON at line 3, column 7": note under a JSON body that does not parse (it can still be sent)
+    [[nodiscard]] virtual QString invalidJson(qint64 line, qint64 column) const = 0;
     /// "Query"
     [[nodiscard]] virtual QString graphqlQuery() const = 0;
     /// "Variables"
@@ -343,9 +343,9 @@ public:
     [[nodiscard]] virtual QString fieldTypeFile() const = 0;
     /// "Content type": hint of a form row's optional content type
     [[nodiscard]] virtual QString contentTypeHint() const = 0;
-    /// "This body's kind … is not known to this version; it is kept as stored and this request is not saved."
+    /// "This body's kind … is not known to this version; it is kept as stored until you change the body."
     [[nodiscard]] virtual QString bodyKindUnknown(const QString& kind) const = 0;
-    /// "The stored body could not be read (…); it is kept as stored and this request is not saved."
+    /// "The stored body could not be read (…); it is kept as stored until you change the body."
     [[nodiscard]] virtual QString bodyUnreadable(const QString& reason) const = 0;
 
     // Scripts, tests and their results.

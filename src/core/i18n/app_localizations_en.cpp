@@ -642,8 +642,8 @@ QString AppLocalizationsEn::formatBody() const {
     return QStringLiteral("Format");
 }
 
-QString AppLocalizationsEn::invalidJson() const {
-    return QStringLiteral("Invalid JSON");
+QString AppLocalizationsEn::invalidJson(qint64 line, qint64 column) const {
+    return QStringLiteral("Invalid JSON at line %1, column %2").arg(line).arg(column);
 }
 
 QString AppLocalizationsEn::graphqlQuery() const {
@@ -691,11 +691,11 @@ QString AppLocalizationsEn::contentTypeHint() const {
 }
 
 QString AppLocalizationsEn::bodyKindUnknown(const QString& kind) const {
-    return QStringLiteral("This body's kind \"") + kind + QStringLiteral("\" is not known to this version; it is kept as stored and this request is not saved.");
+    return QStringLiteral("This body's kind \"") + kind + QStringLiteral("\" is not known to this version; it is kept as stored until you change the body.");
 }
 
 QString AppLocalizationsEn::bodyUnreadable(const QString& reason) const {
-    return QStringLiteral("The stored body could not be read (") + reason + QStringLiteral("); it is kept as stored and this request is not saved.");
+    return QStringLiteral("The stored body could not be read (") + reason + QStringLiteral("); it is kept as stored until you change the body.");
 }
 
 } // namespace vantiro

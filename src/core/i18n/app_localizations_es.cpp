@@ -686,8 +686,8 @@ QString AppLocalizationsEs::formatBody() const {
     return QStringLiteral("Formatear");
 }
 
-QString AppLocalizationsEs::invalidJson() const {
-    return QString::fromUtf8("JSON no válido");
+QString AppLocalizationsEs::invalidJson(qint64 line, qint64 column) const {
+    return QString::fromUtf8("JSON no válido en la línea %1, columna %2").arg(line).arg(column);
 }
 
 QString AppLocalizationsEs::graphqlQuery() const {
@@ -735,11 +735,11 @@ QString AppLocalizationsEs::contentTypeHint() const {
 }
 
 QString AppLocalizationsEs::bodyKindUnknown(const QString& kind) const {
-    return QStringLiteral("Esta versión no conoce el tipo de cuerpo \"") + kind + QString::fromUtf8("\"; se conserva tal como está guardado y esta petición no se guarda.");
+    return QStringLiteral("Esta versión no conoce el tipo de cuerpo \"") + kind + QString::fromUtf8("\"; se conserva tal como está guardado hasta que cambie el cuerpo.");
 }
 
 QString AppLocalizationsEs::bodyUnreadable(const QString& reason) const {
-    return QString::fromUtf8("No se pudo leer el cuerpo guardado (") + reason + QString::fromUtf8("); se conserva tal como está y esta petición no se guarda.");
+    return QString::fromUtf8("No se pudo leer el cuerpo guardado (") + reason + QString::fromUtf8("); se conserva tal como está guardado hasta que cambie el cuerpo.");
 }
 
 } // namespace vantiro

@@ -165,7 +165,7 @@ public:
     [[nodiscard]] QString bodyTypeGraphql() const override;
     [[nodiscard]] QString bodyTypeBinary() const override;
     [[nodiscard]] QString formatBody() const override;
-    [[nodiscard]] QString invalidJson() const override;
+    [[nodiscard]] QString invalidJson(qint64 line, qint64 column) const override;
     [[nodiscard]] QString graphqlQuery() const override;
     [[nodiscard]] QString graphqlVariables() const override;
     [[nodiscard]] QString chooseFile() const override;

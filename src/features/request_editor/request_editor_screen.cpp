@@ -7,6 +7,7 @@
 #include "domain/entities/request_version.h"
 #include "domain/repositories/request_repository.h"
 #include "core/i18n/tool_texts.h"
+#include "features/request_editor/body_editor.h"
 #include "features/request_editor/curl_paste_controller.h"
 #include "features/request_editor/method_selector.h"
 #include "features/request_editor/request_auth_step.h"
@@ -19,7 +20,6 @@
 #include "widgets/themed_icon.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
@@ -31,7 +31,6 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -49,7 +48,6 @@ namespace {
 
 constexpr int kBarHeight = 34;
 constexpr int kUrlFontPixelSize = 13;
-constexpr int kBodyFontPixelSize = 13;
 constexpr int kSendIconSize = 16;
 constexpr int kPageMargin = 12;
 constexpr int kUrlMinimumWidth = 320;
@@ -60,24 +58,7 @@ QFont monospaced(int pixelSize) {
     return font;
 }
 
-// A frameless, vertically scrolling page for one key/value table.
-QScrollArea* tablePage(HeaderTable* table, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(area);
-    content->setObjectName(QStringLiteral("tablePageContent"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 8, 4, 8);
-    layout->addWidget(table);
-    area->setWidget(content);
-    return area;
-}
-
-// "None" stores no body. Every other kind keeps its text: the kinds this editor cannot edit yet (text,
-// XML, forms, GraphQL, a file, a kind it does not know) go back exactly as they were loaded, so an
-// edit of the URL or a header never throws an imported body away.
+// "None" stores no body; every other kind stores its text (the structured kinds their JSON form).
 std::optional<std::string> bodyToStore(BodyType type, const QString& text) {
     return type == BodyType::none ? std::nullopt : std::optional<std::string>(text.toStdString());
 }
@@ -178,56 +159,22 @@ void RequestEditorScreen::buildEditor() {
         m_sections);
     m_paramsTable->setObjectName(QStringLiteral("paramsHeaderTable"));
     connect(m_paramsTable, &HeaderTable::rowsChanged, this, &RequestEditorScreen::onQueryRowsChanged);
-    m_sections->addTab(tablePage(m_paramsTable, m_sections), texts.params());
+    m_sections->addTab(HeaderTable::scrollingPage(m_paramsTable, m_sections, 8), texts.params());
 
     m_headersTable =
         new HeaderTable({texts.headers(), std::nullopt, std::nullopt, std::nullopt, std::nullopt}, m_sections);
     m_headersTable->setObjectName(QStringLiteral("headersHeaderTable"));
     connect(m_headersTable, &HeaderTable::rowsChanged, this, &RequestEditorScreen::onHeaderRowsChanged);
-    m_sections->addTab(tablePage(m_headersTable, m_sections), texts.headers());
+    m_sections->addTab(HeaderTable::scrollingPage(m_headersTable, m_sections, 8), texts.headers());
 
-    m_bodyPage = new QWidget(m_sections);
-    m_bodyPage->setObjectName(QStringLiteral("bodyPage"));
-    auto* bodyColumn = new QVBoxLayout(m_bodyPage);
-    bodyColumn->setContentsMargins(0, 10, 0, kPageMargin);
-    bodyColumn->setSpacing(10);
-    auto* chips = new QHBoxLayout();
-    chips->setSpacing(8);
-    auto* chipGroup = new QButtonGroup(m_bodyPage);
-    chipGroup->setExclusive(true);
-    m_noneChip = new QPushButton(texts.bodyTypeNone(), m_bodyPage);
-    m_noneChip->setObjectName(QStringLiteral("bodyNoneChipButton"));
-    m_jsonChip = new QPushButton(texts.bodyTypeJson(), m_bodyPage);
-    m_jsonChip->setObjectName(QStringLiteral("bodyJsonChipButton"));
-    for (QPushButton* chip : {m_noneChip, m_jsonChip}) {
-        chip->setProperty("kind", QStringLiteral("chip"));
-        chip->setCheckable(true);
-        chip->setCursor(Qt::PointingHandCursor);
-        chip->setAutoDefault(false);
-        chipGroup->addButton(chip);
-        chips->addWidget(chip);
-    }
-    chips->addStretch(1);
-    connect(m_noneChip, &QPushButton::clicked, this, [this] { chooseBodyType(BodyType::none); });
-    connect(m_jsonChip, &QPushButton::clicked, this, [this] { chooseBodyType(BodyType::json); });
-    bodyColumn->addLayout(chips);
-
-    m_bodyField = new QPlainTextEdit(m_bodyPage);
-    m_bodyField->setObjectName(QStringLiteral("bodyPlainTextEdit"));
-    m_bodyField->setFont(monospaced(kBodyFontPixelSize));
-    m_bodyField->setPlaceholderText(texts.bodyHint());
-    m_bodyField->setTabChangesFocus(false);
-    m_bodyField->setLineWrapMode(QPlainTextEdit::NoWrap);
-    connect(m_bodyField, &QPlainTextEdit::textChanged, this, &RequestEditorScreen::onBodyEdited);
-    bodyColumn->addWidget(m_bodyField, 1);
-    // Keeps the chips at the top while the field is hidden under "None".
-    bodyColumn->addStretch(0);
+    m_body = new BodyEditor(m_sections);
+    m_bodyPage = m_body;
+    connect(m_body, &BodyEditor::edited, this, &RequestEditorScreen::onBodyEdited);
     m_sections->addTab(m_bodyPage, texts.body());
     buildAuthTab();
     buildScriptTabs();
 
     column->addWidget(m_sections, 1);
-    showBodyType();
 }
 
 void RequestEditorScreen::load() {
@@ -242,6 +189,8 @@ void RequestEditorScreen::load() {
             m_url = QString::fromStdString(first.url);
             m_bodyType = first.bodyType;
             m_bodyText = first.body ? QString::fromStdString(*first.body) : QString();
+            m_unknownBodyType =
+                first.unknownBodyType ? std::optional(QString::fromStdString(*first.unknownBodyType)) : std::nullopt;
             m_followRedirects = first.followRedirects;
             m_queryRows = query_rows::fromUrl(m_url);
         }
@@ -275,10 +224,9 @@ void RequestEditorScreen::showLoaded() {
     // Filling the fields reports their text back, which equals the state and so schedules nothing.
     m_urlField->setText(m_url);
     m_urlField->setCursorPosition(0);
-    m_bodyField->setPlainText(m_bodyText);
+    m_body->load(m_bodyType, m_bodyText, m_unknownBodyType);
     m_paramsTable->setRows(m_queryRows);
     m_headersTable->setRows(m_headerRows);
-    showBodyType();
     m_loading = false;
     m_stack->setCurrentWidget(m_editorPage);
 }
@@ -328,8 +276,12 @@ void RequestEditorScreen::save() {
             RequestVersion version = versions.front();
             version.method = m_method;
             version.url = m_url.toStdString();
-            version.body = body;
-            version.bodyType = m_bodyType;
+            // A body the user has not touched stays as stored, one this version could not read included.
+            if (m_body->isTouched()) {
+                version.body = body;
+                version.bodyType = m_bodyType;
+                version.unknownBodyType.reset();
+            }
             version.followRedirects = m_followRedirects;
             version.auth = m_auth;
             repository.saveVersionWithHeaders(version, false, headers);
@@ -364,11 +316,8 @@ void RequestEditorScreen::onUrlEdited(const QString& text) {
 }
 
 void RequestEditorScreen::onBodyEdited() {
-    const QString text = m_bodyField->toPlainText();
-    if (text == m_bodyText) {
-        return;
-    }
-    m_bodyText = text;
+    m_bodyType = m_body->bodyType();
+    m_bodyText = m_body->storedText();
     scheduleSave();
 }
 
@@ -378,21 +327,6 @@ void RequestEditorScreen::onMethodChosen(HttpMethod method) {
     }
     m_method = method;
     scheduleSave();
-}
-
-void RequestEditorScreen::chooseBodyType(BodyType type) {
-    if (type != m_bodyType) {
-        m_bodyType = type;
-        scheduleSave();
-    }
-    showBodyType();
-}
-
-void RequestEditorScreen::showBodyType() {
-    m_noneChip->setChecked(m_bodyType == BodyType::none);
-    m_jsonChip->setChecked(m_bodyType == BodyType::json);
-    // Hidden under "None", the field keeps its text for as long as the editor exists.
-    m_bodyField->setVisible(m_bodyType == BodyType::json);
 }
 
 void RequestEditorScreen::onQueryRowsChanged(HeaderRows rows) {
@@ -570,20 +504,17 @@ void RequestEditorScreen::applyFields(const RequestFields& fields) {
     if (m_headerRows.isEmpty()) {
         m_headerRows.push_back(HeaderRow{});
     }
-    m_bodyText = fields.bodyText;
-    m_bodyType = fields.bodyType;
+    m_body->apply(fields.bodyType, fields.bodyText);
+    m_bodyType = m_body->bodyType();
+    m_bodyText = m_body->storedText();
     m_followRedirects = fields.followRedirects;
     m_queryRows = query_rows::fromUrl(m_url);
     m_methodSelector->setMethod(m_method);
     if (m_urlField->text() != m_url) {
         m_urlField->setText(m_url);
     }
-    if (m_bodyField->toPlainText() != m_bodyText) {
-        m_bodyField->setPlainText(m_bodyText);
-    }
     m_paramsTable->setRows(m_queryRows);
     m_headersTable->setRows(m_headerRows);
-    showBodyType();
     scheduleSave();
 }
 

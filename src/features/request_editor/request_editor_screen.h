@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <optional>
 #include <memory>
 
 class QLabel;
@@ -24,7 +25,6 @@ class QLineEdit;
 class QShortcut;
 class QToolButton;
 class QVBoxLayout;
-class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -33,6 +33,7 @@ namespace vantiro {
 
 struct RequestVersion;
 class AuthEditor;
+class BodyEditor;
 class CurlPasteController;
 class MethodSelector;
 class ProviderScope;
@@ -102,10 +103,8 @@ private:
     void onUrlEdited(const QString& text);
     void onBodyEdited();
     void onMethodChosen(HttpMethod method);
-    void chooseBodyType(BodyType type);
     void onQueryRowsChanged(HeaderRows rows);
     void onHeaderRowsChanged(HeaderRows rows);
-    void showBodyType();
     // Scripts and tests: their own tabs, loaded, stored and sent with the rest.
     void buildScriptTabs();
     void loadScripts();
@@ -136,6 +135,8 @@ private:
     HeaderRows m_headerRows;
     QString m_bodyText;
     BodyType m_bodyType = BodyType::none;
+    // The stored body kind when this version does not know it.
+    std::optional<QString> m_unknownBodyType;
     bool m_followRedirects = false;
     bool m_dirty = false;
     // Set when the request could not be read: the editor then shows defaults, and writing those over the
@@ -155,9 +156,7 @@ private:
     HeaderTable* m_paramsTable = nullptr;
     HeaderTable* m_headersTable = nullptr;
     QWidget* m_bodyPage = nullptr;
-    QPushButton* m_noneChip = nullptr;
-    QPushButton* m_jsonChip = nullptr;
-    QPlainTextEdit* m_bodyField = nullptr;
+    BodyEditor* m_body = nullptr;
 
     QString m_preRequestScript;
     QString m_postResponseScript;

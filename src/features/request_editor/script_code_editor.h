@@ -1,34 +1,63 @@
 #pragma once
 
+#include <QPair>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
+class QLabel;
+class QsciLexer;
 class QsciScintilla;
 
 namespace vantiro {
 
-// A JavaScript editor for one script: highlighting, line numbers, and a signal for every edit the user makes (not
-// for text set from outside).
+// The request editor's code editor (scripts and text bodies): highlighting for its language, line numbers, a hint
+// while empty, {{name}} placeholders marked in the text kinds, and a signal for every edit the user makes (not for
+// text set from outside).
 class ScriptCodeEditor final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ScriptCodeEditor)
 
 public:
-    explicit ScriptCodeEditor(const QString& placeholder, QWidget* parent = nullptr);
+    enum class Language { javascript, json, xml, plainText };
+
+    explicit ScriptCodeEditor(const QString& placeholder, QWidget* parent = nullptr,
+                              Language language = Language::javascript);
 
     [[nodiscard]] QString text() const;
     // Replaces the text without reporting an edit.
     void setText(const QString& text);
+    // Replaces the text as an edit the user can undo, and reports it.
+    void replaceText(const QString& text);
     [[nodiscard]] QsciScintilla* scintilla() const { return m_editor; }
+    [[nodiscard]] QString placeholderText() const;
+    // The {{name}} spans marked in the text, as (start, length) in bytes of its UTF-8 form.
+    [[nodiscard]] QVector<QPair<int, int>> markedPlaceholders() const;
+    // The {{name}} spans of a UTF-8 text, read as the resolver reads them.
+    [[nodiscard]] static QVector<QPair<int, int>> placeholderSpans(const QByteArray& bytes);
 
 signals:
     void edited(const QString& text);
 
+protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void updateMargin();
+    void applyTheme();
+    void markPlaceholders();
 
     QsciScintilla* m_editor = nullptr;
+    QsciLexer* m_lexer = nullptr;
+    QLabel* m_hint = nullptr;
+    Language m_language = Language::javascript;
     bool m_settingText = false;
+    bool m_appliedDark = false;
+    bool m_themed = false;
 };
+
+// A pane with a caption over `editor`, which it adopts.
+QWidget* titledCodeEditor(const QString& title, ScriptCodeEditor* editor, QWidget* parent);
 
 } // namespace vantiro

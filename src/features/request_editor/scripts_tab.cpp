@@ -8,23 +8,6 @@
 #include <QVBoxLayout>
 
 namespace vantiro {
-namespace {
-
-// A caption over an editor.
-QWidget* titled(const QString& title, ScriptCodeEditor* editor, QWidget* parent) {
-    auto* pane = new QWidget(parent);
-    auto* column = new QVBoxLayout(pane);
-    column->setContentsMargins(0, 8, 0, 8);
-    column->setSpacing(6);
-    auto* label = new QLabel(title, pane);
-    label->setProperty("role", QStringLiteral("caption"));
-    column->addWidget(label);
-    editor->setParent(pane);
-    column->addWidget(editor, 1);
-    return pane;
-}
-
-} // namespace
 
 ScriptsTab::ScriptsTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("scriptsTab"));
@@ -37,8 +20,8 @@ ScriptsTab::ScriptsTab(QWidget* parent) : QWidget(parent) {
     m_preRequest->setObjectName(QStringLiteral("preRequestScriptEditor"));
     m_postResponse = new ScriptCodeEditor(texts.postResponseScriptHint(), splitter);
     m_postResponse->setObjectName(QStringLiteral("postResponseScriptEditor"));
-    splitter->addWidget(titled(texts.preRequestScript(), m_preRequest, splitter));
-    splitter->addWidget(titled(texts.postResponseScript(), m_postResponse, splitter));
+    splitter->addWidget(titledCodeEditor(texts.preRequestScript(), m_preRequest, splitter));
+    splitter->addWidget(titledCodeEditor(texts.postResponseScript(), m_postResponse, splitter));
     layout->addWidget(splitter);
     connect(m_preRequest, &ScriptCodeEditor::edited, this, &ScriptsTab::preRequestEdited);
     connect(m_postResponse, &ScriptCodeEditor::edited, this, &ScriptsTab::postResponseEdited);

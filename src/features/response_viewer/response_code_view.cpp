@@ -273,7 +273,7 @@ void ResponseCodeView::attachLexerToCurrentDocument() {
     lexer->refreshProperties();
 }
 
-void ResponseCodeView::styleLexer(QsciLexer& lexer, CodeLanguage language, const Palette& palette) const {
+void ResponseCodeView::styleLexer(QsciLexer& lexer, CodeLanguage language, const Palette& palette) {
     const QFont regular = monospaceFont(kTextPixelSize);
     lexer.setDefaultFont(regular);
     lexer.setDefaultColor(palette.text);

@@ -57,6 +57,8 @@ public:
     void clearDocument();
     /// Re-colours with the dark or the light palette.
     void setDark(bool dark);
+    /// Colours `lexer` (one of JSON, XML, YAML) with `palette`; the request body editors share it.
+    static void styleLexer(QsciLexer& lexer, CodeLanguage language, const Palette& palette);
 
     [[nodiscard]] CodeLanguage language() const { return m_language; }
     [[nodiscard]] bool isDark() const { return m_dark; }
@@ -66,7 +68,6 @@ public:
 
 private:
     void applyViewStyles();
-    void styleLexer(QsciLexer& lexer, CodeLanguage language, const Palette& palette) const;
     void attachLexerToCurrentDocument();
     [[nodiscard]] QsciLexer* lexerFor(CodeLanguage language) const;
 

@@ -11,10 +11,14 @@
 #include "domain/repositories/workspace_repository.h"
 #include "features/request_editor/method_selector.h"
 #include "features/request_editor/request_editor_screen.h"
+#include "features/request_editor/script_code_editor.h"
 #include "providers/provider_scope.h"
 #include "providers/workspace_tabs.h"
 #include "widgets/header_field.h"
 #include "widgets/header_table.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,7 +93,9 @@ protected:
     HeaderTable* params() const { return child<HeaderTable>("paramsHeaderTable"); }
     HeaderTable* headers() const { return child<HeaderTable>("headersHeaderTable"); }
     QTabWidget* sections() const { return child<QTabWidget>("requestSectionsTabWidget"); }
-    QPlainTextEdit* bodyField() const { return child<QPlainTextEdit>("bodyPlainTextEdit"); }
+    // The JSON body's code editor.
+    ScriptCodeEditor* jsonEditor() const { return child<ScriptCodeEditor>("jsonBodyEditor"); }
+    QsciScintilla* bodyField() const { return jsonEditor()->scintilla(); }
 
     void showSection(int index) const {
         sections()->setCurrentIndex(index);
@@ -102,6 +108,7 @@ protected:
         QTest::keyClicks(urlField(), text);
     }
 
+public:
     // Types like a keyboard would; characters beyond ASCII arrive as key events carrying their text.
     static void typeText(QWidget* widget, const QString& text) {
         for (const QChar c : text) {
@@ -126,6 +133,7 @@ protected:
         }
     }
 
+protected:
     std::vector<RequestVersion> storedVersions() const { return repo().getVersionsByRequestId(request.id); }
     std::vector<Header> storedHeaders() const { return repo().getRequestHeaders(request.id); }
 

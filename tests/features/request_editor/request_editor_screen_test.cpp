@@ -63,7 +63,7 @@ TEST_F(RequestEditorTest, UrlAndBodyFields_UseAMonospacedFont) {
     showSection(2);
     QTest::mouseClick(child<QPushButton>("bodyJsonChipButton"), Qt::LeftButton);
     // What the fields draw with: narrow and wide letters take the same width.
-    const QFont bodyFont = bodyField()->document()->defaultFont();
+    const QFont bodyFont = bodyField()->lexer()->font(0);
     for (const QFont& font : {urlField()->font(), bodyFont}) {
         const QFontMetrics metrics(font);
         EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("MMMM")))
@@ -87,7 +87,7 @@ TEST_F(RequestEditorTest, ExistingVersion_LoadsAndAnEditKeepsItsOtherFields) {
     EXPECT_EQ(editor->queryRows(), (HeaderRows{{QStringLiteral("a"), QStringLiteral("1"), true}}));
     EXPECT_EQ(editor->headerRows(), (HeaderRows{{QStringLiteral("Accept"), QStringLiteral("*/*"), true},
                                                 {QStringLiteral("X-Off"), QStringLiteral("1"), false}}));
-    EXPECT_EQ(bodyField()->toPlainText(), QStringLiteral("{\"a\": 1}"));
+    EXPECT_EQ(bodyField()->text(), QStringLiteral("{\"a\": 1}"));
     EXPECT_EQ(editor->bodyType(), BodyType::json);
 
     showSection(1);
@@ -238,7 +238,7 @@ TEST_F(RequestEditorTest, BodyType_NoneClearsTheStoredBodyButKeepsTheTextUntilRe
     EXPECT_FALSE(bodyField()->isVisible());
     QTest::mouseClick(child<QPushButton>("bodyJsonChipButton"), Qt::LeftButton);
     ASSERT_TRUE(bodyField()->isVisible());
-    EXPECT_EQ(bodyField()->placeholderText(), QStringLiteral("{\n  \"key\": \"value\"\n}"));
+    EXPECT_EQ(jsonEditor()->placeholderText(), QStringLiteral("{\n  \"key\": \"value\"\n}"));
     QTest::keyClicks(bodyField(), QStringLiteral("{\"a\": 1}"));
     waitForSave();
     EXPECT_EQ(storedVersions().at(0).body, std::optional<std::string>("{\"a\": 1}"));
@@ -251,7 +251,7 @@ TEST_F(RequestEditorTest, BodyType_NoneClearsTheStoredBodyButKeepsTheTextUntilRe
     EXPECT_EQ(storedVersions().at(0).bodyType, BodyType::none);
     // Hidden, the field still holds the text while this editor lives.
     QTest::mouseClick(child<QPushButton>("bodyJsonChipButton"), Qt::LeftButton);
-    EXPECT_EQ(bodyField()->toPlainText(), QStringLiteral("{\"a\": 1}"));
+    EXPECT_EQ(bodyField()->text(), QStringLiteral("{\"a\": 1}"));
     QTest::mouseClick(child<QPushButton>("bodyNoneChipButton"), Qt::LeftButton);
     waitForSave();
 
@@ -259,7 +259,7 @@ TEST_F(RequestEditorTest, BodyType_NoneClearsTheStoredBodyButKeepsTheTextUntilRe
     showSection(2);
     EXPECT_EQ(editor->bodyType(), BodyType::none);
     QTest::mouseClick(child<QPushButton>("bodyJsonChipButton"), Qt::LeftButton);
-    EXPECT_EQ(bodyField()->toPlainText(), QString());
+    EXPECT_EQ(bodyField()->text(), QString());
 }
 
 TEST_F(RequestEditorTest, ChoosingAMethod_IsStoredAndTheVersionListFollows) {

@@ -15,6 +15,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -31,6 +32,8 @@ struct Received {
     std::string body;
     std::string authorization;
     std::string team;
+    // A multipart body's fields as "name=content;".
+    std::string parts;
 };
 
 class RequestEditorSendTest : public EditorFixture {
@@ -57,7 +60,11 @@ protected:
                                 req.get_header_value("Content-Type"),
                                 req.body,
                                 req.get_header_value("Authorization"),
-                                req.get_header_value("X-Team")};
+                                req.get_header_value("X-Team"),
+                                {}};
+            for (const auto& [name, part] : req.files) {
+                received.parts += name + "=" + part.content + ";";
+            }
             res.status = 201;
             res.set_content("{\"ok\":true}", "application/json");
         });
@@ -245,6 +252,80 @@ TEST_F(RequestEditorSendTest, ThrowingPreRequestScript_SendsNothingAndShowsAScri
     const std::lock_guard<std::mutex> lock(mutex);
     EXPECT_TRUE(received.method.empty());
 }
+
+} // namespace
+} // namespace vantiro
+
+namespace vantiro {
+namespace {
+
+struct WireCase {
+    const char* name;
+    const char* chip;
+    // Fills the kind's editor on the body page.
+    std::function<void(RequestEditorScreen&)> fill;
+    std::string contentTypePrefix;
+    std::vector<std::string> bodyHas;
+};
+
+void PrintTo(const WireCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RequestEditorWireTest : public RequestEditorSendTest, public testing::WithParamInterface<WireCase> {};
+
+// What the user sees in the kind's editor goes out in that kind's wire form, placeholders resolved.
+TEST_P(RequestEditorWireTest, Send_GivesTheChosenKindItsWireForm) {
+    tabs->openRequestTab(workspaceId(), requestId(), QStringLiteral("R"));
+    open();
+    auto variables = scope->watch(activeEnvironmentVariablesProvider(workspaceId()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return variables->state().shownValue() != nullptr; }, 3000));
+    typeUrl(QStringLiteral("{{base}}/echo"));
+    showSection(2);
+    QTest::mouseClick(child<QPushButton>(GetParam().chip), Qt::LeftButton);
+    GetParam().fill(*editor);
+    RequestFields fields = editor->fields();
+    fields.method = HttpMethod::post;
+    editor->applyFields(fields);
+
+    QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != nullptr; }, 10000));
+    EXPECT_EQ(tabs->tabsFor(workspaceId()).at(0).response->statusCode, 201);
+    const std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(received.contentType.rfind(GetParam().contentTypePrefix, 0), 0u) << received.contentType;
+    const std::string sent = received.body + received.parts;
+    for (const std::string& part : GetParam().bodyHas) {
+        EXPECT_NE(sent.find(part), std::string::npos) << part << " in " << sent;
+    }
+    EXPECT_EQ(sent.find("off"), std::string::npos) << sent;
+}
+
+void typeFormRows(RequestEditorScreen& editor, const char* table) {
+    auto* rows = editor.findChild<HeaderTable*>(QString::fromLatin1(table));
+    ASSERT_NE(rows, nullptr);
+    EditorFixture::typeRow(rows, 0, QStringLiteral("a"), QStringLiteral("{{token}} x"));
+    EditorFixture::typeRow(rows, 1, QStringLiteral("off"), QStringLiteral("1"), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RequestEditorWireTest,
+    testing::Values(
+        WireCase{"FormUrlEncoded", "bodyFormUrlEncodedChipButton",
+                 [](RequestEditorScreen& e) { typeFormRows(e, "formUrlEncodedHeaderTable"); },
+                 "application/x-www-form-urlencoded", {"a=s3cret+x"}},
+        WireCase{"MultipartForm", "bodyMultipartFormChipButton",
+                 [](RequestEditorScreen& e) { typeFormRows(e, "multipartFormHeaderTable"); }, "multipart/form-data",
+                 {"a=s3cret x;"}},
+        WireCase{"Graphql", "bodyGraphqlChipButton",
+                 [](RequestEditorScreen& e) {
+                     auto* query = e.findChild<ScriptCodeEditor*>(QStringLiteral("graphqlQueryEditor"));
+                     auto* vars = e.findChild<ScriptCodeEditor*>(QStringLiteral("graphqlVariablesEditor"));
+                     ASSERT_TRUE(query != nullptr && vars != nullptr);
+                     QTest::keyClicks(query->scintilla(), QStringLiteral("{ me }"));
+                     QTest::keyClicks(vars->scintilla(), QStringLiteral("{\"t\": \"{{token}}\"}"));
+                 },
+                 "application/json", {"\"query\":\"{ me }\"", "\"s3cret\""}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vantiro

@@ -84,7 +84,7 @@ TEST_F(RequestEditorToolsTest, PastedCurl_FillsEveryFieldAndCtrlZBringsBackWhatW
                                                 {QStringLiteral("Authorization"), QStringLiteral("Basic YW5uOnB3"), true}}));
     EXPECT_EQ(headers()->rows(), editor->headerRows());
     EXPECT_EQ(editor->bodyType(), BodyType::json);
-    EXPECT_EQ(bodyField()->toPlainText(), QStringLiteral("{\"a\":1}"));
+    EXPECT_EQ(bodyField()->text(), QStringLiteral("{\"a\":1}"));
     EXPECT_EQ(editor->queryRows().at(0).key, QStringLiteral("page"));
     EXPECT_TRUE(editor->fields().followRedirects);
     EXPECT_TRUE(note()->isVisible());
