@@ -10,22 +10,30 @@ using vantiro::fuzz::require;
 namespace {
 
 bool isNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
 }
 
-// Left to right: at "{{name}}" with a known name insert its value and go on behind the braces; an unknown
-// but well-formed placeholder stays as written; anything else is copied one character at a time.
-std::string referenceResolve(std::string_view text, const VariableResolver::Variables& variables) {
+// Left to right: at "{{name}}" or "{{$name}}" with a known name insert its value and go on behind the braces;
+// an unknown but well-formed placeholder stays as written; anything else is copied one character at a time.
+// A dynamic value ({{$guid}}) that no variable overrides is fresh each time, so `random` tells the caller that
+// the texts cannot be compared.
+std::string referenceResolve(std::string_view text, const VariableResolver::Variables& variables, bool& random) {
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
         if (text.substr(i, 2) == "{{") {
-            std::size_t end = i + 2;
+            const std::size_t nameStart = text.substr(i + 2, 1) == "$" ? i + 3 : i + 2;
+            std::size_t end = nameStart;
             while (end < text.size() && isNameChar(text[end])) {
                 ++end;
             }
-            if (end > i + 2 && text.substr(end, 2) == "}}") {
-                const auto it = variables.find(std::string(text.substr(i + 2, end - i - 2)));
+            if (end > nameStart && text.substr(end, 2) == "}}") {
+                const std::string name(text.substr(i + 2, end - i - 2));
+                if (variables.find(name) == variables.end() && VariableResolver::dynamicValue(name)) {
+                    random = true;
+                }
+                const auto it = variables.find(name);
                 out += it != variables.end() ? std::string_view(it->second) : text.substr(i, end + 2 - i);
                 i = end + 2;
                 continue;
@@ -61,9 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end + 1;
     }
 
-    require(VariableResolver::resolve(text, variables) == referenceResolve(text, variables),
-            "resolve agrees with the reference");
-    require(VariableResolver::resolve(text, {}) == text, "no variables leave the text unchanged");
+    bool random = false;
+    const std::string expected = referenceResolve(text, variables, random);
+    require(random || VariableResolver::resolve(text, variables) == expected, "resolve agrees with the reference");
+    bool randomAlone = false;
+    (void)referenceResolve(text, {}, randomAlone);
+    require(randomAlone || VariableResolver::resolve(text, {}) == text, "no variables leave the text unchanged");
     require(VariableResolver::encodeAroundPlaceholders(
                 text, [](std::string_view piece) { return std::string(piece); }) == text,
             "encoding with the identity leaves the text unchanged");
@@ -72,7 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text, [](std::string_view piece) { return "<" + std::string(piece) + ">"; });
     require(marked.size() >= 2 && marked.front() == '<' && marked.back() == '>',
             "encoded text starts and ends with an encoded piece");
-    require(VariableResolver::resolve(marked, variables) == referenceResolve(marked, variables),
+    bool randomMarked = false;
+    const std::string expectedMarked = referenceResolve(marked, variables, randomMarked);
+    require(randomMarked || VariableResolver::resolve(marked, variables) == expectedMarked,
             "encoded text resolves like the reference");
     return 0;
 }

@@ -170,7 +170,8 @@ RunDataFile::Rows RunDataFile::parseJson(std::string_view text) {
     }
     try {
         document = nlohmann::json::parse(withoutByteOrderMark(text));
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors, and numbers too large for any type (out_of_range), alike.
         throw std::invalid_argument(std::string("not valid JSON (") + e.what() + ")");
     }
     if (!document.is_array()) {

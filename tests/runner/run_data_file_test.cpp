@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"CsvTextAfterQuote", "a\n\"x\"y\n", "line 2: text after a closing quote"},
                       ErrorCase{"CsvUnnamedColumn", "a,,c\n1,2,3\n", "column 2 of the header row has no name"},
                       ErrorCase{"JsonNotAList", "[1, 2", "not valid JSON"},
+                      ErrorCase{"JsonNumberTooLarge", R"([{"n": 887777777778e0887777777778}])", "not valid JSON"},
                       ErrorCase{"JsonEntryNotAnObject", R"([{"a": 1}, 2])", "entry 2 of the list is not an object"},
                       ErrorCase{"JsonTooDeep", std::string(100000, '[') + std::string(100000, ']'), "deep"}),
     [](const auto& info) { return std::string(info.param.name); });
