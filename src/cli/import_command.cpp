@@ -124,9 +124,10 @@ nlohmann::ordered_json toJson(const ImportResult& result) {
 }
 
 // The same preview the import dialog shows: outcome, the counts under the dialog's conditions, then
-// every error and every warning.
+// every error and every warning. Nothing is written yet, so a readable source is "Ready to import"; success is
+// said only once the write has happened.
 void printPreview(const ImportResult& result, std::ostream& out) {
-    out << (result.hasErrors() ? "Import failed" : "Import completed successfully") << '\n';
+    out << (result.hasErrors() ? "Import failed" : "Ready to import") << '\n';
     std::size_t requests = 0;
     std::size_t folders = 0;
     for (const ImportedCollection& collection : result.collections) {
@@ -228,6 +229,7 @@ void runImport(const ImportOptions& options) {
                 service.persist(*result);
             });
             if (!options.json) {
+                std::cout << "Import completed successfully\n";
                 std::cout << "Saved into workspace " << workspace.id << " in " << database->getDatabasePath().string()
                           << '\n';
             }

@@ -63,12 +63,12 @@ protected:
 TEST_F(ImportCommandTest, Collection_PrintsPreviewAndPersists) {
     const CliRun run = runCli("import " + fixture("postman/shop.postman_collection.json") + db());
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(run.out.rfind("Import completed successfully\nCollections: 1\nRequests: 5\nFolders: 3\nWarnings:\n"
+    EXPECT_EQ(run.out.rfind("Ready to import\nCollections: 1\nRequests: 5\nFolders: 3\nWarnings:\n"
                             "  Invalid script type \"other\"",
                             0),
               0U)
         << run.out;
-    EXPECT_NE(run.out.find("Saved into workspace "), std::string::npos);
+    EXPECT_NE(run.out.find("\nImport completed successfully\nSaved into workspace "), std::string::npos) << run.out;
 
     // The second import lands in the same (most recent) workspace.
     const CliRun json = runCli("import --json " + fixture("postman/staging.postman_environment.json") + db());
@@ -165,6 +165,8 @@ TEST_P(ImportDbPathTest, AnyPath_IsTheDatabaseFile) {
     const std::string db = " --db " + quoted(file) + " 2>" + quoted(m_dir / "stderr");
     const CliRun dryRun = runCli("import --dry-run " + fixture("postman/shop.postman_collection.json") + db);
     EXPECT_EQ(dryRun.status, 0) << dryRun.out;
+    EXPECT_EQ(dryRun.out.rfind("Ready to import\n", 0), 0U) << dryRun.out;
+    EXPECT_EQ(dryRun.out.find("completed"), std::string::npos) << "a dry run never says it imported:\n" << dryRun.out;
     EXPECT_FALSE(fs::exists(file.parent_path())) << "a dry run creates nothing";
 
     const CliRun first = runCli("import " + fixture("postman/shop.postman_collection.json") + db);
