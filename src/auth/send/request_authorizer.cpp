@@ -27,6 +27,19 @@ RequestAuthContext RequestAuthorizer::load(AuthSettingsRepository& settings, con
 std::optional<std::string> RequestAuthorizer::authorize(HttpService::Request& request,
                                                         const RequestAuthContext& context,
                                                         AuthSettingsRepository& tokens, OAuth2Client& client) {
+    std::optional<OAuth2Token> kept;
+    if (context.effective.setting.mode == AuthMode::oauth2) {
+        kept = tokens.token(context.effective.ownerId);
+    }
+    return authorize(request, context, kept,
+                     [&tokens](const std::string& ownerId, const OAuth2Token& token) { tokens.saveToken(ownerId, token); },
+                     client);
+}
+
+std::optional<std::string> RequestAuthorizer::authorize(HttpService::Request& request,
+                                                        const RequestAuthContext& context,
+                                                        const std::optional<OAuth2Token>& kept, const KeepToken& keep,
+                                                        OAuth2Client& client) {
     HttpService::Request authorized = request;
     AuthApplier::addInheritedHeaders(authorized.headers, context.inheritedHeaders);
     const AuthSetting& auth = context.effective.setting;
@@ -37,12 +50,12 @@ std::optional<std::string> RequestAuthorizer::authorize(HttpService::Request& re
             return failure;
         }
         OAuth2TokenManager manager(client);
-        OAuth2TokenManager::Decision decision = manager.tokenForSend(resolved, tokens.token(context.effective.ownerId));
+        OAuth2TokenManager::Decision decision = manager.tokenForSend(resolved, kept);
         if (!decision.result.ok()) {
             return decision.result.error;
         }
         if (decision.fresh) {
-            tokens.saveToken(context.effective.ownerId, *decision.result.token);
+            keep(context.effective.ownerId, *decision.result.token);
         }
         token = std::move(decision.result.token);
     }

@@ -5,6 +5,7 @@
 #include "domain/repositories/auth_settings_repository.h"
 #include "services/http_service.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,13 @@ public:
     // `client`, and a new one is kept in `tokens`. Returns the failure, with nothing to send.
     static std::optional<std::string> authorize(HttpService::Request& request, const RequestAuthContext& context,
                                                 AuthSettingsRepository& tokens, OAuth2Client& client);
+
+    // The same with the token kept for the effective setting read beforehand and a new one handed to `keep`, for
+    // callers that authorize away from the thread that owns the database.
+    using KeepToken = std::function<void(const std::string& ownerId, const OAuth2Token& token)>;
+    static std::optional<std::string> authorize(HttpService::Request& request, const RequestAuthContext& context,
+                                                const std::optional<OAuth2Token>& kept, const KeepToken& keep,
+                                                OAuth2Client& client);
 };
 
 } // namespace vantiro

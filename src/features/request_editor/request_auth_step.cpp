@@ -1,8 +1,6 @@
 #include "features/request_editor/request_auth_step.h"
 
 #include "auth/oauth2/oauth2_client.h"
-#include "auth/oauth2/oauth2_token_manager.h"
-#include "auth/send/auth_applier.h"
 #include "auth/send/request_authorizer.h"
 #include "core/di/app_context.h"
 #include "data/repositories/sqlite_auth_settings_repository.h"
@@ -58,29 +56,8 @@ SendPipeline::AuthStep prepare(const std::string& requestId) {
     HttpService* http = &context.httpService();
     return [authContext = std::move(authContext), kept = std::move(kept), http](
                HttpService::Request& request, const VariableScopes&) -> std::optional<std::string> {
-        AuthApplier::addInheritedHeaders(request.headers, authContext.inheritedHeaders);
-        const AuthSetting& auth = authContext.effective.setting;
-        if (auth.mode != AuthMode::oauth2 || AuthApplier::overriddenHeader(request.headers, auth)) {
-            return AuthApplier::apply(request, auth);
-        }
-        OAuth2Settings resolved;
-        if (auto failure = OAuth2TokenManager::resolve(auth.oauth2, request.variables, resolved)) {
-            return failure;
-        }
-        if (kept && !kept->accessToken.empty() &&
-            !kept->expiresWithin(OAuth2Client::systemNow(), OAuth2TokenManager::kRefreshMarginSeconds)) {
-            return AuthApplier::apply(request, auth, kept);
-        }
         OAuth2Client client(*http);
-        OAuth2TokenManager manager(client);
-        OAuth2TokenManager::Decision decision = manager.tokenForSend(resolved, kept);
-        if (!decision.result.ok()) {
-            return decision.result.error;
-        }
-        if (decision.fresh) {
-            keepToken(authContext.effective.ownerId, *decision.result.token);
-        }
-        return AuthApplier::apply(request, auth, decision.result.token);
+        return RequestAuthorizer::authorize(request, authContext, kept, keepToken, client);
     };
 }
 
