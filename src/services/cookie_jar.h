@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/entities/cookie.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -17,20 +19,7 @@ namespace vantiro {
 /// Sends that name the same jar share it (any thread); a send that names none keeps and sends no cookies.
 class CookieJar final {
 public:
-    struct Cookie {
-        // Without a leading dot; `includeSubdomains` says whether subdomains get it too (a Domain attribute).
-        std::string domain;
-        bool includeSubdomains = false;
-        std::string path = "/";
-        bool secure = false;
-        bool httpOnly = false;
-        // Seconds since 1970; 0 for a session cookie.
-        std::int64_t expires = 0;
-        std::string name;
-        std::string value;
-
-        bool operator==(const Cookie&) const = default;
-    };
+    using Cookie = ::vantiro::Cookie;
 
     CookieJar();
     ~CookieJar();

@@ -137,7 +137,7 @@ protected:
         "workspaces",    "collections",     "collection_headers",    "folders",
         "http_requests", "request_headers", "request_versions",      "scripts",
         "request_logs",  "environments",    "environment_variables", "environment_variable_values",
-        "folder_headers", "collection_variables"};
+        "folder_headers", "collection_variables", "cookies"};
 
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -183,6 +183,8 @@ protected:
         }
         db().exec("INSERT INTO environment_variables (id, workspace_id, key) VALUES ('" + p + "-var', '" + p +
                   "', 'token')");
+        db().exec("INSERT INTO cookies (id, workspace_id, domain, name, value) VALUES ('" + p + "-ck', '" + p +
+                  "', 'api.test', 'sid', 'secret')");
         for (const std::string& e : {p + "-e1", p + "-e2"}) {
             db().exec("INSERT INTO environments (id, workspace_id, name) VALUES ('" + e + "', '" + p + "', 'E')");
             db().exec("INSERT INTO environment_variable_values (id, variable_id, environment_id, value) VALUES ('" + e +

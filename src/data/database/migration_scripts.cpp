@@ -233,6 +233,27 @@ CREATE INDEX IF NOT EXISTS idx_folders_parent ON folders (parent_folder_id);
 CREATE INDEX IF NOT EXISTS idx_collection_variables_collection ON collection_variables (collection_id);
 CREATE INDEX IF NOT EXISTS idx_folder_headers_folder ON folder_headers (folder_id);
 )sql";
+
+// Each workspace's cookie jar, so a login's session survives a restart. Session cookies are kept too (expires 0),
+// as other API clients keep them: the jar is the user's to clear.
+constexpr const char* kCookies = R"sql(
+CREATE TABLE cookies (
+  id TEXT PRIMARY KEY,
+  workspace_id TEXT NOT NULL,
+  domain TEXT NOT NULL,
+  include_subdomains INTEGER NOT NULL DEFAULT 0,
+  path TEXT NOT NULL DEFAULT '/',
+  secure INTEGER NOT NULL DEFAULT 0,
+  http_only INTEGER NOT NULL DEFAULT 0,
+  expires INTEGER NOT NULL DEFAULT 0,
+  name TEXT NOT NULL,
+  value TEXT NOT NULL DEFAULT '',
+  sort_order INTEGER NOT NULL DEFAULT 0,
+  FOREIGN KEY (workspace_id) REFERENCES workspaces(id) ON DELETE CASCADE
+);
+
+CREATE INDEX idx_cookies_workspace ON cookies (workspace_id);
+)sql";
 } // namespace
 
 std::string migrationScriptName(int version) {
@@ -249,6 +270,8 @@ std::string migrationScriptName(int version) {
         return "005_authentication.sql";
     case 6:
         return "006_foreign_key_indexes.sql";
+    case 7:
+        return "007_cookies.sql";
     default:
         return {};
     }
@@ -272,6 +295,9 @@ std::string builtInMigrationScript(const std::string& name) {
     }
     if (name == "006_foreign_key_indexes.sql") {
         return kForeignKeyIndexes;
+    }
+    if (name == "007_cookies.sql") {
+        return kCookies;
     }
     throw std::invalid_argument("Unknown migration file: " + name);
 }
