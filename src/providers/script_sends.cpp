@@ -7,6 +7,8 @@
 #include "execution/send_pipeline.h"
 #include "execution/variable_change_writer.h"
 #include "execution/workspace_cookies.h"
+#include "core/preferences/preference_keys.h"
+#include "core/preferences/preferences.h"
 #include "providers/active_environment.h"
 #include "providers/active_environment_variables.h"
 #include "providers/provider_scope.h"
@@ -106,8 +108,13 @@ void ScriptSends::send(HttpExecution& execution, const QString& workspaceId, con
     // The workspace's cookies go with the send and what it sets is kept. A jar that cannot be read from the file
     // does not stop the send: it goes without cookies and the console says why.
     std::optional<std::string> cookieFailure;
+    const Preferences* preferences = m_scope.service<Preferences>();
+    const bool keepCookies =
+        preferences == nullptr || preferences->getBool(PreferenceKeys::kKeepCookies).value_or(true);
     try {
-        plan.request.cookieJar = context.workspaceCookies().jar(workspace);
+        if (keepCookies) {
+            plan.request.cookieJar = context.workspaceCookies().jar(workspace);
+        }
     } catch (const std::exception& e) {
         cookieFailure = std::string("The stored cookies could not be read: ") + e.what();
     }
@@ -130,12 +137,15 @@ void ScriptSends::send(HttpExecution& execution, const QString& workspaceId, con
     QPointer<ScriptSends> self(this);
     ProviderScope* scope = &m_scope;
     execution.executeJob(std::move(job), [self, scope, outcome, workspaceId, workspace, collectionId, cookieFailure,
+                                          keepCookies,
                                           onComplete = std::move(onComplete)](const SharedHttpResponse& response) {
         if (cookieFailure) {
             outcome->report.console.push_back(ConsoleEntry{ConsoleEntry::Level::error, *cookieFailure, {}, {}});
         }
         try {
-            AppContext::instance().workspaceCookies().store(workspace);
+            if (keepCookies) {
+                AppContext::instance().workspaceCookies().store(workspace);
+            }
         } catch (const std::exception& e) {
             // The jar keeps the cookies for the next sends; only the copy in the file is behind.
             outcome->report.console.push_back(ConsoleEntry{

@@ -40,6 +40,7 @@ CookieTexts english() {
     t.nameInvalid = QStringLiteral("A cookie's name cannot be empty or hold spaces, tabs, \u201C=\u201D or \u201C;\u201D.");
     t.valueInvalid = QStringLiteral("A cookie's value cannot hold tabs, line breaks or \u201C;\u201D.");
     t.storeFailed = QStringLiteral("The cookies could not be stored: %1");
+    t.keepCookies = QStringLiteral("Keep the cookies responses set and send them with later requests");
     return t;
 }
 
@@ -81,6 +82,7 @@ CookieTexts spanish() {
     t.valueInvalid =
         QStringLiteral("El valor de una cookie no puede contener tabuladores, saltos de línea ni \u201C;\u201D.");
     t.storeFailed = QStringLiteral("No se pudieron guardar las cookies: %1");
+    t.keepCookies = QStringLiteral("Guardar las cookies que fijan las respuestas y enviarlas en las siguientes peticiones");
     return t;
 }
 

@@ -42,6 +42,7 @@ struct CookieTexts {
     QString nameInvalid;
     QString valueInvalid;
     QString storeFailed;        // "The cookies could not be stored: %1"
+    QString keepCookies;        // the settings screen's switch
 };
 
 } // namespace vantiro

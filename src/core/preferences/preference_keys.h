@@ -14,5 +14,7 @@ inline const QString kWindowWidth = QStringLiteral("window_width");
 inline const QString kWindowHeight = QStringLiteral("window_height");
 inline const QString kResponsePanelSize = QStringLiteral("response_panel_size");
 inline const QString kResponsePanelPosition = QStringLiteral("response_panel_position");
+// Whether the app's sends carry and keep each workspace's cookies (on unless turned off).
+inline const QString kKeepCookies = QStringLiteral("keep_cookies");
 
 } // namespace vantiro::PreferenceKeys

@@ -3,6 +3,7 @@
 #include "core/i18n/tool_texts.h"
 #include "features/settings/shortcut_list.h"
 
+#include "core/i18n/cookie_texts.h"
 #include "core/preferences/preference_keys.h"
 #include "core/preferences/preferences.h"
 #include "core/errors/unhandled_error_handler.h"
@@ -22,7 +23,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QCheckBox>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -157,6 +160,29 @@ SettingsScreen::SettingsScreen(ProviderScope& scope, QWidget* parent, QString sy
     column->addWidget(pathCard);
     column->addSpacing(24);
 
+    // Cookies.
+    const CookieTexts& cookieTexts = CookieTexts::current();
+    column->addWidget(sectionHeader(cookieTexts.title, QStringLiteral("cookiesHeaderLabel"), content));
+    auto* cookiesCard = new Card(content);
+    cookiesCard->setObjectName(QStringLiteral("cookiesCard"));
+    auto* cookiesLayout = new QVBoxLayout(cookiesCard);
+    cookiesLayout->setContentsMargins(16, 4, 16, 4);
+    m_keepCookies = new QCheckBox(cookieTexts.keepCookies, cookiesCard);
+    m_keepCookies->setObjectName(QStringLiteral("keepCookiesCheckBox"));
+    m_keepCookies->setMinimumHeight(44);
+    m_keepCookies->setChecked(true);
+    m_keepCookies->setCursor(Qt::PointingHandCursor);
+    cookiesLayout->addWidget(m_keepCookies);
+    connect(m_keepCookies, &QCheckBox::toggled, this, [this](bool keep) {
+        try {
+            preferencesProvider(m_scope).setBool(PreferenceKeys::kKeepCookies, keep);
+        } catch (...) {
+            UnhandledErrorHandler::report(std::current_exception());
+        }
+    });
+    column->addWidget(cookiesCard);
+    column->addSpacing(24);
+
     // Keyboard shortcuts.
     column->addWidget(sectionHeader(ToolTexts::current().keyboardShortcuts, QStringLiteral("shortcutsHeaderLabel"), content));
     auto* shortcutsCard = new Card(content);
@@ -211,6 +237,8 @@ void SettingsScreen::load() {
         const std::optional<QString> stored = preferences.getString(PreferenceKeys::kLanguage);
         const QString fallback = m_systemLocaleName.startsWith(kSpanish) ? kSpanish : kEnglish;
         m_selectedLanguage = stored.value_or(fallback);
+        const QSignalBlocker quiet(m_keepCookies);
+        m_keepCookies->setChecked(preferences.getBool(PreferenceKeys::kKeepCookies).value_or(true));
         m_databasePath = QString::fromStdU16String(path.u16string());
         m_loaded = true;
         showState();

@@ -6,6 +6,7 @@
 
 class QButtonGroup;
 class QLabel;
+class QCheckBox;
 class QRadioButton;
 
 namespace vantiro {
@@ -50,6 +51,7 @@ private:
     QButtonGroup* m_languageGroup = nullptr;
     QRadioButton* m_englishRadio = nullptr;
     QRadioButton* m_spanishRadio = nullptr;
+    QCheckBox* m_keepCookies = nullptr;
     QLabel* m_pathLabel = nullptr;
     QLabel* m_infoIcon = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "editor_fixture.h"
 
+#include "core/preferences/preference_keys.h"
 #include "data/repositories/sqlite_auth_settings_repository.h"
 #include "domain/entities/environment.h"
 #include "domain/entities/environment_variable.h"
@@ -231,6 +232,14 @@ TEST_F(RequestEditorSendTest, CookieSetByAResponse_GoesWithTheNextSendAndIsStore
     // What a new start reads.
     WorkspaceCookies restarted(AppContext::instance().cookieRepository());
     EXPECT_EQ(restarted.jar(workspace.id)->cookies(), stored);
+
+    // Turned off in the settings, sends neither carry the jar's cookies nor keep new ones.
+    preferences.setBool(PreferenceKeys::kKeepCookies, false);
+    const SharedHttpResponse before = tabs->tabsFor(workspaceId()).at(0).response;
+    QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != before; }, 15000));
+    const std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(received.cookie, "");
 }
 
 // Scripts typed into the Scripts and Tests tabs run around the send, are stored with the request, and what they
