@@ -34,7 +34,7 @@ constexpr int kPathRole = Qt::UserRole + 1;
 constexpr int kNameRole = Qt::UserRole + 2;
 constexpr int kIsCookieRole = Qt::UserRole + 3;
 
-constexpr int kValueColumnWidth = 220;
+constexpr int kValueColumnWidth = 200;
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
@@ -80,7 +80,7 @@ CookiesDialog::CookiesDialog(WorkspaceCookies& cookies, std::string workspaceId,
     const CookieTexts& texts = CookieTexts::current();
     setObjectName(QStringLiteral("cookiesDialog"));
     setWindowTitle(texts.title);
-    resize(760, 460);
+    resize(860, 460);
 
     auto* layout = new QVBoxLayout(this);
     auto* explanation = new QLabel(texts.explanation, this);
@@ -97,8 +97,10 @@ CookiesDialog::CookiesDialog(WorkspaceCookies& cookies, std::string workspaceId,
     m_tree->setAlternatingRowColors(true);
     m_tree->setTextElideMode(Qt::ElideMiddle);
     m_tree->header()->setStretchLastSection(true);
-    m_tree->setColumnWidth(0, 200);
+    m_tree->setColumnWidth(0, 190);
     m_tree->setColumnWidth(1, kValueColumnWidth);
+    m_tree->setColumnWidth(2, 80);
+    m_tree->setColumnWidth(3, 130);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &CookiesDialog::updateButtons);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (const std::optional<Cookie> chosen = selectedCookie()) {
