@@ -1,7 +1,7 @@
 #include "execution/workspace_cookies.h"
 
-#include "domain/repositories/cookie_repository.h"
 #include "services/cookie_jar.h"
+#include "support/memory_cookie_repository.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +11,7 @@
 namespace vantiro {
 namespace {
 
-// Counts writes, so a test can tell an unchanged jar is not written again.
-class MemoryCookies final : public CookieRepository {
-public:
-    std::vector<Cookie> getByWorkspaceId(const std::string& workspaceId) override { return jars[workspaceId]; }
-    void replaceAll(const std::string& workspaceId, const std::vector<Cookie>& cookies) override {
-        ++writes;
-        jars[workspaceId] = cookies;
-    }
-
-    std::map<std::string, std::vector<Cookie>> jars;
-    int writes = 0;
-};
+using MemoryCookies = test_support::MemoryCookieRepository;
 
 TEST(WorkspaceCookies, ReadsEachWorkspacesJarOnceAndWritesItOnlyWhenItChanged) {
     const std::int64_t nextYear = std::time(nullptr) + 365 * 24 * 3600;

@@ -1,8 +1,8 @@
 #include "features/cookies/cookies_dialog.h"
 
-#include "domain/repositories/cookie_repository.h"
 #include "execution/workspace_cookies.h"
 #include "services/cookie_jar.h"
+#include "support/memory_cookie_repository.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,7 @@
 namespace vantiro {
 namespace {
 
-class MemoryCookies final : public CookieRepository {
-public:
-    std::vector<Cookie> getByWorkspaceId(const std::string& workspaceId) override { return jars[workspaceId]; }
-    void replaceAll(const std::string& workspaceId, const std::vector<Cookie>& cookies) override {
-        jars[workspaceId] = cookies;
-    }
-    std::map<std::string, std::vector<Cookie>> jars;
-};
+using MemoryCookies = test_support::MemoryCookieRepository;
 
 Cookie cookie(std::string domain, std::string name, std::string value, std::string path = "/") {
     return Cookie{std::move(domain), false, std::move(path), false, false, 0, std::move(name), std::move(value)};
