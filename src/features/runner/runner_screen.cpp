@@ -299,7 +299,14 @@ void RunnerScreen::buildResults(QWidget* panel) {
     const auto widthFor = [&metrics](const QString& sample) { return metrics.horizontalAdvance(sample) + 24; };
     m_table->setColumnWidth(RunResultModel::IterationColumn, widthFor(QStringLiteral("0000")));
     m_table->setColumnWidth(RunResultModel::MethodColumn, widthFor(QStringLiteral("OPTIONS")));
-    m_table->setColumnWidth(RunResultModel::StatusColumn, widthFor(QStringLiteral("503 Service Unavailable")));
+    const AppLocalizations& appTexts = AppLocalizations::current();
+    int statusWidth = widthFor(QStringLiteral("000 ") + texts.noResponse);
+    for (const QString& status : {appTexts.statusOk(), appTexts.statusRedirect(), appTexts.statusBadRequest(),
+                                  appTexts.statusUnauthorized(), appTexts.statusForbidden(), appTexts.statusNotFound(),
+                                  appTexts.statusUnknown(), appTexts.statusServerError()}) {
+        statusWidth = std::max(statusWidth, widthFor(QStringLiteral("000 ") + status));
+    }
+    m_table->setColumnWidth(RunResultModel::StatusColumn, statusWidth);
     m_table->setColumnWidth(RunResultModel::TimeColumn, widthFor(QStringLiteral("00000 ms")));
     m_table->setColumnWidth(RunResultModel::TestsColumn, widthFor(texts.testsCell.arg(99).arg(99)));
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -186,6 +187,15 @@ protected:
         return request;
     }
 
+    // Points the request's current version elsewhere.
+    void retarget(const HttpRequest& request, const std::string& path) const {
+        RequestRepository& requests = AppContext::instance().requestRepository();
+        RequestVersion version = requests.getVersionsByRequestId(request.id).at(0);
+        version.method = HttpMethod::get;
+        version.url = server.url(path);
+        requests.updateVersion(version);
+    }
+
     static void setScript(const HttpRequest& request, ScriptType type, const std::string& code) {
         AppContext::instance().scriptRepository().setScript({ScriptOwner::Kind::request, request.id}, type, code);
     }
@@ -282,7 +292,7 @@ TEST_F(RunnerTest, CollectionRun_ShowsTheChosenRequestsInOrderWithTotalsAndTheCl
     EXPECT_EQ(resultNames(), (QStringList{QStringLiteral("Users / Admin / Create admin"),
                                           QStringLiteral("Users / List users"), QStringLiteral("Root ping")}));
     EXPECT_EQ(cell(0, RunResultModel::MethodColumn), QStringLiteral("POST"));
-    EXPECT_EQ(cell(0, RunResultModel::StatusColumn), QStringLiteral("201 Created"));
+    EXPECT_EQ(cell(0, RunResultModel::StatusColumn), QStringLiteral("201 OK"));
     EXPECT_EQ(cell(1, RunResultModel::StatusColumn), QStringLiteral("200 OK"));
     EXPECT_EQ(cell(1, RunResultModel::TestsColumn), QStringLiteral("1 passed, 1 failed"));
     EXPECT_EQ(cell(2, RunResultModel::TestsColumn), QStringLiteral("—"));
@@ -339,10 +349,8 @@ TEST_F(RunnerTest, SelectNone_CannotStartAndSelectAllChoosesEveryRequestAgain) {
 }
 
 TEST_F(RunnerTest, Stop_EndsTheRunOnceTheRequestInFlightIsAnswered) {
-    setScript(createAdmin, ScriptType::test, "");
     // The slow request goes first; three iterations would send it three times.
-    AppContext::instance().requestRepository().saveVersion(
-        RequestVersion::create(createAdmin.id, HttpMethod::get, server.url("/slow"), std::nullopt, BodyType::none));
+    retarget(createAdmin, "/slow");
     open(RunnerScreen::Scope::collection, collection.id);
     part<QSpinBox>("runIterationsSpinBox")->setValue(3);
     QSignalSpy finished(screen.get(), &RunnerScreen::runFinished);
@@ -366,8 +374,7 @@ TEST_F(RunnerTest, Stop_EndsTheRunOnceTheRequestInFlightIsAnswered) {
 // The tab closes while a request hangs: the run is cancelled, its thread ends without touching the gone screen,
 // and nothing more is sent.
 TEST_F(RunnerTest, ClosingTheTabMidRun_CancelsTheRunSafely) {
-    AppContext::instance().requestRepository().saveVersion(
-        RequestVersion::create(createAdmin.id, HttpMethod::get, server.url("/slow"), std::nullopt, BodyType::none));
+    retarget(createAdmin, "/slow");
     contents = std::make_unique<TabContents>(*scope);
     const QString workspaceId = q(workspace.id);
     tabs->openCollectionRunnerTab(workspaceId, q(collection.id), QStringLiteral("Shop"));
@@ -426,8 +433,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadDataCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunnerTest, DataFile_RunsOneIterationPerRowWithItsValues) {
-    AppContext::instance().requestRepository().saveVersion(RequestVersion::create(
-        rootPing.id, HttpMethod::get, server.url("/item/{{id}}"), std::nullopt, BodyType::none));
+    retarget(rootPing, "/item/{{id}}");
     open(RunnerScreen::Scope::collection, collection.id);
     QTest::mouseClick(part<QWidget>("runSelectNoneButton"), Qt::LeftButton);
     screen->requestList()->tree()->topLevelItem(3)->setCheckState(0, Qt::Checked);
