@@ -3,10 +3,14 @@
 #include "core/i18n/runner_texts.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
+#include "widgets/check_box_painter.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -17,6 +21,32 @@ namespace {
 
 enum Column { MethodColumn, NameColumn, FolderColumn };
 constexpr int kIdRole = Qt::UserRole + 1;
+
+constexpr int kRowHeight = 24;
+
+// Rows of a fixed height whose check boxes are the theme's, drawn over the platform's in the place it hit-tests.
+class ChoiceDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        if (!item.features.testFlag(QStyleOptionViewItem::HasCheckIndicator)) {
+            return;
+        }
+        const QStyle* style = item.widget != nullptr ? item.widget->style() : QApplication::style();
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, item.widget);
+        painter->fillRect(area, AppTheme::current().colors().surface);
+        const QRectF box(QPointF(area.center().x() - 6.5, area.center().y() - 6.5), QSizeF(14, 14));
+        check_box_painter::paint(*painter, box, item.checkState == Qt::Checked);
+    }
+
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight};
+    }
+};
 
 QString folderPath(const RunItem& item) {
     QStringList names;
@@ -71,6 +101,7 @@ RunRequestList::RunRequestList(QWidget* parent) : QWidget(parent) {
     m_tree->header()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     m_tree->header()->setSectionResizeMode(FolderColumn, QHeaderView::Interactive);
     m_tree->setTextElideMode(Qt::ElideMiddle);
+    m_tree->setItemDelegate(new ChoiceDelegate(m_tree));
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int columnIndex) {
         if (m_filling || columnIndex != MethodColumn) {
             return;

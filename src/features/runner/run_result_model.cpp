@@ -87,7 +87,8 @@ QVariant RunResultModel::data(const QModelIndex& index, int role) const {
             if (row.testsPassed + row.testsFailed == 0) {
                 return texts.noTests;
             }
-            return texts.testsCell.arg(row.testsPassed).arg(row.testsFailed);
+            // Passed of all, as the viewer's Tests tab counts them; the tooltip says it in words.
+            return QStringLiteral("%1/%2").arg(row.testsPassed).arg(row.testsPassed + row.testsFailed);
         default:
             return {};
         }
@@ -115,9 +116,12 @@ QVariant RunResultModel::data(const QModelIndex& index, int role) const {
         if (index.column() == NameColumn) {
             return data(index, Qt::DisplayRole);
         }
+        if (index.column() == TestsColumn && row.testsPassed + row.testsFailed > 0) {
+            return texts.testsCell.arg(row.testsPassed).arg(row.testsFailed);
+        }
         return {};
     case Qt::TextAlignmentRole:
-        if (index.column() == IterationColumn || index.column() == TimeColumn) {
+        if (index.column() == IterationColumn || index.column() == TimeColumn || index.column() == TestsColumn) {
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         }
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
@@ -127,6 +131,11 @@ QVariant RunResultModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant RunResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole) {
+        // Over right-aligned numbers, a right-aligned title.
+        const bool numbers = section == IterationColumn || section == TimeColumn || section == TestsColumn;
+        return QVariant::fromValue((numbers ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }

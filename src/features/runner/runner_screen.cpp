@@ -48,10 +48,11 @@ namespace vantiro {
 namespace {
 
 constexpr int kPageMargin = 12;
-constexpr int kSetupWidth = 360;
+constexpr int kSetupWidth = 340;
 constexpr int kMaxIterations = 100000;
 constexpr int kMaxDelayMs = 600000;
 constexpr int kRowHeight = 26;
+constexpr int kNumberWidth = 120;
 
 QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
@@ -152,12 +153,16 @@ void RunnerScreen::buildSetup(QWidget* panel) {
     m_iterations->setObjectName(QStringLiteral("runIterationsSpinBox"));
     m_iterations->setRange(1, kMaxIterations);
     m_iterations->setValue(1);
+    m_iterations->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    m_iterations->setMaximumWidth(kNumberWidth);
     form->addRow(texts.iterations, m_iterations);
     m_delay = new QSpinBox(panel);
     m_delay->setObjectName(QStringLiteral("runDelaySpinBox"));
     m_delay->setRange(0, kMaxDelayMs);
     m_delay->setSingleStep(100);
     m_delay->setSuffix(texts.delaySuffix);
+    m_delay->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    m_delay->setMaximumWidth(kNumberWidth);
     form->addRow(texts.delay, m_delay);
     m_environment = new QComboBox(panel);
     m_environment->setObjectName(QStringLiteral("runEnvironmentComboBox"));
@@ -284,7 +289,8 @@ void RunnerScreen::buildResults(QWidget* panel) {
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setShowGrid(false);
     m_table->setWordWrap(false);
-    m_table->setTextElideMode(Qt::ElideRight);
+    // A long folder path gives way before the request's own name.
+    m_table->setTextElideMode(Qt::ElideLeft);
     m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->verticalHeader()->hide();
     // Fixed row heights and column widths: the view never measures its rows, however many there are.
@@ -308,7 +314,8 @@ void RunnerScreen::buildResults(QWidget* panel) {
     }
     m_table->setColumnWidth(RunResultModel::StatusColumn, statusWidth);
     m_table->setColumnWidth(RunResultModel::TimeColumn, widthFor(QStringLiteral("00000 ms")));
-    m_table->setColumnWidth(RunResultModel::TestsColumn, widthFor(texts.testsCell.arg(99).arg(99)));
+    m_table->setColumnWidth(RunResultModel::TestsColumn,
+                            std::max(widthFor(texts.columnTests), widthFor(QStringLiteral("99/99"))));
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) {
@@ -369,11 +376,8 @@ void RunnerScreen::applyTheme() {
                        "QLabel[runnerRole=\"section\"] { color: %1; font-weight: 600; }"
                        "QLabel[runnerRole=\"muted\"] { color: %2; }"
                        "QLabel[runnerRole=\"total\"] { color: %2; }"
-                       "QLabel[runnerRole=\"error\"] { color: %3; }"
-                       "QProgressBar { background: %4; border: none; border-radius: 2px; }"
-                       "QProgressBar::chunk { background: %5; border-radius: 2px; }")
-            .arg(AppTheme::css(colors.onSurface), AppTheme::css(colors.onSurfaceVariant), AppTheme::css(colors.error),
-                 AppTheme::css(colors.surfaceContainerHighest), AppTheme::css(colors.primary));
+                       "QLabel[runnerRole=\"error\"] { color: %3; }")
+            .arg(AppTheme::css(colors.onSurface), AppTheme::css(colors.onSurfaceVariant), AppTheme::css(colors.error));
     if (styleSheet() != sheet) {
         setStyleSheet(sheet);
     }
@@ -463,6 +467,7 @@ bool RunnerScreen::setDataFile(const QString& path) {
     m_dataPath = path;
     m_data.clear();
     m_dataField->setText(path.isEmpty() ? QString() : QFileInfo(path).fileName());
+    m_dataField->setCursorPosition(0);
     m_dataField->setToolTip(path);
     m_clearData->setVisible(!path.isEmpty());
     if (path.isEmpty()) {
@@ -502,8 +507,7 @@ bool RunnerScreen::start() {
     }
     // The data file is read again: it may have changed since it was chosen, and a bad one starts nothing.
     if (!m_dataPath.isEmpty() && !setDataFile(m_dataPath)) {
-        showProblem(m_dataInfo->text());
-        return false;
+        return false; // the reason shows under the data file
     }
     std::optional<RunPlan> plan = loadPlan();
     if (!plan) {

@@ -294,7 +294,9 @@ TEST_F(RunnerTest, CollectionRun_ShowsTheChosenRequestsInOrderWithTotalsAndTheCl
     EXPECT_EQ(cell(0, RunResultModel::MethodColumn), QStringLiteral("POST"));
     EXPECT_EQ(cell(0, RunResultModel::StatusColumn), QStringLiteral("201 OK"));
     EXPECT_EQ(cell(1, RunResultModel::StatusColumn), QStringLiteral("200 OK"));
-    EXPECT_EQ(cell(1, RunResultModel::TestsColumn), QStringLiteral("1 passed, 1 failed"));
+    EXPECT_EQ(cell(1, RunResultModel::TestsColumn), QStringLiteral("1/2"));
+    EXPECT_EQ(screen->results()->data(screen->results()->index(1, RunResultModel::TestsColumn), Qt::ToolTipRole),
+              QStringLiteral("1 passed, 1 failed"));
     EXPECT_EQ(cell(2, RunResultModel::TestsColumn), QStringLiteral("—"));
     EXPECT_EQ(cell(2, RunResultModel::IterationColumn), QStringLiteral("1"));
     EXPECT_TRUE(screen->results()->data(screen->results()->index(1, 0), RunResultModel::FailedRole).toBool());
@@ -418,7 +420,7 @@ TEST_P(RunnerBadDataTest, ShowsTheReasonAndStartsNothing) {
 
     EXPECT_FALSE(screen->start());
     EXPECT_FALSE(screen->isRunning());
-    EXPECT_TRUE(part<QLabel>("runProblemLabel")->isVisible());
+    EXPECT_TRUE(info->isVisible());
     EXPECT_EQ(screen->results()->rowCount(), 0);
     QTest::qWait(50);
     EXPECT_TRUE(server.paths().empty());
@@ -499,9 +501,11 @@ TEST_F(RunnerTest, Spanish_TheTabSpeaksSpanish) {
     EXPECT_EQ(part<QPushButton>("runStartButton")->text(), QStringLiteral("Iniciar"));
     EXPECT_EQ(part<QLabel>("runRequestsCountLabel")->text(), QStringLiteral("4 de 4 elegidas"));
     runToEnd();
-    EXPECT_EQ(cell(1, RunResultModel::TestsColumn), QStringLiteral("1 superadas, 1 fallidas"));
+    EXPECT_EQ(screen->results()->data(screen->results()->index(1, RunResultModel::TestsColumn), Qt::ToolTipRole),
+              QStringLiteral("1 superadas, 1 fallidas"));
     EXPECT_EQ(part<QLabel>("runTotalRequestsLabel")->text(), QStringLiteral("Peticiones: 4"));
 }
+
 
 } // namespace
 } // namespace vantiro
