@@ -207,6 +207,32 @@ CREATE TABLE auth_tokens (
 );
 )sql";
 
+
+// Every column that points at a parent gets an index. Without them each lookup of a parent's children (a request's
+// versions, an environment's values, a folder's requests) and each cascading delete scans the whole child table,
+// which a workspace of tens of thousands of variable values or requests feels on every open and every delete.
+// Indexes add no rows and change none.
+constexpr const char* kForeignKeyIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS idx_collections_workspace ON collections (workspace_id);
+CREATE INDEX IF NOT EXISTS idx_collection_headers_collection ON collection_headers (collection_id);
+CREATE INDEX IF NOT EXISTS idx_http_requests_collection ON http_requests (collection_id);
+CREATE INDEX IF NOT EXISTS idx_http_requests_folder ON http_requests (folder_id);
+CREATE INDEX IF NOT EXISTS idx_request_headers_request ON request_headers (request_id);
+CREATE INDEX IF NOT EXISTS idx_request_versions_request ON request_versions (request_id);
+CREATE INDEX IF NOT EXISTS idx_environments_workspace ON environments (workspace_id);
+CREATE INDEX IF NOT EXISTS idx_environment_variables_workspace ON environment_variables (workspace_id);
+CREATE INDEX IF NOT EXISTS idx_environment_variable_values_variable
+  ON environment_variable_values (variable_id, environment_id);
+CREATE INDEX IF NOT EXISTS idx_environment_variable_values_environment ON environment_variable_values (environment_id);
+CREATE INDEX IF NOT EXISTS idx_request_logs_request ON request_logs (request_id);
+CREATE INDEX IF NOT EXISTS idx_scripts_request ON scripts (request_id);
+CREATE INDEX IF NOT EXISTS idx_scripts_folder ON scripts (folder_id);
+CREATE INDEX IF NOT EXISTS idx_scripts_collection ON scripts (collection_id);
+CREATE INDEX IF NOT EXISTS idx_folders_collection ON folders (collection_id);
+CREATE INDEX IF NOT EXISTS idx_folders_parent ON folders (parent_folder_id);
+CREATE INDEX IF NOT EXISTS idx_collection_variables_collection ON collection_variables (collection_id);
+CREATE INDEX IF NOT EXISTS idx_folder_headers_folder ON folder_headers (folder_id);
+)sql";
 } // namespace
 
 std::string migrationScriptName(int version) {
@@ -221,6 +247,8 @@ std::string migrationScriptName(int version) {
         return "004_script_owners.sql";
     case 5:
         return "005_authentication.sql";
+    case 6:
+        return "006_foreign_key_indexes.sql";
     default:
         return {};
     }
@@ -241,6 +269,9 @@ std::string builtInMigrationScript(const std::string& name) {
     }
     if (name == "005_authentication.sql") {
         return kAuthentication;
+    }
+    if (name == "006_foreign_key_indexes.sql") {
+        return kForeignKeyIndexes;
     }
     throw std::invalid_argument("Unknown migration file: " + name);
 }
