@@ -34,6 +34,7 @@ public:
     void adopt(QThread* thread, const std::shared_ptr<RunSession>& session) {
         thread->setParent(this);
         connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        std::erase_if(m_sessions, [](const std::weak_ptr<RunSession>& s) { return s.expired(); });
         m_sessions.push_back(session);
     }
 

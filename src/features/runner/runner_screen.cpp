@@ -42,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace vantiro {
 
@@ -562,7 +563,8 @@ bool RunnerScreen::start() {
     m_details.shrink_to_fit();
     m_testsPassed = m_testsFailed = m_failedRequests = 0;
     m_bodyBytes = 0;
-    m_expectedRequests = options.iterations * static_cast<int>(plan->items.size());
+    m_expectedRequests = static_cast<int>(std::min<qint64>(
+        qint64(options.iterations) * static_cast<qint64>(plan->items.size()), std::numeric_limits<int>::max()));
     m_progress->setRange(0, std::max(1, m_expectedRequests));
     m_progress->setValue(0);
     m_clock.start();
