@@ -11,7 +11,8 @@ namespace vantiro {
 std::vector<std::string> storeVariableChanges(const std::vector<VariableChange>& changes,
                                               EnvironmentRepository& environments,
                                               CollectionVariableRepository& collectionVariables,
-                                              const std::string& workspaceId, const std::string& collectionId) {
+                                              const std::string& workspaceId, const std::string& collectionId,
+                                              const std::optional<std::string>& environmentId) {
     std::vector<std::string> failures;
     for (const VariableChange& change : changes) {
         try {
@@ -22,7 +23,20 @@ std::vector<std::string> storeVariableChanges(const std::vector<VariableChange>&
             if (change.scope != VariableScope::environment) {
                 continue;
             }
-            const std::optional<Environment> active = environments.getActiveByWorkspaceId(workspaceId);
+            std::optional<Environment> active;
+            if (environmentId) {
+                for (Environment& each : environments.getByWorkspaceId(workspaceId)) {
+                    if (each.id == *environmentId) {
+                        active = std::move(each);
+                    }
+                }
+            } else {
+                active = environments.getActiveByWorkspaceId(workspaceId);
+            }
+            if (environmentId && !active) {
+                failures.push_back("The run's environment is gone, so \"" + change.key + "\" was not stored");
+                continue;
+            }
             if (!active) {
                 failures.push_back("No environment is active, so \"" + change.key + "\" was not stored");
                 continue;

@@ -2,6 +2,7 @@
 
 #include "execution/variable_scopes.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,11 @@ class EnvironmentRepository;
 // active environment (the variable is created, empty in the other environments, when the workspace lacks it); a
 // removed environment value becomes empty, so the other environments keep theirs; collection values are set or
 // removed. Returns a message for each change that could not be stored; the others are stored regardless.
+// `environmentId` names the environment to write to instead of the active one (a collection run's own choice).
 std::vector<std::string> storeVariableChanges(const std::vector<VariableChange>& changes,
                                               EnvironmentRepository& environments,
                                               CollectionVariableRepository& collectionVariables,
-                                              const std::string& workspaceId, const std::string& collectionId);
+                                              const std::string& workspaceId, const std::string& collectionId,
+                                              const std::optional<std::string>& environmentId = std::nullopt);
 
 } // namespace vantiro

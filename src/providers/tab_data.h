@@ -13,7 +13,8 @@ namespace vantiro {
 /// stores in it so the response survives switching tabs.
 struct TabData {
     /// "request_" plus the request id, "folder_" / "collection_" plus the id of the folder or collection whose
-    /// settings the tab shows, or "environments" / "settings".
+    /// settings the tab shows, "run_" plus the id of the folder or collection a runner tab runs, or
+    /// "environments" / "settings".
     QString id;
     TabType type = TabType::Request;
     /// Only for request tabs.
@@ -24,7 +25,7 @@ struct TabData {
     QString workspaceId;
     /// Shared with the execution state and the viewer; null until the first send.
     SharedHttpResponse response;
-    /// Only for folder and collection settings tabs: the folder's or collection's id.
+    /// Only for folder and collection settings and runner tabs: the folder's or collection's id.
     std::optional<QString> scopeId;
 
     /// The same tab holding another last response.

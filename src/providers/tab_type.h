@@ -3,6 +3,6 @@
 namespace vantiro {
 
 /// What an open tab shows.
-enum class TabType { Request, Settings, Environments, FolderSettings, CollectionSettings };
+enum class TabType { Request, Settings, Environments, FolderSettings, CollectionSettings, FolderRunner, CollectionRunner };
 
 } // namespace vantiro

@@ -92,6 +92,15 @@ void WorkspaceTabs::openCollectionSettingsTab(const QString& workspaceId, const 
     openScopeTab(workspaceId, TabType::CollectionSettings, collectionId, title);
 }
 
+void WorkspaceTabs::openFolderRunnerTab(const QString& workspaceId, const QString& folderId, const QString& title) {
+    openScopeTab(workspaceId, TabType::FolderRunner, folderId, title);
+}
+
+void WorkspaceTabs::openCollectionRunnerTab(const QString& workspaceId, const QString& collectionId,
+                                            const QString& title) {
+    openScopeTab(workspaceId, TabType::CollectionRunner, collectionId, title);
+}
+
 void WorkspaceTabs::openScopeTab(const QString& workspaceId, TabType type, const QString& scopeId,
                                  const QString& title) {
     updateWorkspace(workspaceId, [&](const WorkspaceTabState& current) -> std::optional<WorkspaceTabState> {
@@ -102,8 +111,12 @@ void WorkspaceTabs::openScopeTab(const QString& workspaceId, TabType type, const
             return current.copyWith(std::nullopt, int(found - current.tabs.begin()));
         }
         std::vector<TabData> tabs = current.tabs;
-        const QString prefix =
-            type == TabType::FolderSettings ? QStringLiteral("folder_") : QStringLiteral("collection_");
+        QString prefix = QStringLiteral("collection_");
+        if (type == TabType::FolderSettings) {
+            prefix = QStringLiteral("folder_");
+        } else if (type == TabType::FolderRunner || type == TabType::CollectionRunner) {
+            prefix = QStringLiteral("run_");
+        }
         tabs.push_back(TabData{prefix + scopeId, type, std::nullopt, title, workspaceId, nullptr, scopeId});
         const int active = int(tabs.size()) - 1;
         return current.copyWith(std::move(tabs), active);

@@ -35,7 +35,11 @@ public:
     /// Activates the settings tab of the folder (or collection), or appends a new one and activates it.
     void openFolderSettingsTab(const QString& workspaceId, const QString& folderId, const QString& title);
     void openCollectionSettingsTab(const QString& workspaceId, const QString& collectionId, const QString& title);
-    /// Gives the settings tabs of this folder or collection a new title (after a rename), in every workspace.
+    /// Activates the runner tab of the folder (or collection), or appends a new one and activates it.
+    void openFolderRunnerTab(const QString& workspaceId, const QString& folderId, const QString& title);
+    void openCollectionRunnerTab(const QString& workspaceId, const QString& collectionId, const QString& title);
+    /// Gives the settings and runner tabs of this folder or collection a new title (after a rename), in every
+    /// workspace.
     void retitleScopeTabs(const QString& scopeId, const QString& title);
     /// Stores the index as given, without checking it.
     void setActiveTab(const QString& workspaceId, int index);
@@ -46,7 +50,8 @@ public:
     /// tab stays active when it is not among them). Call it once the requests are deleted, whether one alone or
     /// with their folder or collection: each closing editor then finds its request gone and stores nothing.
     void closeRequestTabs(const std::set<QString>& requestIds);
-    /// Closes the settings tabs of these folders and collections, in every workspace, as closeRequestTabs does.
+    /// Closes the settings and runner tabs of these folders and collections, in every workspace, as closeRequestTabs
+    /// does.
     void closeScopeTabs(const std::set<QString>& scopeIds);
     /// Gives every tab with this id the response; notifies even when no tab has the id.
     void updateTabResponse(const QString& workspaceId, const QString& tabId, SharedHttpResponse response);

@@ -36,19 +36,25 @@ RequestResult resultOf(const RunItem& item, std::size_t index, int iteration, Se
     result.method = outcome.request.method;
     result.url = VariableResolver::resolve(outcome.request.url, variables);
     result.status = outcome.response.statusCode;
-    result.responseHeaders = std::move(outcome.response.headers);
+    result.responseHeaders = outcome.response.headers;
     result.durationMs = outcome.response.durationMs;
     result.responseBytes = outcome.response.body ? static_cast<int64_t>(outcome.response.body->size()) : 0;
-    result.failure = std::move(outcome.response.failure);
+    result.failure = outcome.response.failure;
     result.tests = std::move(outcome.report.tests);
     result.console = std::move(outcome.report.console);
     result.scriptErrors = std::move(outcome.errors);
+    result.variableChanges = outcome.changes;
     return result;
 }
 
 } // namespace
 
 CollectionRunner::CollectionRunner(HttpService& http, ScriptHost* scripts) : m_http(http), m_scripts(scripts) {}
+
+void CollectionRunner::cancel() {
+    m_stop.store(true);
+    m_http.cancel(m_cancelled);
+}
 
 RunSummary CollectionRunner::run(const RunPlan& plan, const RunOptions& options, RunObserver* observer) {
     const auto started = Clock::now();
@@ -126,6 +132,7 @@ RunSummary CollectionRunner::run(const RunPlan& plan, const RunOptions& options,
             scopes.setIteration(position);
             SendPlan send{item.name, item.request, item.preRequest, item.postResponse, item.tests};
             send.request.verifyTls = options.verifyTls;
+            send.request.cancelFlag = m_cancelled;
             send.request.cookieJar = cookies;
             SendOutcome outcome = pipeline.run(std::move(send), scopes);
             ++sent;
@@ -147,6 +154,7 @@ RunSummary CollectionRunner::run(const RunPlan& plan, const RunOptions& options,
             }
             const bool failed = result.failed();
             if (observer != nullptr) {
+                observer->responseReceived(result, std::make_shared<const HttpResponse>(std::move(outcome.response)));
                 observer->requestFinished(result);
             }
             summary.results.push_back(std::move(result));

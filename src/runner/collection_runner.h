@@ -24,6 +24,9 @@ public:
     virtual void iterationStarted(int /*index*/, int /*count*/) {}
     virtual void requestStarted(const RunItem& /*item*/, int /*iteration*/) {}
     virtual void requestFinished(const RequestResult& /*result*/) {}
+    // The whole response of the request just finished, body included (the run's results keep only its head), handed
+    // over just before requestFinished for an observer that shows it.
+    virtual void responseReceived(const RequestResult& /*result*/, const SharedHttpResponse& /*response*/) {}
 
 protected:
     RunObserver() = default;
@@ -64,11 +67,15 @@ public:
     RunSummary run(const RunPlan& plan, const RunOptions& options, RunObserver* observer = nullptr);
     // From any thread: the run ends once the request in flight is done.
     void stop() { m_stop.store(true); }
+    // From any thread: the run ends now; the request in flight is cancelled (its result says so).
+    void cancel();
 
 private:
     HttpService& m_http;
     ScriptHost* m_scripts;
     std::atomic<bool> m_stop{false};
+    // Carried by every request of the run, so cancel() reaches the one in flight.
+    std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace vantiro

@@ -2,6 +2,7 @@
 
 #include "core/utils/header_list.h"
 #include "execution/script_host.h"
+#include "execution/variable_scopes.h"
 #include "services/http_response.h"
 
 #include <chrono>
@@ -32,6 +33,9 @@ struct RequestResult {
     std::vector<TestResult> tests;
     std::vector<ConsoleEntry> console;
     std::vector<ScriptError> scriptErrors;
+    // What its scripts wrote to the environment and the collection, in order (the run carries them in memory; the
+    // app may store them).
+    std::vector<VariableChange> variableChanges;
     // A problem of the run itself met at this request (a jump to a request that does not exist).
     std::optional<std::string> runError;
 

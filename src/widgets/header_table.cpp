@@ -2,6 +2,7 @@
 
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
+#include "widgets/check_box_painter.h"
 #include "widgets/header_field.h"
 #include "widgets/themed_icon.h"
 
@@ -67,23 +68,7 @@ protected:
             painter.drawEllipse(rect());
         }
         const QRectF box(QPointF((width() - kBoxSize) / 2.0, (height() - kBoxSize) / 2.0), QSizeF(kBoxSize, kBoxSize));
-        if (isChecked()) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colors.primary);
-            painter.drawRoundedRect(box, 3, 3);
-            QPen tick(colors.onPrimary, 2);
-            tick.setCapStyle(Qt::RoundCap);
-            tick.setJoinStyle(Qt::RoundJoin);
-            painter.setPen(tick);
-            painter.setBrush(Qt::NoBrush);
-            const QPointF origin = box.topLeft();
-            painter.drawPolyline(
-                QPolygonF{origin + QPointF(3.0, 7.0), origin + QPointF(5.75, 9.75), origin + QPointF(11.0, 4.5)});
-        } else {
-            painter.setPen(QPen(colors.onSurfaceVariant, 1.6));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(box.adjusted(0.8, 0.8, -0.8, -0.8), 2.5, 2.5);
-        }
+        check_box_painter::paint(painter, box, isChecked());
     }
 
 private:

@@ -1061,6 +1061,9 @@ void Sidebar::runRowAction(sidebar_menu::Action action, const QModelIndex& index
         case sidebar_menu::Action::Settings:
             emit scopeSettingsRequested(kind == SidebarModel::RowKind::Collection, id, name);
             return;
+        case sidebar_menu::Action::Run:
+            emit runRequested(kind == SidebarModel::RowKind::Collection, id, name);
+            return;
         case sidebar_menu::Action::Rename:
             if (kind == SidebarModel::RowKind::Collection) {
                 openRenameCollectionDialog(id);

@@ -95,6 +95,8 @@ signals:
     void collectionSelected(const QString& collectionId);
     // The row's menu entry "Settings", or a double click on a folder's or collection's row.
     void scopeSettingsRequested(bool collection, const QString& id, const QString& name);
+    // The row's menu entry "Run": opens the runner for the folder's or collection's requests.
+    void runRequested(bool collection, const QString& id, const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

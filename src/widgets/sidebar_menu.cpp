@@ -1,6 +1,7 @@
 #include "widgets/sidebar_menu.h"
 
 #include "core/i18n/app_localizations.h"
+#include "core/i18n/runner_texts.h"
 #include "core/i18n/tool_texts.h"
 
 namespace vantiro::sidebar_menu {
@@ -11,18 +12,21 @@ std::vector<Entry> entriesFor(SidebarModel::RowKind kind) {
     const Entry rename{Action::Rename, QStringLiteral("rename"), texts.rename(), QString()};
     const Entry remove{Action::Delete, QStringLiteral("delete"), texts.deleteAction(), QString()};
     const Entry settings{Action::Settings, QStringLiteral("settings"), texts.settings(), QStringLiteral("gear")};
+    const Entry run{Action::Run, QStringLiteral("run"), RunnerTexts::current().run, QStringLiteral("play")};
     switch (kind) {
     case SidebarModel::RowKind::Collection:
         return {{Action::NewRequest, QStringLiteral("add_request"), texts.newRequest(), QStringLiteral("plus")},
                 {Action::NewRequestFromCurl, QStringLiteral("add_request_from_curl"), tools.newRequestFromCurl,
                  QString()},
                 {Action::NewFolder, QStringLiteral("add_folder"), texts.newFolder(), QStringLiteral("folder")},
+                run,
                 settings,
                 rename,
                 remove};
     case SidebarModel::RowKind::Folder:
         return {{Action::NewRequest, QStringLiteral("add_request"), texts.newRequest(), QStringLiteral("plus")},
                 {Action::NewFolder, QStringLiteral("add_folder"), texts.newFolder(), QStringLiteral("folder")},
+                run,
                 settings,
                 rename,
                 remove};

@@ -12,7 +12,17 @@ namespace vantiro {
 // order and texts. The sidebar builds the menu from these and carries out the chosen action.
 namespace sidebar_menu {
 
-enum class Action { NewRequest, NewRequestFromCurl, NewFolder, CopyAsCurl, CopyAsCurlResolved, Settings, Rename, Delete };
+enum class Action {
+    NewRequest,
+    NewRequestFromCurl,
+    NewFolder,
+    CopyAsCurl,
+    CopyAsCurlResolved,
+    Run,
+    Settings,
+    Rename,
+    Delete
+};
 
 struct Entry {
     Action action;

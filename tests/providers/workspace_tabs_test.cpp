@@ -231,5 +231,25 @@ TEST_F(WorkspaceTabsTest, ScopeSettingsTabs_OnePerFolderOrCollectionRetitledAndC
     EXPECT_EQ(tabs->tabsFor(kWorkspace).size(), 2u);
 }
 
+// A folder's runner is a tab of its own beside the folder's settings; it follows the folder's rename and closes with
+// the folder.
+TEST_F(WorkspaceTabsTest, RunnerTabs_OnePerFolderOrCollectionBesideTheirSettings) {
+    tabs->openFolderSettingsTab(kWorkspace, QStringLiteral("f"), QStringLiteral("Payments"));
+    tabs->openFolderRunnerTab(kWorkspace, QStringLiteral("f"), QStringLiteral("Payments"));
+    tabs->openCollectionRunnerTab(kWorkspace, QStringLiteral("c"), QStringLiteral("Shop"));
+    tabs->openFolderRunnerTab(kWorkspace, QStringLiteral("f"), QStringLiteral("Ignored"));
+    EXPECT_EQ(ids(tabs->tabsFor(kWorkspace)),
+              (QStringList{QStringLiteral("folder_f"), QStringLiteral("run_f"), QStringLiteral("run_c")}));
+    EXPECT_EQ(tabs->activeTabIndexFor(kWorkspace), 1);
+    EXPECT_EQ(tabs->tabsFor(kWorkspace)[1].type, TabType::FolderRunner);
+    EXPECT_EQ(tabs->tabsFor(kWorkspace)[2].type, TabType::CollectionRunner);
+    EXPECT_EQ(tabs->tabsFor(kWorkspace)[2].scopeId, std::optional<QString>(QStringLiteral("c")));
+
+    tabs->retitleScopeTabs(QStringLiteral("f"), QStringLiteral("Billing"));
+    EXPECT_EQ(tabs->tabsFor(kWorkspace)[1].title, QStringLiteral("Billing"));
+    tabs->closeScopeTabs({QStringLiteral("f")});
+    EXPECT_EQ(ids(tabs->tabsFor(kWorkspace)), (QStringList{QStringLiteral("run_c")}));
+}
+
 } // namespace
 } // namespace vantiro

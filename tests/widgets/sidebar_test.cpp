@@ -1,4 +1,5 @@
 #include "widgets/sidebar.h"
+#include "widgets/sidebar_menu.h"
 
 #include "core/di/app_context.h"
 #include "core/preferences/in_memory_preferences.h"
@@ -680,6 +681,26 @@ TEST_F(SidebarTest, PathBarNamesThePlaceFollowsRenamesAndRevealsInTheSidebar) {
     EXPECT_TRUE(sidebar->isExpanded(q(collection.id)));
     EXPECT_FALSE(sidebar->isExpanded(q(users.id)));
     EXPECT_EQ(tree()->currentIndex(), model()->folderIndex(q(users.id)));
+}
+
+// "Run" in a folder's or a collection's menu asks for that folder's or collection's runner; a request has none.
+TEST_F(SidebarTest, RunFromTheFolderOrCollectionMenuAsksForItsRunner) {
+    const Collection collection = addCollection("Shop");
+    const Folder users = addFolder(collection, "Users");
+    show();
+    waitForCollections(1);
+    expand(collection, 1);
+    QSignalSpy asked(sidebar.get(), &Sidebar::runRequested);
+
+    chooseInRowMenu(model()->folderIndex(q(users.id)), "folderMenu", QStringLiteral("run"));
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.at(0), (QVariantList{false, q(users.id), QStringLiteral("Users")}));
+    chooseInRowMenu(collectionIndex(collection), "collectionMenu", QStringLiteral("run"));
+    ASSERT_EQ(asked.count(), 2);
+    EXPECT_EQ(asked.at(1), (QVariantList{true, q(collection.id), QStringLiteral("Shop")}));
+    for (const sidebar_menu::Entry& entry : sidebar_menu::entriesFor(SidebarModel::RowKind::Request)) {
+        EXPECT_NE(entry.action, sidebar_menu::Action::Run);
+    }
 }
 
 // A folder's or a collection's settings open from its menu or a double click on its row; deleting the folder (or the

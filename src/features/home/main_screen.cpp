@@ -68,6 +68,9 @@ QString tabIconName(TabType type) {
     case TabType::FolderSettings:
     case TabType::CollectionSettings:
         return QStringLiteral("folder");
+    case TabType::FolderRunner:
+    case TabType::CollectionRunner:
+        return QStringLiteral("play");
     case TabType::Request:
         break;
     }
@@ -188,6 +191,12 @@ void MainScreen::buildBody() {
                                : m_tabs->openFolderSettingsTab(*workspaceId, id, name);
                 }
             });
+    connect(m_sidebar, &Sidebar::runRequested, this, [this](bool collection, const QString& id, const QString& name) {
+        if (const auto workspaceId = activeWorkspaceId()) {
+            collection ? m_tabs->openCollectionRunnerTab(*workspaceId, id, name)
+                       : m_tabs->openFolderRunnerTab(*workspaceId, id, name);
+        }
+    });
     row->addWidget(m_sidebar);
 
     m_divider = new SidebarDivider(m_workspacePage);

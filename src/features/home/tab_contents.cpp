@@ -3,6 +3,7 @@
 #include "features/environments/environment_editor_screen.h"
 #include "features/home/empty_editor_placeholder.h"
 #include "features/request_editor/request_editor_screen.h"
+#include "features/runner/runner_screen.h"
 #include "features/scope_settings/scope_settings_screen.h"
 #include "features/settings/settings_screen.h"
 
@@ -100,6 +101,13 @@ QWidget* TabContents::createPage(const TabData& tab) {
                                                                            : ScopeSettingsScreen::Kind::collection,
                                        tab.scopeId.value_or(QString()), this);
         break;
+    case TabType::FolderRunner:
+    case TabType::CollectionRunner:
+        page = new RunnerScreen(m_scope, m_workspaceId,
+                                tab.type == TabType::FolderRunner ? RunnerScreen::Scope::folder
+                                                                  : RunnerScreen::Scope::collection,
+                                tab.scopeId.value_or(QString()), this);
+        break;
     }
     return page;
 }
@@ -111,6 +119,9 @@ void TabContents::disposePage(QWidget* page) {
         editor->savePendingChanges();
     } else if (auto* settings = qobject_cast<ScopeSettingsScreen*>(page)) {
         settings->savePendingChanges();
+    } else if (auto* runner = qobject_cast<RunnerScreen*>(page)) {
+        // The run stops now rather than when the page is finally deleted.
+        runner->stop(RunnerScreen::StopMode::cancelInFlight);
     }
     removeWidget(page);
     page->hide();

@@ -82,7 +82,7 @@ ResponseBodyView::ResponseBodyView(ProviderScope& scope, QWidget* parent) : QWid
     // A send's script report is kept when its response has already reached the viewer.
     m_scriptSends = m_scope.watch(scriptSendsProvider, [this] {
         if (m_shown) {
-            m_scriptResults->show(m_scriptSends->reportFor(m_shown.get()));
+            m_scriptResults->show(reportFor(m_shown.get()));
         }
     });
     buildUi();
@@ -229,11 +229,23 @@ void ResponseBodyView::applyTheme() {
 }
 
 void ResponseBodyView::setResponse(SharedHttpResponse response) {
-    if (response == m_given && m_given) {
+    setResponse(std::move(response), nullptr);
+}
+
+void ResponseBodyView::setResponse(SharedHttpResponse response, std::shared_ptr<const ScriptReport> report) {
+    if (response == m_given && m_given && report == m_givenReport) {
         return;
     }
     m_given = std::move(response);
+    m_givenReport = m_given ? std::move(report) : nullptr;
     refresh();
+}
+
+const ScriptReport* ResponseBodyView::reportFor(const HttpResponse* response) const {
+    if (m_givenReport && response == m_given.get()) {
+        return m_givenReport.get();
+    }
+    return m_scriptSends->reportFor(response);
 }
 
 void ResponseBodyView::refresh() {
@@ -294,7 +306,7 @@ void ResponseBodyView::showResponse(const SharedHttpResponse& response) {
         m_failureLabel->hide();
     }
     showHeaders(*response);
-    m_scriptResults->show(m_scriptSends->reportFor(response.get()));
+    m_scriptResults->show(reportFor(response.get()));
     showSize(*response);
     if (response != m_shown) {
         m_shown = response;

@@ -53,6 +53,8 @@ public:
 
     /// The response to show; null follows the shared send state.
     void setResponse(SharedHttpResponse response);
+    /// A response that did not come from the editor's sends (a collection run's), with what its scripts reported.
+    void setResponse(SharedHttpResponse response, std::shared_ptr<const ScriptReport> report);
 
     [[nodiscard]] State state() const { return m_state; }
     /// The response shown, or null.
@@ -118,10 +120,12 @@ private:
     void saveBody();
     [[nodiscard]] std::shared_ptr<ScintillaDocument> shownDocument() const;
     [[nodiscard]] bool isPending(const HttpResponse* response) const;
+    [[nodiscard]] const ScriptReport* reportFor(const HttpResponse* response) const;
 
     ProviderScope& m_scope;
     Subscription<HttpExecution> m_execution;
     SharedHttpResponse m_given;
+    std::shared_ptr<const ScriptReport> m_givenReport;
     SharedHttpResponse m_shown;
     const HttpResponse* m_headersShownFor = nullptr;
     State m_state = State::NoResponse;

@@ -10,6 +10,7 @@
 #include "features/home/sidebar_divider.h"
 #include "features/home/tab_chip.h"
 #include "features/home/tab_strip.h"
+#include "features/runner/runner_screen.h"
 #include "providers/workspace_tabs.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/name_dialog.h"
@@ -541,6 +542,35 @@ TEST_F(MainScreenTest, NoActiveWorkspace_ShowsOnlyTheProgressIndicator) {
     // The settings button is there but has nothing to open.
     QTest::mouseClick(find<QToolButton>("settingsButton"), Qt::LeftButton);
     EXPECT_TRUE(chips().isEmpty());
+}
+
+
+// "Run" in the sidebar opens the runner of that collection as a tab, once; Ctrl+W closes it like any tab.
+TEST_F(MainScreenTest, RunFromTheSidebar_OpensTheRunnerTabWhichCtrlWCloses) {
+    const std::vector<Workspace> workspaces = seed({"W"});
+    const Collection shop = Collection::create(workspaces[0].id, "Shop");
+    AppContext::instance().collectionRepository().save(shop);
+    start(workspaces[0].id);
+    auto* sidebar = find<Sidebar>("sidebar");
+    ASSERT_NE(sidebar, nullptr);
+    const QString workspaceId = QString::fromStdString(workspaces[0].id);
+    const QString shopId = QString::fromStdString(shop.id);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return find<QStackedWidget>("bodyStackedWidget")->currentWidget() ==
+                                                find<QWidget>("workspacePage"); },
+                                3000));
+
+    emit sidebar->runRequested(true, shopId, QStringLiteral("Shop"));
+    emit sidebar->runRequested(true, shopId, QStringLiteral("Shop"));
+    ASSERT_EQ(tabs().tabsFor(workspaceId).size(), 1u);
+    EXPECT_EQ(tabs().tabsFor(workspaceId)[0].type, TabType::CollectionRunner);
+    ASSERT_EQ(chips().size(), 1);
+    auto* runner = find<RunnerScreen>("runnerScreen");
+    ASSERT_NE(runner, nullptr);
+    EXPECT_TRUE(runner->isVisible());
+    EXPECT_EQ(runner->scopeId(), shopId);
+
+    QTest::keyClick(screen.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(tabs().tabsFor(workspaceId).empty());
 }
 
 } // namespace
