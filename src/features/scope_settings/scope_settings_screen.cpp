@@ -7,6 +7,8 @@
 #include "data/repositories/sqlite_auth_settings_repository.h"
 #include "domain/repositories/folder_repository.h"
 #include "features/request_editor/auth_editor.h"
+#include "features/request_editor/scripts_tab.h"
+#include "features/request_editor/tests_tab.h"
 #include "providers/provider_scope.h"
 #include "providers/workspace_outline.h"
 #include "providers/workspace_tabs.h"
@@ -129,6 +131,7 @@ ScopeSettingsScreen::ScopeSettingsScreen(ProviderScope& scope, QString workspace
     headersColumn->addStretch(1);
     headersPage->setWidget(headersContent);
     m_sections->addTab(headersPage, texts.headersTab);
+    buildScriptTabs();
     connect(m_sections, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_sections->widget(index) == m_authEditor) {
             showContext();
@@ -149,6 +152,34 @@ ScopeSettingsScreen::~ScopeSettingsScreen() {
     savePendingChanges();
 }
 
+// The same Scripts and Tests tabs as a request's: what is typed here runs around every send of a request inside.
+void ScopeSettingsScreen::buildScriptTabs() {
+    const AppLocalizations& texts = AppLocalizations::current();
+    m_scriptsTab = new ScriptsTab(m_sections);
+    m_testsTab = new TestsTab(m_sections);
+    m_sections->addTab(m_scriptsTab, texts.scriptsTab());
+    m_sections->addTab(m_testsTab, texts.testsTab());
+    connect(m_scriptsTab, &ScriptsTab::preRequestEdited, this,
+            [this](const QString& code) { editScript(ScriptType::preRequest, code); });
+    connect(m_scriptsTab, &ScriptsTab::postResponseEdited, this,
+            [this](const QString& code) { editScript(ScriptType::postResponse, code); });
+    connect(m_testsTab, &TestsTab::testsEdited, this, [this](const QString& code) { editScript(ScriptType::test, code); });
+}
+
+void ScopeSettingsScreen::editScript(ScriptType type, const QString& code) {
+    if (m_scripts.text(type) == code) {
+        return;
+    }
+    m_scripts.text(type) = code;
+    m_editedScripts.insert(type);
+    scheduleSave();
+}
+
+ScriptOwner ScopeSettingsScreen::scriptOwner() const {
+    return ScriptOwner{m_kind == Kind::folder ? ScriptOwner::Kind::folder : ScriptOwner::Kind::collection,
+                       m_scopeId.toStdString()};
+}
+
 std::optional<ScopeSettings> ScopeSettingsScreen::readStored() {
     SqliteAuthSettingsRepository store = settingsStore();
     const std::string id = m_scopeId.toStdString();
@@ -162,6 +193,7 @@ void ScopeSettingsScreen::load() {
             throw std::runtime_error("no such folder or collection");
         }
         m_settings = *stored;
+        m_scripts = OwnerScriptTexts::load(AppContext::instance().scriptRepository(), scriptOwner());
         if (m_kind == Kind::collection) {
             m_collectionId = m_scopeId;
         } else {
@@ -190,6 +222,8 @@ void ScopeSettingsScreen::load() {
         m_headerRows.push_back(HeaderRow{});
     }
     m_headersTable->setRows(m_headerRows);
+    m_scriptsTab->setScripts(m_scripts.preRequest, m_scripts.postResponse);
+    m_testsTab->setTests(m_scripts.tests);
     showContext();
 }
 
@@ -249,6 +283,11 @@ void ScopeSettingsScreen::save() {
         } else {
             store.saveCollectionSettings(*stored);
         }
+        ScriptRepository& scripts = AppContext::instance().scriptRepository();
+        for (const ScriptType type : m_editedScripts) {
+            m_scripts.store(scripts, scriptOwner(), type);
+        }
+        m_editedScripts.clear();
         m_settings.name = stored->name;
         m_settings.headers = stored->headers;
         // A blank name stays pending until it is given one; the rest is stored.

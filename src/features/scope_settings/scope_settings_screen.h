@@ -1,6 +1,8 @@
 #pragma once
 
 #include "domain/repositories/auth_settings_repository.h"
+#include "domain/repositories/script_repository.h"
+#include "features/request_editor/owner_script_texts.h"
 #include "providers/active_environment_variables.h"
 #include "providers/collection_list.h"
 #include "providers/folder_list.h"
@@ -12,6 +14,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <set>
 #include <string>
 
 class QLabel;
@@ -22,9 +25,12 @@ namespace vantiro {
 
 class AuthEditor;
 class ProviderScope;
+class ScriptsTab;
+class TestsTab;
 
 // The settings of a folder or a collection in a workspace tab: its name (a rename, as the sidebar's), the
-// authentication the requests inside inherit, and the headers sent with each of them. Every edit is stored a
+// authentication the requests inside inherit, the headers sent with each of them, and the scripts and tests run
+// around each of their sends. Every edit is stored a
 // moment after the last one, and at once when the tab closes; a name changed in the sidebar meanwhile shows here.
 class ScopeSettingsScreen final : public QWidget {
     Q_OBJECT
@@ -54,7 +60,12 @@ private:
     void load();
     void save();
     void scheduleSave();
-    [[nodiscard]] bool hasEdits() const { return m_nameEdited || m_authEdited || m_headersEdited; }
+    [[nodiscard]] bool hasEdits() const {
+        return m_nameEdited || m_authEdited || m_headersEdited || !m_editedScripts.empty();
+    }
+    [[nodiscard]] ScriptOwner scriptOwner() const;
+    void buildScriptTabs();
+    void editScript(ScriptType type, const QString& code);
     [[nodiscard]] std::optional<ScopeSettings> readStored();
     void showContext();
     void followStoredName();
@@ -69,6 +80,9 @@ private:
 
     ScopeSettings m_settings;
     HeaderRows m_headerRows;
+    OwnerScriptTexts m_scripts;
+    // The kinds of script typed here and not stored yet; only those are written.
+    std::set<ScriptType> m_editedScripts;
     bool m_nameEdited = false;
     bool m_authEdited = false;
     bool m_headersEdited = false;
@@ -87,6 +101,8 @@ private:
     QTabWidget* m_sections = nullptr;
     AuthEditor* m_authEditor = nullptr;
     HeaderTable* m_headersTable = nullptr;
+    ScriptsTab* m_scriptsTab = nullptr;
+    TestsTab* m_testsTab = nullptr;
 };
 
 } // namespace vantiro

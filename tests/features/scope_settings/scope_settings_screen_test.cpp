@@ -7,9 +7,12 @@
 #include "domain/repositories/environment_repository.h"
 #include "domain/repositories/folder_repository.h"
 #include "features/home/tab_contents.h"
+#include "domain/repositories/script_repository.h"
 #include "features/request_editor/auth_editor.h"
+#include "features/request_editor/script_code_editor.h"
 #include "features/scope_settings/scope_settings_screen.h"
 #include "providers/active_environment_variables.h"
+#include "providers/script_sends.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,6 +20,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -80,6 +84,25 @@ protected:
         auto* sections = part<QTabWidget>("scopeSectionsTabWidget");
         sections->setCurrentIndex(1);
         QCoreApplication::processEvents();
+    }
+
+    // Shows the page holding `editorName` and types `code` into it as the user would.
+    void typeScript(const char* editorName, const QString& code) const {
+        auto* editor = part<ScriptCodeEditor>(editorName);
+        auto* sections = part<QTabWidget>("scopeSectionsTabWidget");
+        for (int i = 0; i < sections->count(); ++i) {
+            if (sections->widget(i)->isAncestorOf(editor)) {
+                sections->setCurrentIndex(i);
+            }
+        }
+        QCoreApplication::processEvents();
+        editor->scintilla()->setFocus();
+        QTest::keyClicks(editor->scintilla(), code);
+    }
+
+    static ScriptOwner folderOwner(const Folder& folder) { return {ScriptOwner::Kind::folder, folder.id}; }
+    static std::vector<Script> storedScripts(const ScriptOwner& owner) {
+        return AppContext::instance().scriptRepository().getByOwner(owner);
     }
 
     Folder folder;
@@ -183,6 +206,60 @@ TEST_F(ScopeSettingsTest, TabContents_ShowsTheSettingsAndStoresPendingEditsWhenT
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The settings' sections in both languages.
+struct SectionTitlesCase {
+    const char* name;
+    const char* language;
+    ScopeSettingsScreen::Kind kind;
+    QStringList titles;
+};
+
+class ScopeSettingsSectionsTest : public ScopeSettingsTest, public ::testing::WithParamInterface<SectionTitlesCase> {};
+
+TEST_P(ScopeSettingsSectionsTest, SectionsAreTitledInTheLanguage) {
+    AppLocalizations::setCurrentLanguage(QString::fromUtf8(GetParam().language));
+    openSettings(GetParam().kind, GetParam().kind == ScopeSettingsScreen::Kind::folder ? folder.id : collection.id);
+    auto* sections = part<QTabWidget>("scopeSectionsTabWidget");
+    QStringList titles;
+    for (int i = 0; i < sections->count(); ++i) {
+        titles.push_back(sections->tabText(i));
+    }
+    EXPECT_EQ(titles, GetParam().titles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ScopeSettingsSectionsTest,
+    ::testing::Values(
+        SectionTitlesCase{"FolderEnglish", "en", ScopeSettingsScreen::Kind::folder,
+                          {QStringLiteral("Auth"), QStringLiteral("Headers"), QStringLiteral("Scripts"),
+                           QStringLiteral("Tests")}},
+        SectionTitlesCase{"FolderSpanish", "es", ScopeSettingsScreen::Kind::folder,
+                          {QStringLiteral("Autenticación"), QStringLiteral("Cabeceras"), QStringLiteral("Scripts"),
+                           QStringLiteral("Pruebas")}}),
+    [](const ::testing::TestParamInfo<SectionTitlesCase>& info) { return std::string(info.param.name); });
+
+// Only the kind of script typed here is written: one stored meanwhile elsewhere survives, and a text cleared to
+// nothing removes the owner's script of that kind.
+TEST_F(ScopeSettingsTest, Scripts_OnlyTheEditedKindIsWrittenAndABlankTextRemovesIt) {
+    ScriptRepository& scripts = AppContext::instance().scriptRepository();
+    scripts.setScript(folderOwner(folder), ScriptType::test, "test('old', function () {});");
+    openSettings(ScopeSettingsScreen::Kind::folder, folder.id);
+    EXPECT_EQ(part<ScriptCodeEditor>("testsScriptEditor")->text(), QStringLiteral("test('old', function () {});"));
+    scripts.setScript(folderOwner(folder), ScriptType::postResponse, "console.log('elsewhere');");
+
+    part<ScriptCodeEditor>("testsScriptEditor")->replaceText(QString());
+    typeScript("preRequestScriptEditor", QStringLiteral("bru.setVar('a', 1);"));
+    waitForSettingsSave();
+
+    std::map<ScriptType, std::string> stored;
+    for (const Script& script : storedScripts(folderOwner(folder))) {
+        stored[script.type] = script.code;
+    }
+    EXPECT_EQ(stored, (std::map<ScriptType, std::string>{{ScriptType::preRequest, "bru.setVar('a', 1);"},
+                                                         {ScriptType::postResponse, "console.log('elsewhere');"}}));
+    EXPECT_TRUE(storedScripts({ScriptOwner::Kind::collection, collection.id}).empty());
+}
+
 // What the settings view stores is what a send from the editor below it uses.
 class ScopeSettingsSendTest : public ScopeSettingsTest {
 protected:
@@ -255,6 +332,49 @@ TEST_F(ScopeSettingsSendTest, SettingsOfTheFolderAndCollection_AreSentWithTheReq
     EXPECT_EQ(authorization, "Bearer s3cret");
     EXPECT_EQ(team, "payments");
     EXPECT_EQ(region, "eu");
+}
+
+// Scripts typed into the collection's and the folder's settings are stored with them and run around a send of the
+// request inside: the collection's first, then the folder's; the folder's tests report with the response.
+TEST_F(ScopeSettingsSendTest, ScriptsOfTheFolderAndCollection_RunAroundASendInside) {
+    openSettings(ScopeSettingsScreen::Kind::collection, collection.id);
+    typeScript("preRequestScriptEditor", QStringLiteral("bru.setVar('order', 'collection'); req.setHeader('X-Region', 'eu');"));
+    waitForSettingsSave();
+    openSettings(ScopeSettingsScreen::Kind::folder, folder.id);
+    typeScript("preRequestScriptEditor", QStringLiteral("req.setHeader('X-Team', bru.getVar('order') + '>folder');"));
+    typeScript("testsScriptEditor", QStringLiteral("test('folder test', function () { expect(res.status).to.equal(200); });"));
+    waitForSettingsSave();
+    const std::vector<Script> folderScripts = storedScripts(folderOwner(folder));
+    ASSERT_EQ(folderScripts.size(), 2U);
+    EXPECT_EQ(folderScripts[0].type, ScriptType::preRequest);
+    EXPECT_EQ(folderScripts[0].folderId, folder.id);
+    EXPECT_EQ(folderScripts[1].code, "test('folder test', function () { expect(res.status).to.equal(200); });");
+    EXPECT_EQ(storedScripts({ScriptOwner::Kind::collection, collection.id}).size(), 1U);
+
+    // Shown again when the settings open anew.
+    openSettings(ScopeSettingsScreen::Kind::folder, folder.id);
+    EXPECT_EQ(part<ScriptCodeEditor>("preRequestScriptEditor")->text(),
+              QStringLiteral("req.setHeader('X-Team', bru.getVar('order') + '>folder');"));
+    settings.reset();
+
+    tabs->openRequestTab(workspaceId(), requestId(), QStringLiteral("R"));
+    open();
+    typeUrl(QStringLiteral("http://127.0.0.1:") + QString::number(port) + QStringLiteral("/echo"));
+    QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != nullptr; }, 15000));
+    const SharedHttpResponse response = tabs->tabsFor(workspaceId()).at(0).response;
+    EXPECT_EQ(response->statusCode, 200);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(team, "collection>folder");
+        EXPECT_EQ(region, "eu");
+    }
+    auto sends = scope->watch(scriptSendsProvider);
+    const ScriptReport* report = sends->reportFor(response.get());
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(report->tests.size(), 1U);
+    EXPECT_EQ(report->tests[0].name, "folder test");
+    EXPECT_TRUE(report->tests[0].passed);
 }
 
 } // namespace
