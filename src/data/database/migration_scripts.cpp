@@ -207,6 +207,12 @@ CREATE TABLE auth_tokens (
 );
 )sql";
 
+// Collection variables can be secret, as environment values can: shown masked until revealed. Existing rows keep
+// every value and are not secret.
+constexpr const char* kCollectionVariableSecrets = R"sql(
+ALTER TABLE collection_variables ADD COLUMN secret INTEGER NOT NULL DEFAULT 0;
+)sql";
+
 } // namespace
 
 std::string migrationScriptName(int version) {
@@ -221,6 +227,8 @@ std::string migrationScriptName(int version) {
         return "004_script_owners.sql";
     case 5:
         return "005_authentication.sql";
+    case 6:
+        return "006_collection_variable_secrets.sql";
     default:
         return {};
     }
@@ -241,6 +249,9 @@ std::string builtInMigrationScript(const std::string& name) {
     }
     if (name == "005_authentication.sql") {
         return kAuthentication;
+    }
+    if (name == "006_collection_variable_secrets.sql") {
+        return kCollectionVariableSecrets;
     }
     throw std::invalid_argument("Unknown migration file: " + name);
 }

@@ -9,6 +9,8 @@
 #include "features/request_editor/auth_editor.h"
 #include "features/request_editor/scripts_tab.h"
 #include "features/request_editor/tests_tab.h"
+#include "features/scope_settings/collection_variables_page.h"
+#include "domain/repositories/collection_variable_repository.h"
 #include "providers/provider_scope.h"
 #include "providers/workspace_outline.h"
 #include "providers/workspace_tabs.h"
@@ -132,9 +134,21 @@ ScopeSettingsScreen::ScopeSettingsScreen(ProviderScope& scope, QString workspace
     headersPage->setWidget(headersContent);
     m_sections->addTab(headersPage, texts.headersTab);
     buildScriptTabs();
+    if (kind == Kind::collection) {
+        m_variablesPage = new CollectionVariablesPage(m_sections);
+        connect(m_variablesPage, &CollectionVariablesPage::edited, this, [this] {
+            m_variablesEdited = true;
+            scheduleSave();
+        });
+        m_sections->addTab(m_variablesPage, AppLocalizations::current().collectionVariables());
+    }
     connect(m_sections, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_sections->widget(index) == m_authEditor) {
             showContext();
+        } else if (m_variablesPage != nullptr && m_sections->widget(index) == m_variablesPage && !m_variablesEdited &&
+                   !m_loadFailed) {
+            // Scripts may have set values since the tab was opened.
+            loadVariables();
         }
     });
     column->addWidget(m_sections, 1);
@@ -224,7 +238,25 @@ void ScopeSettingsScreen::load() {
     m_headersTable->setRows(m_headerRows);
     m_scriptsTab->setScripts(m_scripts.preRequest, m_scripts.postResponse);
     m_testsTab->setTests(m_scripts.tests);
+    if (!m_loadFailed) {
+        loadVariables();
+    }
     showContext();
+}
+
+void ScopeSettingsScreen::loadVariables() {
+    if (m_variablesPage == nullptr) {
+        return;
+    }
+    try {
+        m_variablesPage->setVariables(
+            AppContext::instance().collectionVariableRepository().getByCollectionId(m_scopeId.toStdString()));
+    } catch (const std::exception& e) {
+        // Never stored over: what could not be read would be replaced by an empty list.
+        qWarning().noquote() << QStringLiteral("ScopeSettingsScreen: loading variables failed:")
+                             << QString::fromUtf8(e.what());
+        m_variablesPage->setEnabled(false);
+    }
 }
 
 // What a folder inherits comes from the folders around it and the collection; a collection inherits nothing.
@@ -288,6 +320,11 @@ void ScopeSettingsScreen::save() {
             m_scripts.store(scripts, scriptOwner(), type);
         }
         m_editedScripts.clear();
+        if (m_variablesEdited && m_variablesPage != nullptr && m_variablesPage->isEnabled()) {
+            AppContext::instance().collectionVariableRepository().replaceAll(m_scopeId.toStdString(),
+                                                                             m_variablesPage->variables(m_scopeId.toStdString()));
+        }
+        m_variablesEdited = false;
         m_settings.name = stored->name;
         m_settings.headers = stored->headers;
         // A blank name stays pending until it is given one; the rest is stored.

@@ -24,13 +24,14 @@ class QTabWidget;
 namespace vantiro {
 
 class AuthEditor;
+class CollectionVariablesPage;
 class ProviderScope;
 class ScriptsTab;
 class TestsTab;
 
 // The settings of a folder or a collection in a workspace tab: its name (a rename, as the sidebar's), the
-// authentication the requests inside inherit, the headers sent with each of them, and the scripts and tests run
-// around each of their sends. Every edit is stored a
+// authentication the requests inside inherit, the headers sent with each of them, the scripts and tests run around
+// each of their sends, and for a collection its variables. Every edit is stored a
 // moment after the last one, and at once when the tab closes; a name changed in the sidebar meanwhile shows here.
 class ScopeSettingsScreen final : public QWidget {
     Q_OBJECT
@@ -50,6 +51,7 @@ public:
     [[nodiscard]] bool loadFailed() const { return m_loadFailed; }
     [[nodiscard]] bool hasPendingChanges() const { return m_saveTimer.isActive() || hasEdits(); }
     [[nodiscard]] AuthEditor* authEditor() const { return m_authEditor; }
+    [[nodiscard]] CollectionVariablesPage* variablesPage() const { return m_variablesPage; }
 
     void savePendingChanges();
 
@@ -61,8 +63,9 @@ private:
     void save();
     void scheduleSave();
     [[nodiscard]] bool hasEdits() const {
-        return m_nameEdited || m_authEdited || m_headersEdited || !m_editedScripts.empty();
+        return m_nameEdited || m_authEdited || m_headersEdited || !m_editedScripts.empty() || m_variablesEdited;
     }
+    void loadVariables();
     [[nodiscard]] ScriptOwner scriptOwner() const;
     void buildScriptTabs();
     void editScript(ScriptType type, const QString& code);
@@ -83,6 +86,7 @@ private:
     OwnerScriptTexts m_scripts;
     // The kinds of script typed here and not stored yet; only those are written.
     std::set<ScriptType> m_editedScripts;
+    bool m_variablesEdited = false;
     bool m_nameEdited = false;
     bool m_authEdited = false;
     bool m_headersEdited = false;
@@ -103,6 +107,8 @@ private:
     HeaderTable* m_headersTable = nullptr;
     ScriptsTab* m_scriptsTab = nullptr;
     TestsTab* m_testsTab = nullptr;
+    // A collection's only.
+    CollectionVariablesPage* m_variablesPage = nullptr;
 };
 
 } // namespace vantiro

@@ -121,6 +121,7 @@ ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::
         try {
             CollectionVariable variable = CollectionVariable::create(collectionId, parsed.key, parsed.value);
             variable.enabled = parsed.enabled;
+            variable.secret = parsed.isSecret;
             variable.sortOrder = static_cast<int>(imported.variables.size());
             imported.variables.push_back(std::move(variable));
         } catch (const std::invalid_argument& error) {

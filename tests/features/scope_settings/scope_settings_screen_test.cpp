@@ -10,6 +10,8 @@
 #include "domain/repositories/script_repository.h"
 #include "features/request_editor/auth_editor.h"
 #include "features/request_editor/script_code_editor.h"
+#include "domain/repositories/collection_variable_repository.h"
+#include "features/scope_settings/collection_variables_page.h"
 #include "features/scope_settings/scope_settings_screen.h"
 #include "providers/active_environment_variables.h"
 #include "providers/script_sends.h"
@@ -206,7 +208,7 @@ TEST_F(ScopeSettingsTest, TabContents_ShowsTheSettingsAndStoresPendingEditsWhenT
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The settings' sections in both languages.
+// The settings' sections in both languages; a collection also lists its variables.
 struct SectionTitlesCase {
     const char* name;
     const char* language;
@@ -235,7 +237,13 @@ INSTANTIATE_TEST_SUITE_P(
                            QStringLiteral("Tests")}},
         SectionTitlesCase{"FolderSpanish", "es", ScopeSettingsScreen::Kind::folder,
                           {QStringLiteral("Autenticación"), QStringLiteral("Cabeceras"), QStringLiteral("Scripts"),
-                           QStringLiteral("Pruebas")}}),
+                           QStringLiteral("Pruebas")}},
+        SectionTitlesCase{"CollectionEnglish", "en", ScopeSettingsScreen::Kind::collection,
+                          {QStringLiteral("Auth"), QStringLiteral("Headers"), QStringLiteral("Scripts"),
+                           QStringLiteral("Tests"), QStringLiteral("Variables")}},
+        SectionTitlesCase{"CollectionSpanish", "es", ScopeSettingsScreen::Kind::collection,
+                          {QStringLiteral("Autenticación"), QStringLiteral("Cabeceras"), QStringLiteral("Scripts"),
+                           QStringLiteral("Pruebas"), QStringLiteral("Variables")}}),
     [](const ::testing::TestParamInfo<SectionTitlesCase>& info) { return std::string(info.param.name); });
 
 // Only the kind of script typed here is written: one stored meanwhile elsewhere survives, and a text cleared to
@@ -258,6 +266,55 @@ TEST_F(ScopeSettingsTest, Scripts_OnlyTheEditedKindIsWrittenAndABlankTextRemoves
     EXPECT_EQ(stored, (std::map<ScriptType, std::string>{{ScriptType::preRequest, "bru.setVar('a', 1);"},
                                                          {ScriptType::postResponse, "console.log('elsewhere');"}}));
     EXPECT_TRUE(storedScripts({ScriptOwner::Kind::collection, collection.id}).empty());
+}
+
+// The collection's variables are edited in a table: added, typed, turned off, made secret and removed, each edit
+// stored; a name that breaks the rule is framed, named below the table and not stored until it is fixed.
+TEST_F(ScopeSettingsTest, CollectionVariables_EditedInTheTableAreStoredAndShownAgain) {
+    CollectionVariable kept = CollectionVariable::create(collection.id, "base", "https://api.test");
+    CollectionVariable dropped = CollectionVariable::create(collection.id, "old", "x");
+    dropped.sortOrder = 1;
+    AppContext::instance().collectionVariableRepository().replaceAll(collection.id, {kept, dropped});
+    openSettings(ScopeSettingsScreen::Kind::collection, collection.id);
+    auto* sections = part<QTabWidget>("scopeSectionsTabWidget");
+    sections->setCurrentWidget(settings->variablesPage());
+    HeaderTable* table = part<HeaderTable>("collectionVariablesHeaderTable");
+    ASSERT_EQ(table->lineCount(), 2);
+    EXPECT_EQ(table->keyField(0)->text(), QStringLiteral("base"));
+
+    QTest::mouseClick(table->removeButton(1), Qt::LeftButton);
+    QTest::mouseClick(table->addButton(), Qt::LeftButton);
+    typeRow(table, 1, QStringLiteral("token"), QStringLiteral("s3cret"));
+    QTest::mouseClick(table->secretBox(1), Qt::LeftButton);
+    QTest::mouseClick(table->addButton(), Qt::LeftButton);
+    typeRow(table, 2, QStringLiteral("bad key"), QStringLiteral("v"));
+    QTest::mouseClick(table->enabledBox(0), Qt::LeftButton);
+    auto* error = part<QLabel>("collectionVariablesErrorLabel");
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_TRUE(error->text().contains(QStringLiteral("bad key"))) << error->text().toStdString();
+    EXPECT_TRUE(table->keyField(2)->property("invalid").toBool());
+    waitForSettingsSave();
+
+    std::vector<std::string> stored;
+    for (const CollectionVariable& variable :
+         AppContext::instance().collectionVariableRepository().getByCollectionId(collection.id)) {
+        stored.push_back(variable.key + "=" + variable.value + (variable.enabled ? "" : " off") +
+                         (variable.secret ? " secret" : ""));
+    }
+    EXPECT_EQ(stored, (std::vector<std::string>{"base=https://api.test off", "token=s3cret secret"}));
+
+    // A secret shows masked until its eye reveals it.
+    openSettings(ScopeSettingsScreen::Kind::collection, collection.id);
+    table = part<HeaderTable>("collectionVariablesHeaderTable");
+    ASSERT_EQ(table->lineCount(), 2);
+    EXPECT_EQ(table->valueField(0)->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(table->valueField(1)->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(table->secretBox(1)->isChecked());
+    ASSERT_TRUE(table->revealAction(1)->isVisible());
+    EXPECT_FALSE(table->revealAction(0)->isVisible());
+    table->revealAction(1)->trigger();
+    EXPECT_EQ(table->valueField(1)->echoMode(), QLineEdit::Normal);
+    EXPECT_FALSE(settings->hasPendingChanges()) << "revealing is no edit";
 }
 
 // What the settings view stores is what a send from the editor below it uses.
@@ -375,6 +432,31 @@ TEST_F(ScopeSettingsSendTest, ScriptsOfTheFolderAndCollection_RunAroundASendInsi
     ASSERT_EQ(report->tests.size(), 1U);
     EXPECT_EQ(report->tests[0].name, "folder test");
     EXPECT_TRUE(report->tests[0].passed);
+}
+
+// A collection variable typed in the Variables tab resolves {{name}} in a send of a request inside when the active
+// environment does not define the name; where it does, the environment's value wins.
+TEST_F(ScopeSettingsSendTest, CollectionVariables_ResolveWhereTheEnvironmentDoesNot) {
+    openSettings(ScopeSettingsScreen::Kind::collection, collection.id);
+    choose(part<QComboBox>("authModeComboBox"), QStringLiteral("Bearer Token"));
+    QTest::keyClicks(part<QLineEdit>("bearerTokenLineEdit"), QStringLiteral("{{token}}"));
+    part<QTabWidget>("scopeSectionsTabWidget")->setCurrentWidget(settings->variablesPage());
+    HeaderTable* table = part<HeaderTable>("collectionVariablesHeaderTable");
+    QTest::mouseClick(table->addButton(), Qt::LeftButton);
+    typeRow(table, 0, QStringLiteral("endpoint"), QStringLiteral("echo"));
+    QTest::mouseClick(table->addButton(), Qt::LeftButton);
+    typeRow(table, 1, QStringLiteral("token"), QStringLiteral("from-collection"));
+    waitForSettingsSave();
+    settings.reset();
+
+    tabs->openRequestTab(workspaceId(), requestId(), QStringLiteral("R"));
+    open();
+    typeUrl(QStringLiteral("http://127.0.0.1:") + QString::number(port) + QStringLiteral("/{{endpoint}}"));
+    QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != nullptr; }, 15000));
+    EXPECT_EQ(tabs->tabsFor(workspaceId()).at(0).response->statusCode, 200) << "the path came from the collection";
+    const std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(authorization, "Bearer s3cret");
 }
 
 } // namespace

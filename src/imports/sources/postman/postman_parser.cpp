@@ -324,6 +324,9 @@ public:
                 if (const Json* disabled = member(variable, "disabled"); disabled != nullptr && disabled->is_boolean()) {
                     parsed.enabled = !disabled->get<bool>();
                 }
+                if (const Json* type = member(variable, "type"); type != nullptr && type->is_string()) {
+                    parsed.isSecret = type->get<std::string>() == "secret";
+                }
                 if (!parsed.key.empty()) {
                     m_data.collectionVariables.push_back(std::move(parsed));
                 }
