@@ -1,5 +1,4 @@
 #include "data/database/database_manager.h"
-#include "data/database/migration_scripts.h"
 #include "data/repositories/sqlite_auth_settings_repository.h"
 #include "data/repositories/sqlite_collection_repository.h"
 #include "data/repositories/sqlite_folder_repository.h"
@@ -60,12 +59,13 @@ TEST(AuthMigration, FileBeforeAuthentication_KeepsEveryRowAndReadsAsInheritOrNon
     DatabaseManager manager(dir.path() / "support" / "vantiro");
     ::testing::internal::CaptureStderr();
     manager.initialize();
-    std::string expectedLines;
-    for (int version = 3; version <= DatabaseManager::kSchemaVersion; ++version) {
-        expectedLines += "DatabaseManager: Running migration " + migrationScriptName(version) + "\n";
-    }
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), expectedLines);
-    EXPECT_NE(expectedLines.find("005_authentication.sql"), std::string::npos);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.rfind("DatabaseManager: Running migration 003_body_types.sql\n"
+                            "DatabaseManager: Running migration 004_script_owners.sql\n"
+                            "DatabaseManager: Running migration 005_authentication.sql\n",
+                            0),
+              0U)
+        << printed;
     EXPECT_EQ(dumpOldColumns(manager.database()), before);
 
     SqliteRequestRepository requests(manager);

@@ -233,10 +233,28 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
         EXPECT_EQ(describeForeignKeys(db(), table), shape.second) << table;
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 16);
-    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') "
-                     "AND name NOT LIKE 'sqlite_autoindex_%'"),
-              0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type IN ('view', 'trigger')"), 0);
     EXPECT_EQ(scalar("PRAGMA foreign_keys"), 0);
+}
+
+// A column that points at a parent without an index makes every lookup of the parent's children and every
+// cascading delete scan the whole child table.
+TEST_F(DatabaseTest, NewFile_EveryForeignKeyColumnLeadsAnIndex) {
+    SQLite::Statement foreignKeys(db(), "SELECT m.name, f.\"from\" FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
+                                        "WHERE m.type = 'table' ORDER BY 1, 2");
+    int checked = 0;
+    while (foreignKeys.executeStep()) {
+        const std::string table = foreignKeys.getColumn(0).getString();
+        const std::string column = foreignKeys.getColumn(1).getString();
+        SQLite::Statement leading(db(), "SELECT count(*) FROM pragma_index_list(?1) l, pragma_index_info(l.name) i "
+                                        "WHERE i.seqno = 0 AND i.name = ?2");
+        leading.bind(1, table);
+        leading.bind(2, column);
+        ASSERT_TRUE(leading.executeStep());
+        EXPECT_GE(leading.getColumn(0).getInt(), 1) << table << "." << column;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 18) << "every foreign key of the schema was looked at";
 }
 
 TEST(DatabaseManager, VersionOneFile_GainsFoldersAndKeepsRows) {
@@ -683,7 +701,7 @@ TEST(DatabaseManager, VersionTwoFile_KeepsEveryScriptRowAndGainsScriptOwnersAndC
 
 // A file from before collection variables could be secret: every variable keeps its values and is not secret.
 TEST(DatabaseManager, FileBeforeSecretCollectionVariables_KeepsEveryVariableAsNotSecret) {
-    constexpr int kLastVersionWithoutSecrets = 5;
+    constexpr int kLastVersionWithoutSecrets = 6;
     TempDirectory dir;
     const std::string rowsQuery =
         "SELECT rowid, id, collection_id, key, value, enabled, sort_order FROM collection_variables ORDER BY rowid";

@@ -207,6 +207,33 @@ CREATE TABLE auth_tokens (
 );
 )sql";
 
+
+// Every column that points at a parent gets an index. Without them each lookup of a parent's children (a request's
+// versions, an environment's values, a folder's requests) and each cascading delete scans the whole child table,
+// which a workspace of tens of thousands of variable values or requests feels on every open and every delete.
+// Indexes add no rows and change none.
+constexpr const char* kForeignKeyIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS idx_collections_workspace ON collections (workspace_id);
+CREATE INDEX IF NOT EXISTS idx_collection_headers_collection ON collection_headers (collection_id);
+CREATE INDEX IF NOT EXISTS idx_http_requests_collection ON http_requests (collection_id);
+CREATE INDEX IF NOT EXISTS idx_http_requests_folder ON http_requests (folder_id);
+CREATE INDEX IF NOT EXISTS idx_request_headers_request ON request_headers (request_id);
+CREATE INDEX IF NOT EXISTS idx_request_versions_request ON request_versions (request_id);
+CREATE INDEX IF NOT EXISTS idx_environments_workspace ON environments (workspace_id);
+CREATE INDEX IF NOT EXISTS idx_environment_variables_workspace ON environment_variables (workspace_id);
+CREATE INDEX IF NOT EXISTS idx_environment_variable_values_variable
+  ON environment_variable_values (variable_id, environment_id);
+CREATE INDEX IF NOT EXISTS idx_environment_variable_values_environment ON environment_variable_values (environment_id);
+CREATE INDEX IF NOT EXISTS idx_request_logs_request ON request_logs (request_id);
+CREATE INDEX IF NOT EXISTS idx_scripts_request ON scripts (request_id);
+CREATE INDEX IF NOT EXISTS idx_scripts_folder ON scripts (folder_id);
+CREATE INDEX IF NOT EXISTS idx_scripts_collection ON scripts (collection_id);
+CREATE INDEX IF NOT EXISTS idx_folders_collection ON folders (collection_id);
+CREATE INDEX IF NOT EXISTS idx_folders_parent ON folders (parent_folder_id);
+CREATE INDEX IF NOT EXISTS idx_collection_variables_collection ON collection_variables (collection_id);
+CREATE INDEX IF NOT EXISTS idx_folder_headers_folder ON folder_headers (folder_id);
+)sql";
+
 // Collection variables can be secret, as environment values can: shown masked until revealed. Existing rows keep
 // every value and are not secret.
 constexpr const char* kCollectionVariableSecrets = R"sql(
@@ -228,7 +255,9 @@ std::string migrationScriptName(int version) {
     case 5:
         return "005_authentication.sql";
     case 6:
-        return "006_collection_variable_secrets.sql";
+        return "006_foreign_key_indexes.sql";
+    case 7:
+        return "007_collection_variable_secrets.sql";
     default:
         return {};
     }
@@ -250,7 +279,10 @@ std::string builtInMigrationScript(const std::string& name) {
     if (name == "005_authentication.sql") {
         return kAuthentication;
     }
-    if (name == "006_collection_variable_secrets.sql") {
+    if (name == "006_foreign_key_indexes.sql") {
+        return kForeignKeyIndexes;
+    }
+    if (name == "007_collection_variable_secrets.sql") {
         return kCollectionVariableSecrets;
     }
     throw std::invalid_argument("Unknown migration file: " + name);
