@@ -130,6 +130,8 @@ struct HeaderTable::Line {
     QAction* reveal = nullptr;
     bool revealed = false;
     QString revealedKey;
+    // What the value field last showed (-1: nothing yet), so typing does not redraw the eye on every key.
+    int shownMasking = -1;
 };
 
 HeaderTable::HeaderTable(const Texts& texts, QWidget* parent, Columns columns) : QWidget(parent), m_columns(columns) {
@@ -556,6 +558,11 @@ void HeaderTable::addSecretColumn(Line& line, QWidget* lineWidget, QHBoxLayout* 
 }
 
 void HeaderTable::showMasking(Line& line, bool secret) {
+    const int state = (secret ? 1 : 0) | (line.revealed ? 2 : 0);
+    if (line.shownMasking == state) {
+        return;
+    }
+    line.shownMasking = state;
     const bool masked = secret && !line.revealed;
     if (line.value->echoMode() != (masked ? QLineEdit::Password : QLineEdit::Normal)) {
         line.value->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
@@ -672,6 +679,7 @@ void HeaderTable::applyTheme() {
         showLineState(*line);
         if (line->secret != nullptr) {
             const int i = indexOfLine(line->key);
+            line->shownMasking = -1; // the eye takes the theme's colour
             showMasking(*line, i >= 0 && i < m_rows.size() && m_rows[i].secret);
         }
     }

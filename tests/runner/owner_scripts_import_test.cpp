@@ -30,28 +30,24 @@ using testing::testData;
 struct OwnerFixture {
     const char* name;
     const char* path;
-    std::vector<std::string> ownPreRequest;   // the phases as Own runs them, by script name
+    std::vector<std::string> ownPreRequest; // the phases as Own runs them, by script name
     std::vector<std::string> ownPostResponse;
     std::vector<std::string> ownTests;
-    int storedScripts;                        // rows in the scripts table after the import
+    int storedScripts; // rows in the scripts table after the import
 };
 
 class OwnerScriptsImportTest : public ::testing::TestWithParam<OwnerFixture> {
 protected:
     OwnerScriptsImportTest()
-        : m_database(m_dir.path() / "support"),
-          m_collections(m_database),
-          m_folders(m_database),
-          m_requests(m_database),
-          m_environments(m_database),
-          m_scripts(m_database) {
+        : m_database(m_dir.path() / "support"), m_collections(m_database), m_folders(m_database),
+          m_requests(m_database), m_environments(m_database), m_scripts(m_database) {
         m_database.initialize();
         std::vector<std::unique_ptr<ImportParser>> parsers;
         parsers.push_back(std::make_unique<BrunoParser>());
         parsers.push_back(std::make_unique<PostmanParser>());
-        m_service = std::make_unique<ImportService>(std::move(parsers), std::make_unique<DefaultImportConverter>(),
-                                                    m_database, m_collections, m_folders, m_requests, m_environments,
-                                                    m_scripts);
+        m_service =
+            std::make_unique<ImportService>(std::move(parsers), std::make_unique<DefaultImportConverter>(), m_database,
+                                            m_collections, m_folders, m_requests, m_environments, m_scripts);
     }
 
     ImportResult import() { return m_service->importFromPath(testData(GetParam().path), "ws"); }
@@ -124,28 +120,29 @@ TEST_P(OwnerScriptsImportTest, ScriptsAreStoredWithTheirOwnersAndRunCollectionFo
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, OwnerScriptsImportTest,
-    ::testing::Values(OwnerFixture{"Postman",
-                                   "postman/owners.postman_collection.json",
-                                   {"collection Owners", "folder Outer"},
-                                   {},
-                                   {"collection Owners", "folder Inner", "request Own"},
-                                   5},
-                      OwnerFixture{"Bruno",
-                                   "bruno/owners-bru",
-                                   {"collection Owners", "folder Outer"},
-                                   {"folder Outer"},
-                                   {"collection Owners", "folder Inner", "request Own"},
-                                   6}),
-    [](const ::testing::TestParamInfo<OwnerFixture>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sources, OwnerScriptsImportTest,
+                         ::testing::Values(OwnerFixture{"Postman",
+                                                        "postman/owners.postman_collection.json",
+                                                        {"collection Owners", "folder Outer"},
+                                                        {},
+                                                        {"collection Owners", "folder Inner", "request Own"},
+                                                        5},
+                                           OwnerFixture{"Bruno",
+                                                        "bruno/owners-bru",
+                                                        {"collection Owners", "folder Outer"},
+                                                        {"folder Outer"},
+                                                        {"collection Owners", "folder Inner", "request Own"},
+                                                        6}),
+                         [](const ::testing::TestParamInfo<OwnerFixture>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Outer's empty test event is left out, named with its folder, and costs no other script.
 TEST(OwnerScriptsImportWarnings, EmptyFolderEvent_WarnedOnceWithItsFolder) {
     std::vector<std::unique_ptr<ImportParser>> parsers;
     parsers.push_back(std::make_unique<PostmanParser>());
-    const ImportResult result = convertImportPath(parsers, DefaultImportConverter(),
-                                                  testData("postman/owners.postman_collection.json"), "ws");
+    const ImportResult result =
+        convertImportPath(parsers, DefaultImportConverter(), testData("postman/owners.postman_collection.json"), "ws");
     EXPECT_EQ(result.issues,
               (std::vector<ImportIssue>{ImportIssue::warning("Empty test script in folder \"Outer\", skipping")}));
 }

@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vantiro {
 
 namespace {
@@ -39,8 +41,8 @@ CollectionVariablesPage::CollectionVariablesPage(QWidget* parent) : QWidget(pare
     explained->setTextFormat(Qt::PlainText);
     column->addWidget(explained);
     const AppLocalizations& appTexts = AppLocalizations::current();
-    m_table = new HeaderTable({texts.noVariables, texts.addVariable, texts.removeVariable, appTexts.variableKey(), std::nullopt,
-                               texts.secretColumn, texts.secretTooltip},
+    m_table = new HeaderTable({texts.noVariables, texts.addVariable, texts.removeVariable, appTexts.variableKey(),
+                               std::nullopt, texts.secretColumn, texts.secretTooltip},
                               content, HeaderTable::Columns::variables);
     m_table->setObjectName(QStringLiteral("collectionVariablesHeaderTable"));
     connect(m_table, &HeaderTable::rowsChanged, this, [this](const HeaderRows& rows) {
@@ -86,8 +88,8 @@ void CollectionVariablesPage::showRows(const HeaderRows& rows) {
     const QStringList invalid = invalidKeys();
     m_error->setVisible(!invalid.isEmpty());
     if (!invalid.isEmpty()) {
-        m_error->setText(AuthTexts::current().invalidVariableKeys.arg(
-            invalid.join(QStringLiteral(", ")), AppLocalizations::current().variableKeyHelp()));
+        m_error->setText(AuthTexts::current().invalidVariableKeys.arg(invalid.join(QStringLiteral(", ")),
+                                                                      AppLocalizations::current().variableKeyHelp()));
     }
 }
 
@@ -105,6 +107,11 @@ std::vector<CollectionVariable> CollectionVariablesPage::variables(const std::st
         variables.push_back(std::move(variable));
     }
     return variables;
+}
+
+bool CollectionVariablesPage::showsOnlyStoredRows() const {
+    return std::none_of(m_rows.begin(), m_rows.end(),
+                        [](const HeaderRow& row) { return row.key.isEmpty() || breaksKeyRule(row.key); });
 }
 
 QStringList CollectionVariablesPage::invalidKeys() const {

@@ -30,6 +30,8 @@ public:
     [[nodiscard]] std::vector<CollectionVariable> variables(const std::string& collectionId) const;
     // The names typed that break the rule, in row order.
     [[nodiscard]] QStringList invalidKeys() const;
+    // Whether every row is one variables() stores: none lacks a name or has one that breaks the rule.
+    [[nodiscard]] bool showsOnlyStoredRows() const;
     [[nodiscard]] HeaderTable* table() const { return m_table; }
 
 signals:

@@ -5,12 +5,12 @@
 #include "core/i18n/auth_texts.h"
 #include "core/theme/app_theme.h"
 #include "data/repositories/sqlite_auth_settings_repository.h"
+#include "domain/repositories/collection_variable_repository.h"
 #include "domain/repositories/folder_repository.h"
 #include "features/request_editor/auth_editor.h"
 #include "features/request_editor/scripts_tab.h"
 #include "features/request_editor/tests_tab.h"
 #include "features/scope_settings/collection_variables_page.h"
-#include "domain/repositories/collection_variable_repository.h"
 #include "providers/provider_scope.h"
 #include "providers/workspace_outline.h"
 #include "providers/workspace_tabs.h"
@@ -146,8 +146,9 @@ ScopeSettingsScreen::ScopeSettingsScreen(ProviderScope& scope, QString workspace
         if (m_sections->widget(index) == m_authEditor) {
             showContext();
         } else if (m_variablesPage != nullptr && m_sections->widget(index) == m_variablesPage && !m_variablesEdited &&
-                   !m_loadFailed) {
-            // Scripts may have set values since the tab was opened.
+                   !m_loadFailed && m_variablesPage->showsOnlyStoredRows()) {
+            // Scripts may have set values since the tab was opened; rows not stored yet (a name still missing or
+            // breaking the rule) are kept as typed instead.
             loadVariables();
         }
     });
@@ -251,6 +252,7 @@ void ScopeSettingsScreen::loadVariables() {
     try {
         m_variablesPage->setVariables(
             AppContext::instance().collectionVariableRepository().getByCollectionId(m_scopeId.toStdString()));
+        m_variablesPage->setEnabled(true);
     } catch (const std::exception& e) {
         // Never stored over: what could not be read would be replaced by an empty list.
         qWarning().noquote() << QStringLiteral("ScopeSettingsScreen: loading variables failed:")

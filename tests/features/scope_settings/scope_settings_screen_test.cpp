@@ -317,6 +317,31 @@ TEST_F(ScopeSettingsTest, CollectionVariables_EditedInTheTableAreStoredAndShownA
     EXPECT_FALSE(settings->hasPendingChanges()) << "revealing is no edit";
 }
 
+// Showing the Variables tab again shows what scripts stored meanwhile, unless a row there is not stored yet: a row
+// whose name breaks the rule stays as typed.
+TEST_F(ScopeSettingsTest, CollectionVariables_ShownAgainFollowTheStoreButKeepRowsNotStoredYet) {
+    CollectionVariableRepository& variables = AppContext::instance().collectionVariableRepository();
+    variables.replaceAll(collection.id, {CollectionVariable::create(collection.id, "page", "1")});
+    openSettings(ScopeSettingsScreen::Kind::collection, collection.id);
+    auto* sections = part<QTabWidget>("scopeSectionsTabWidget");
+    HeaderTable* table = part<HeaderTable>("collectionVariablesHeaderTable");
+    const auto showAgain = [&] {
+        sections->setCurrentIndex(0);
+        sections->setCurrentWidget(settings->variablesPage());
+    };
+
+    variables.setValue(collection.id, "page", std::string("2"));
+    showAgain();
+    EXPECT_EQ(table->valueField(0)->text(), QStringLiteral("2"));
+
+    typeRow(table, 1, QStringLiteral("next page"), QStringLiteral("3"));
+    waitForSettingsSave();
+    variables.setValue(collection.id, "page", std::string("4"));
+    showAgain();
+    ASSERT_EQ(table->lineCount(), 2);
+    EXPECT_EQ(table->keyField(1)->text(), QStringLiteral("next page"));
+}
+
 // What the settings view stores is what a send from the editor below it uses.
 class ScopeSettingsSendTest : public ScopeSettingsTest {
 protected:
