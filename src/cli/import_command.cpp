@@ -70,6 +70,16 @@ const char* severityName(ImportIssueSeverity severity) {
 nlohmann::ordered_json toJson(const ImportResult& result) {
     nlohmann::ordered_json collections = nlohmann::ordered_json::array();
     for (const ImportedCollection& imported : result.collections) {
+        // The scripts a folder or the collection owns, shown with their owner as a request's are.
+        const auto ownedBy = [&imported](const std::optional<std::string>& folderId) {
+            nlohmann::ordered_json scripts = nlohmann::ordered_json::array();
+            for (const Script& script : imported.scripts) {
+                if (script.folderId == folderId && (folderId || script.collectionId)) {
+                    scripts.push_back(script.toJson());
+                }
+            }
+            return scripts;
+        };
         nlohmann::ordered_json folders = nlohmann::ordered_json::array();
         for (std::size_t i = 0; i < imported.folders.size(); ++i) {
             nlohmann::ordered_json folder = imported.folders[i].toJson();
@@ -77,6 +87,7 @@ nlohmann::ordered_json toJson(const ImportResult& result) {
             // checked before it is written; a request's is part of its version.
             folder["auth"] = i < imported.folderAuth.size() ? imported.folderAuth[i].toJson()
                                                             : AuthSetting::inherit().toJson();
+            folder["scripts"] = ownedBy(imported.folders[i].id);
             folders.push_back(std::move(folder));
         }
         nlohmann::ordered_json requests = nlohmann::ordered_json::array();
@@ -96,6 +107,7 @@ nlohmann::ordered_json toJson(const ImportResult& result) {
         }
         nlohmann::ordered_json collection = imported.collection.toJson();
         collection["auth"] = imported.auth.toJson();
+        collection["scripts"] = ownedBy(std::nullopt);
         collections.push_back({{"collection", std::move(collection)},
                                {"folders", std::move(folders)},
                                {"requests", std::move(requests)}});

@@ -207,6 +207,15 @@ RunPlan RunPlanLoader::fromImport(const ImportedCollection& collection) {
     for (const std::size_t at : order.folders) {
         plan.folders.emplace_back(collection.folders[at].id, collection.folders[at].name);
     }
+    std::vector<Script> collectionScripts;
+    std::unordered_map<std::string, std::vector<Script>> folderScripts;
+    for (const Script& script : collection.scripts) {
+        if (script.folderId) {
+            folderScripts[*script.folderId].push_back(script);
+        } else if (script.collectionId) {
+            collectionScripts.push_back(script);
+        }
+    }
     const AuthScope collectionScope{AuthSourceKind::collection, collection.collection.id, collection.collection.name,
                                     collection.auth};
     for (const std::size_t at : order.requests) {
@@ -223,12 +232,23 @@ RunPlan RunPlanLoader::fromImport(const ImportedCollection& collection) {
         item.auth.scopes.push_back(collectionScope);
         item.auth.inheritedHeaders.emplace_back();
         item.auth.effective = resolveEffectiveAuth(imported.version.auth, imported.version.id, item.auth.scopes);
-        std::vector<Script> scripts = imported.scripts;
-        std::stable_sort(scripts.begin(), scripts.end(),
-                         [](const Script& a, const Script& b) { return a.sortOrder < b.sortOrder; });
-        for (const Script& script : scripts) {
-            addScript(item, script.type, "request " + item.name, script.code);
+        // The order a stored collection runs in: the collection's scripts, each folder's from the outermost in, then
+        // the request's own; within an owner by sort order.
+        const auto addOwned = [&item](std::vector<Script> scripts, const std::string& name) {
+            std::stable_sort(scripts.begin(), scripts.end(),
+                             [](const Script& a, const Script& b) { return a.sortOrder < b.sortOrder; });
+            for (const Script& script : scripts) {
+                addScript(item, script.type, name, script.code);
+            }
+        };
+        addOwned(collectionScripts, "collection " + collection.collection.name);
+        for (const std::size_t folder : chain) {
+            const auto found = folderScripts.find(collection.folders[folder].id);
+            if (found != folderScripts.end()) {
+                addOwned(found->second, "folder " + collection.folders[folder].name);
+            }
         }
+        addOwned(imported.scripts, "request " + item.name);
         plan.items.push_back(std::move(item));
     }
     return plan;

@@ -3,9 +3,12 @@
 #include "core/i18n/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "widgets/check_box_painter.h"
+#include "core/i18n/auth_texts.h"
 #include "widgets/header_field.h"
+#include "widgets/persistent_text_field.h"
 #include "widgets/themed_icon.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -31,6 +34,8 @@ constexpr int kRemoveIconSize = 14;
 constexpr int kRemoveButtonSize = 22;
 constexpr int kTypeColumnWidth = 64;
 constexpr int kContentTypeColumnWidth = 150;
+constexpr int kSecretColumnWidth = 64;
+constexpr int kRevealIconSize = 16;
 
 // A widget that keeps a fixed width in a line, so the two text columns split the same rest of every line.
 QWidget* fixedColumn(QWidget* content, QWidget* parent) {
@@ -105,12 +110,20 @@ struct HeaderTable::Line {
     QComboBox* type = nullptr;
     QToolButton* pick = nullptr;
     HeaderField* contentType = nullptr;
+    // Variables only. A revealed line shows its secret value until the line shows another row.
+    QCheckBox* secret = nullptr;
+    QAction* reveal = nullptr;
+    bool revealed = false;
+    QString revealedKey;
+    // What the value field last showed (-1: nothing yet), so typing does not redraw the eye on every key.
+    int shownMasking = -1;
 };
 
 HeaderTable::HeaderTable(const Texts& texts, QWidget* parent, Columns columns) : QWidget(parent), m_columns(columns) {
     const AppLocalizations& l10n = AppLocalizations::current();
     m_addLabel = texts.addLabel.value_or(l10n.addHeader());
     m_removeTooltip = texts.removeTooltip.value_or(l10n.removeHeader());
+    m_secretTooltip = texts.secretTooltip.value_or(QString());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -148,7 +161,11 @@ HeaderTable::HeaderTable(const Texts& texts, QWidget* parent, Columns columns) :
     if (m_columns == Columns::multipartParts) {
         m_contentTypeTitle = new QLabel(l10n.contentTypeHint(), m_titleLine);
     }
-    for (QLabel* title : {m_keyTitle, m_valueTitle, m_contentTypeTitle}) {
+    if (m_columns == Columns::variables) {
+        m_secretTitle = new QLabel(texts.secretLabel.value_or(QString()), m_titleLine);
+        m_secretTitle->setObjectName(QStringLiteral("headerTableSecretTitleLabel"));
+    }
+    for (QLabel* title : {m_keyTitle, m_valueTitle, m_contentTypeTitle, m_secretTitle}) {
         if (title == nullptr) {
             continue;
         }
@@ -181,6 +198,13 @@ HeaderTable::HeaderTable(const Texts& texts, QWidget* parent, Columns columns) :
         titles->addLayout(valueCell, kValueStretch);
     } else {
         titles->addWidget(m_valueTitle, kValueStretch);
+    }
+    if (m_secretTitle != nullptr) {
+        m_secretTitle->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        m_secretTitle->setFixedWidth(kSecretColumnWidth);
+        m_secretTitle->setAlignment(Qt::AlignCenter);
+        m_secretTitle->setContentsMargins(0, 0, 0, 0);
+        titles->addWidget(m_secretTitle);
     }
     titles->addWidget(fixedColumn(nullptr, m_titleLine));
     tableLayout->addWidget(m_titleLine);
@@ -257,6 +281,16 @@ void HeaderTable::setRows(const HeaderRows& rows) {
                                                     : AppLocalizations::current().value());
             line.contentType->setFieldText(row.contentType.value_or(QString()));
         }
+        if (line.secret != nullptr) {
+            if (line.secret->isChecked() != row.secret) {
+                line.secret->setChecked(row.secret);
+            }
+            // What was revealed stays revealed only while the line shows the same variable.
+            if (line.revealed && line.revealedKey != row.key) {
+                line.revealed = false;
+            }
+            showMasking(line, row.secret);
+        }
         showLineState(line);
     }
     if (grows) {
@@ -296,6 +330,26 @@ QToolButton* HeaderTable::fileButton(int line) const {
 
 HeaderField* HeaderTable::contentTypeField(int line) const {
     return line >= 0 && line < lineCount() ? m_lines[static_cast<size_t>(line)]->contentType : nullptr;
+}
+
+void HeaderTable::setInvalidKeyLines(const QSet<int>& lines) {
+    for (int i = 0; i < lineCount(); ++i) {
+        HeaderField* key = m_lines[static_cast<size_t>(i)]->key;
+        const bool invalid = lines.contains(i);
+        if (key->property("invalid").toBool() != invalid) {
+            key->setProperty("invalid", invalid);
+            key->style()->unpolish(key);
+            key->style()->polish(key);
+        }
+    }
+}
+
+QCheckBox* HeaderTable::secretBox(int line) const {
+    return line >= 0 && line < lineCount() ? m_lines[static_cast<size_t>(line)]->secret : nullptr;
+}
+
+QAction* HeaderTable::revealAction(int line) const {
+    return line >= 0 && line < lineCount() ? m_lines[static_cast<size_t>(line)]->reveal : nullptr;
 }
 
 QPushButton* HeaderTable::addButton() const {
@@ -368,6 +422,9 @@ void HeaderTable::addLine() {
         layout->addLayout(valueCell, kValueStretch);
     } else {
         layout->addWidget(line->value, kValueStretch);
+    }
+    if (m_columns == Columns::variables) {
+        addSecretColumn(*line, line->widget, layout);
     }
     layout->addWidget(fixedColumn(line->remove, line->widget));
 
@@ -454,6 +511,54 @@ void HeaderTable::addPartColumns(Line& line, QWidget* lineWidget, QHBoxLayout* v
     });
 }
 
+void HeaderTable::addSecretColumn(Line& line, QWidget* lineWidget, QHBoxLayout* layout) {
+    line.value->setStyle(PersistentTextField::maskingStyle());
+    line.reveal = new QAction(line.value);
+    line.reveal->setObjectName(QStringLiteral("variableRevealAction"));
+    line.value->addAction(line.reveal, QLineEdit::TrailingPosition);
+    line.secret = new RowCheckBox(lineWidget);
+    line.secret->setObjectName(QStringLiteral("variableSecretCheckBox"));
+    line.secret->setToolTip(m_secretTooltip);
+    line.secret->setFocusPolicy(Qt::ClickFocus);
+    auto* cell = new QWidget(lineWidget);
+    cell->setFixedWidth(kSecretColumnWidth);
+    auto* cellLayout = new QHBoxLayout(cell);
+    cellLayout->setContentsMargins(0, 0, 0, 0);
+    line.secret->setParent(cell);
+    cellLayout->addWidget(line.secret, 0, Qt::AlignCenter);
+    layout->addWidget(cell);
+
+    connect(line.secret, &QCheckBox::clicked, this,
+            [this, lineWidget](bool checked) { editRow(lineWidget, [checked](HeaderRow& row) { row.secret = checked; }); });
+    connect(line.reveal, &QAction::triggered, this, [this, lineWidget] {
+        const int i = indexOfLine(lineWidget);
+        if (i < 0 || i >= m_rows.size()) {
+            return;
+        }
+        Line& shown = *m_lines[static_cast<size_t>(i)];
+        shown.revealed = !shown.revealed;
+        shown.revealedKey = m_rows[i].key;
+        showMasking(shown, m_rows[i].secret);
+    });
+}
+
+void HeaderTable::showMasking(Line& line, bool secret) {
+    const int state = (secret ? 1 : 0) | (line.revealed ? 2 : 0);
+    if (line.shownMasking == state) {
+        return;
+    }
+    line.shownMasking = state;
+    const bool masked = secret && !line.revealed;
+    if (line.value->echoMode() != (masked ? QLineEdit::Password : QLineEdit::Normal)) {
+        line.value->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    }
+    line.reveal->setVisible(secret);
+    const AuthTexts& texts = AuthTexts::current();
+    line.reveal->setToolTip(line.revealed ? texts.hide : texts.show);
+    line.reveal->setIcon(ThemedIcon::icon(line.revealed ? QStringLiteral("eye_off") : QStringLiteral("eye"),
+                                          AppTheme::current().colors().onSurfaceVariant, kRevealIconSize));
+}
+
 bool HeaderTable::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Enter:
@@ -526,8 +631,10 @@ void HeaderTable::applyTheme() {
     m_emptyLabel->setPalette(subdued);
     m_keyTitle->setPalette(subdued);
     m_valueTitle->setPalette(subdued);
-    if (m_contentTypeTitle != nullptr) {
-        m_contentTypeTitle->setPalette(subdued);
+    for (QLabel* title : {m_contentTypeTitle, m_secretTitle}) {
+        if (title != nullptr) {
+            title->setPalette(subdued);
+        }
     }
     const QIcon plus = ThemedIcon::icon(QStringLiteral("plus"), colors.primary, kAddIconSize);
     m_addButton->setIcon(plus);
@@ -543,17 +650,23 @@ void HeaderTable::applyTheme() {
                        "vantiro--HeaderField:hover { background: %2; }"
                        "vantiro--HeaderField:focus { border: 1px solid %3; background: %4; }"
                        "vantiro--HeaderField[dimmed=\"true\"] { color: %5; }"
+                       "vantiro--HeaderField[invalid=\"true\"] { border: 1px solid %6; }"
                        "QComboBox#formFieldTypeComboBox { background: transparent; border: 1px solid transparent;"
                        " border-radius: 3px; padding: 0px 6px; }"
                        "QComboBox#formFieldTypeComboBox:hover { background: %2; }")
             .arg(AppTheme::css(colors.outlineVariant), AppTheme::css(AppTheme::withOpacity(colors.onSurface, 0.04)),
                  AppTheme::css(colors.primary), AppTheme::css(colors.surface),
-                 AppTheme::css(AppTheme::withOpacity(colors.onSurface, 0.45)));
+                 AppTheme::css(AppTheme::withOpacity(colors.onSurface, 0.45)), AppTheme::css(colors.error));
     if (styleSheet() != sheet) {
         setStyleSheet(sheet);
     }
     for (const auto& line : m_lines) {
         showLineState(*line);
+        if (line->secret != nullptr) {
+            const int i = indexOfLine(line->key);
+            line->shownMasking = -1; // the eye takes the theme's colour
+            showMasking(*line, i >= 0 && i < m_rows.size() && m_rows[i].secret);
+        }
     }
 }
 

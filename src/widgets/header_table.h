@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QCheckBox;
 class QHBoxLayout;
 class QComboBox;
@@ -22,14 +24,16 @@ namespace vantiro {
 
 class HeaderField;
 
-// One line of a key/value table: a query parameter, a header or a form field. Only form fields use the last two:
-// a file row's value is the file's path, and a multipart part may name its content type.
+// One line of a key/value table: a query parameter, a header, a form field or a variable. Only form fields use `file`
+// and `contentType`: a file row's value is the file's path, and a multipart part may name its content type. Only
+// variables use `secret`: a secret's value is shown masked until revealed.
 struct HeaderRow {
     QString key;
     QString value;
     bool enabled = true;
     bool file = false;
     std::optional<QString> contentType = std::nullopt;
+    bool secret = false;
 
     friend bool operator==(const HeaderRow&, const HeaderRow&) = default;
 };
@@ -56,11 +60,15 @@ public:
         std::optional<QString> removeTooltip = std::nullopt;
         std::optional<QString> keyLabel = std::nullopt;
         std::optional<QString> valueLabel = std::nullopt;
+        // Variables only: the title over the secret toggles, and their tooltip.
+        std::optional<QString> secretLabel = std::nullopt;
+        std::optional<QString> secretTooltip = std::nullopt;
     };
 
     // Multipart parts add, inside the value column (so key and value start where a header's do), a text/file
-    // switch before the value, a file picker after it and a content type field at its end.
-    enum class Columns { keyValue, multipartParts };
+    // switch before the value, a file picker after it and a content type field at its end. Variables add a secret
+    // toggle after the value; a secret value is masked, with an eye at its end that reveals it.
+    enum class Columns { keyValue, multipartParts, variables };
 
     // Asked for a file for a file row; gets the row's current path, gives the chosen one or an empty text.
     using FilePicker = std::function<QString(const QString& current)>;
@@ -88,7 +96,12 @@ public:
     [[nodiscard]] QComboBox* typeBox(int line) const;
     [[nodiscard]] QToolButton* fileButton(int line) const;
     [[nodiscard]] HeaderField* contentTypeField(int line) const;
+    // Variables only; nullptr otherwise.
+    [[nodiscard]] QCheckBox* secretBox(int line) const;
+    [[nodiscard]] QAction* revealAction(int line) const;
     void setFilePicker(FilePicker picker) { m_filePicker = std::move(picker); }
+    // Frames the key fields of these lines as breaking the owner's rule for keys, and no others.
+    void setInvalidKeyLines(const QSet<int>& lines);
 
 signals:
     void rowsChanged(const vantiro::HeaderRows& rows);
@@ -103,6 +116,8 @@ private:
     void report(HeaderRows rows);
     void addLine();
     void addPartColumns(Line& line, QWidget* lineWidget, QHBoxLayout* valueCell);
+    void addSecretColumn(Line& line, QWidget* lineWidget, QHBoxLayout* layout);
+    void showMasking(Line& line, bool secret);
     void editRow(const QWidget* lineWidget, const std::function<void(HeaderRow&)>& change);
     void applyTheme();
     void updateTabOrder();
@@ -113,6 +128,7 @@ private:
     Columns m_columns = Columns::keyValue;
     FilePicker m_filePicker;
     QString m_removeTooltip;
+    QString m_secretTooltip;
     QString m_addLabel;
     QIcon m_removeIcon;
 
@@ -124,6 +140,7 @@ private:
     QLabel* m_keyTitle = nullptr;
     QLabel* m_valueTitle = nullptr;
     QLabel* m_contentTypeTitle = nullptr;
+    QLabel* m_secretTitle = nullptr;
     QVBoxLayout* m_linesLayout = nullptr;
     QPushButton* m_addButton = nullptr;
     std::vector<std::unique_ptr<Line>> m_lines;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -100,6 +101,29 @@ TEST_F(ImportCommandTest, JsonDryRun_HasEveryRecordAndWritesNothing) {
               nlohmann::json::parse(R"({"mode":"apikey","key":"X-Key","value":"k1","in":"query"})"));
     for (const nlohmann::json& folder : parsed["collections"][0]["folders"]) {
         EXPECT_EQ(folder["auth"]["mode"], "inherit");
+    }
+}
+
+// Scripts of the collection and its folders are listed with their owners, not copied into the requests.
+TEST_F(ImportCommandTest, JsonDryRun_ShowsCollectionAndFolderScriptsWithTheirOwners) {
+    const CliRun run = runCli("import --dry-run --json " + fixture("postman/owners.postman_collection.json") + db());
+    EXPECT_EQ(run.status, 0);
+    const nlohmann::json parsed = nlohmann::json::parse(run.out);
+    const nlohmann::json& collection = parsed["collections"][0];
+    const std::string collectionId = collection["collection"]["id"];
+    ASSERT_EQ(collection["collection"]["scripts"].size(), 2U);
+    EXPECT_EQ(collection["collection"]["scripts"][0]["type"], "preRequest");
+    EXPECT_EQ(collection["collection"]["scripts"][0]["collectionId"], collectionId);
+    std::map<std::string, std::vector<std::string>> folderScripts;
+    for (const nlohmann::json& folder : collection["folders"]) {
+        for (const nlohmann::json& script : folder["scripts"]) {
+            EXPECT_EQ(script["folderId"], folder["id"]);
+            folderScripts[folder["name"]].push_back(script["type"]);
+        }
+    }
+    EXPECT_EQ(folderScripts, (std::map<std::string, std::vector<std::string>>{{"Inner", {"test"}}, {"Outer", {"preRequest"}}}));
+    for (const nlohmann::json& request : collection["requests"]) {
+        EXPECT_EQ(request["scripts"].size(), request["request"]["name"] == "Own" ? 1U : 0U) << request["request"]["name"];
     }
 }
 

@@ -220,7 +220,7 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
           "request_id->http_requests(id) CASCADE"}},
         {"collection_variables",
          {"id TEXT PK, collection_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL DEFAULT '', "
-          "enabled INTEGER NOT NULL DEFAULT 1, sort_order INTEGER NOT NULL DEFAULT 0",
+          "enabled INTEGER NOT NULL DEFAULT 1, sort_order INTEGER NOT NULL DEFAULT 0, secret INTEGER NOT NULL DEFAULT 0",
           "collection_id->collections(id) CASCADE"}},
         {"folders",
          {"id TEXT PK, collection_id TEXT NOT NULL, parent_folder_id TEXT, name TEXT NOT NULL, sort_order INTEGER NOT "
@@ -703,6 +703,44 @@ TEST(DatabaseManager, VersionTwoFile_KeepsEveryScriptRowAndGainsScriptOwnersAndC
     EXPECT_THROW(db.exec("INSERT INTO scripts (id, request_id, folder_id, type, code) VALUES ('two', 'r1', 'f1', 'test', 'x')"),
                  SQLite::Exception);
     EXPECT_TRUE(db.tableExists("collection_variables"));
+}
+
+// A file from before collection variables could be secret: every variable keeps its values and is not secret.
+TEST(DatabaseManager, FileBeforeSecretCollectionVariables_KeepsEveryVariableAsNotSecret) {
+    constexpr int kLastVersionWithoutSecrets = 6;
+    TempDirectory dir;
+    const std::string rowsQuery =
+        "SELECT rowid, id, collection_id, key, value, enabled, sort_order FROM collection_variables ORDER BY rowid";
+    const auto dump = [&rowsQuery](SQLite::Database& db) {
+        std::vector<std::string> rows;
+        SQLite::Statement query(db, rowsQuery);
+        while (query.executeStep()) {
+            std::string row;
+            for (int column = 0; column < query.getColumnCount(); ++column) {
+                row += query.getColumn(column).getString() + "|";
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    std::vector<std::string> before;
+    {
+        std::filesystem::create_directories(dbFileIn(dir).parent_path());
+        SQLite::Database db(dbFileIn(dir), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        for (int version = 1; version <= kLastVersionWithoutSecrets; ++version) {
+            db.exec(DatabaseManager::loadBuiltInMigrationScript(migrationScriptName(version)));
+        }
+        db.exec("INSERT INTO collection_variables VALUES ('v1', 'c1', 'token', 'sécret\n', 0, 2)");
+        db.exec("INSERT INTO collection_variables VALUES ('v2', 'c1', 'base', '', 1, 0)");
+        db.exec("PRAGMA user_version = " + std::to_string(kLastVersionWithoutSecrets));
+        before = dump(db);
+    }
+    DatabaseManager manager(supportDirIn(dir));
+    ::testing::internal::CaptureStderr();
+    manager.initialize();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), migrationLines(kLastVersionWithoutSecrets));
+    EXPECT_EQ(dump(manager.database()), before);
+    EXPECT_EQ(manager.database().execAndGet("SELECT count(*) FROM collection_variables WHERE secret = 0").getInt(), 2);
 }
 
 } // namespace

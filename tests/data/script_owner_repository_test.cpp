@@ -89,5 +89,18 @@ TEST_F(ScriptOwnerTest, CollectionVariables_SetAddsAtTheEndUpdatesInPlaceAndRemo
     EXPECT_THROW(variables->setValue("c", "bad key", std::string("x")), std::invalid_argument);
 }
 
+// What the collection's Variables tab edits comes back as stored, and a script's new value keeps the flags.
+TEST_F(ScriptOwnerTest, CollectionVariables_KeepEnabledAndSecretAcrossAValueSetByAScript) {
+    CollectionVariable token = CollectionVariable::create("c", "token", "t0");
+    token.secret = true;
+    CollectionVariable off = CollectionVariable::create("c", "off", "x");
+    off.enabled = false;
+    off.sortOrder = 1;
+    variables->replaceAll("c", {token, off});
+    variables->setValue("c", "token", std::string("t1"));
+    token.value = "t1";
+    EXPECT_EQ(variables->getByCollectionId("c"), (std::vector<CollectionVariable>{token, off}));
+}
+
 } // namespace
 } // namespace vantiro

@@ -207,6 +207,60 @@ TEST(BrunoParserTest, FolderAndCollectionFiles_KeepTheirAuthenticationAndRequest
     EXPECT_EQ(requestAuth["Own"], AuthSetting::bearer("mine"));
 }
 
+// The scripts of folder and collection files stay with their folder and the collection, in both layouts; the
+// requests inside keep only their own.
+struct ScopeScriptsLayout {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+};
+
+class BrunoScopeScriptsTest : public ::testing::TestWithParam<ScopeScriptsLayout> {};
+
+// Block files keep a script's indentation, YAML files do not; the comparison leaves it out.
+std::vector<ParsedScript> unindented(std::vector<ParsedScript> scripts) {
+    for (ParsedScript& script : scripts) {
+        script.code.erase(0, script.code.find_first_not_of(' '));
+    }
+    return scripts;
+}
+
+TEST_P(BrunoScopeScriptsTest, FolderAndCollectionScriptsStayWithTheirOwners) {
+    TempDir dir;
+    for (const auto& [path, content] : GetParam().files) {
+        dir.write(path, content);
+    }
+    const ParsedData data = BrunoParser().parse(dir.path().string());
+    EXPECT_TRUE(data.issues.empty()) << data.issues.front().message;
+    EXPECT_EQ(unindented(data.scripts), (std::vector<ParsedScript>{{"pre-request", "c1()"}, {"test", "c2()"}}));
+    ASSERT_EQ(data.folders.size(), 2U);
+    EXPECT_EQ(data.folders[0].name, "Outer");
+    EXPECT_EQ(unindented(data.folders[0].scripts), (std::vector<ParsedScript>{{"post-response", "o1()"}}));
+    EXPECT_EQ(data.folders[1].name, "Inner");
+    EXPECT_TRUE(data.folders[1].scripts.empty());
+    ASSERT_EQ(data.folders[1].requests.size(), 1U);
+    EXPECT_EQ(unindented(data.folders[1].requests[0].scripts), (std::vector<ParsedScript>{{"test", "r()"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, BrunoScopeScriptsTest,
+    ::testing::Values(
+        ScopeScriptsLayout{"Bru",
+                           {{"bruno.json", "{\"name\": \"C\"}"},
+                            {"collection.bru", "script:pre-request {\n  c1()\n}\n\ntests {\n  c2()\n}\n"},
+                            {"outer/folder.bru", "meta {\n  name: Outer\n}\n\nscript:post-response {\n  o1()\n}\n"},
+                            {"outer/inner/folder.bru", "meta {\n  name: Inner\n}\n"},
+                            {"outer/inner/r.bru", "meta {\n  name: R\n}\nget {\n  url: /r\n}\ntests {\n  r()\n}\n"}}},
+        ScopeScriptsLayout{
+            "Yaml",
+            {{"opencollection.yml", "opencollection: 1.0.0\ninfo:\n  name: C\nrequest:\n  scripts:\n"
+                                    "    - type: before-request\n      code: c1()\n    - type: tests\n      code: c2()\n"},
+             {"outer/folder.yml", "info:\n  name: Outer\n  type: folder\nruntime:\n  scripts:\n"
+                                  "    - type: after-response\n      code: o1()\n"},
+             {"outer/inner/folder.yml", "info:\n  name: Inner\n  type: folder\n"},
+             {"outer/inner/r.yml", "info:\n  name: R\nhttp:\n  method: get\n  url: /r\nruntime:\n  scripts:\n"
+                                   "    - type: tests\n      code: r()\n"}}}),
+    [](const ::testing::TestParamInfo<ScopeScriptsLayout>& info) { return std::string(info.param.name); });
+
 TEST(BrunoParserTest, SymbolicLinkCycle_EachDirectoryWalkedOnce) {
     TempDir dir;
     dir.write("bruno.json", "{\"name\": \"Loop\"}");

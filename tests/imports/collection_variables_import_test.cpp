@@ -13,7 +13,7 @@ using testing::TempDir;
 std::vector<std::string> listed(const std::vector<ParsedVariable>& variables) {
     std::vector<std::string> out;
     for (const ParsedVariable& v : variables) {
-        out.push_back(v.key + "=" + v.value + (v.enabled ? "" : " (off)"));
+        out.push_back(v.key + "=" + v.value + (v.enabled ? "" : " (off)") + (v.isSecret ? " (secret)" : ""));
     }
     return out;
 }
@@ -26,6 +26,7 @@ TEST(CollectionVariablesImportTest, PostmanVariableList_IsReadWithValuesOfAnyKin
         {"key": "baseUrl", "value": "https://api.test"},
         {"key": "retries", "value": 3, "type": "number"},
         {"key": "old", "value": "x", "disabled": true},
+        {"key": "apiKey", "value": "k", "type": "secret"},
         {"key": "empty"},
         {"value": "no key"}
       ],
@@ -33,7 +34,8 @@ TEST(CollectionVariablesImportTest, PostmanVariableList_IsReadWithValuesOfAnyKin
     })");
     const ParsedData data = PostmanParser().parse(file.string());
     EXPECT_EQ(listed(data.collectionVariables),
-              (std::vector<std::string>{"baseUrl=https://api.test", "retries=3", "old=x (off)", "empty="}));
+              (std::vector<std::string>{"baseUrl=https://api.test", "retries=3", "old=x (off)", "apiKey=k (secret)",
+                                        "empty="}));
 }
 
 TEST(CollectionVariablesImportTest, BrunoCollectionVars_AreRead) {
@@ -48,7 +50,7 @@ TEST(CollectionVariablesImportTest, BrunoCollectionVars_AreRead) {
 TEST(CollectionVariablesImportTest, Converter_KeepsValidKeysInOrderAndWarnsAboutTheOthers) {
     ParsedData data;
     data.name = "C";
-    data.collectionVariables = {ParsedVariable{"base", "b", false, true}, ParsedVariable{"bad key", "x", false, true},
+    data.collectionVariables = {ParsedVariable{"base", "b", true, true}, ParsedVariable{"bad key", "x", false, true},
                                 ParsedVariable{"page", "1", false, false}};
     const ImportResult result = DefaultImportConverter().convert(data, "w");
     ASSERT_EQ(result.collections.size(), 1U);
@@ -56,6 +58,8 @@ TEST(CollectionVariablesImportTest, Converter_KeepsValidKeysInOrderAndWarnsAbout
     ASSERT_EQ(variables.size(), 2U);
     EXPECT_EQ(variables[0].key, "base");
     EXPECT_EQ(variables[0].collectionId, result.collections[0].collection.id);
+    EXPECT_TRUE(variables[0].secret);
+    EXPECT_FALSE(variables[1].secret);
     EXPECT_EQ(variables[1].sortOrder, 1);
     EXPECT_FALSE(variables[1].enabled);
     ASSERT_EQ(result.issues.size(), 1U);

@@ -11,9 +11,11 @@
 #include "imports/sources/bruno/bruno_parser.h"
 #include "imports/sources/postman/postman_parser.h"
 #include "import_test_support.h"
+#include "support/param_name.h"
 
 #include "domain/entities/body_content.h"
 
+#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -512,6 +514,142 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusBrunoTreeTest,
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
+                         });
+
+// ---- scripts of folders and collections ------------------------------------------------------------------
+
+// "collection:<type>" and "folder <name>:<type>" for every script a collection file gives its collection and folders,
+// read from the files without the import's parsers.
+using OwnerScriptList = std::vector<std::string>;
+
+std::string codeOf(const nlohmann::json& event) {
+    const nlohmann::json script = event.value("script", nlohmann::json::object());
+    const nlohmann::json exec = script.value("exec", nlohmann::json());
+    std::string code;
+    if (exec.is_array()) {
+        for (const nlohmann::json& line : exec) {
+            code += line.is_string() ? line.get<std::string>() + "\n" : line.dump();
+        }
+    } else if (exec.is_string()) {
+        code = exec.get<std::string>();
+    }
+    return code;
+}
+
+void postmanEvents(const nlohmann::json& owner, const std::string& name, OwnerScriptList& scripts) {
+    if (!owner.contains("event") || !owner["event"].is_array()) {
+        return;
+    }
+    for (const nlohmann::json& event : owner["event"]) {
+        const std::string listen = event.value("listen", "");
+        if (codeOf(event).find_first_not_of(" \t\r\n") != std::string::npos) {
+            scripts.push_back(name + ":" + (listen == "prerequest" ? "pre-request" : listen));
+        }
+    }
+}
+
+void postmanFolderEvents(const nlohmann::json& items, OwnerScriptList& scripts) {
+    for (const nlohmann::json& item : items) {
+        if (item.contains("item") && item["item"].is_array() && !(item.contains("request") && !item["request"].is_null())) {
+            postmanEvents(item, "folder " + item.value("name", "Untitled Folder"), scripts);
+            postmanFolderEvents(item["item"], scripts);
+        }
+    }
+}
+
+// The script kinds a folder or collection file of either Bruno layout names, and the name its meta or info gives.
+void brunoScopeFile(const fs::path& file, const std::string& owner, OwnerScriptList& scripts) {
+    std::ifstream in(file);
+    const bool yaml = file.extension() == ".yml";
+    const std::regex block(R"(^(script:pre-request|script:post-response|tests) \{\s*$)");
+    const std::regex entry(R"(^\s*- type: (before-request|after-response|tests)\s*$)");
+    const std::regex nameLine(R"(^  name: (.+?)\s*$)");
+    std::string name;
+    std::vector<std::string> kinds;
+    for (std::string line; std::getline(in, line);) {
+        std::smatch match;
+        if (name.empty() && std::regex_match(line, match, nameLine)) {
+            name = match[1];
+        } else if (std::regex_match(line, match, yaml ? entry : block)) {
+            const std::string kind = match[1];
+            kinds.push_back(kind == "script:pre-request" || kind == "before-request"     ? "pre-request"
+                            : kind == "script:post-response" || kind == "after-response" ? "post-response"
+                                                                                          : "test");
+        }
+    }
+    for (const std::string& kind : kinds) {
+        scripts.push_back((owner == "folder" ? "folder " + name : owner) + ":" + kind);
+    }
+}
+
+// Folders that hold no request the import can represent (a folder of WebSocket requests) are not imported, and
+// neither are their scripts, which would run around nothing.
+void brunoFolderFiles(const fs::path& directory, OwnerScriptList& scripts) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory() || name == "environments" || name == "node_modules" || name == ".git" ||
+            !directoryShape(entry.path())) {
+            continue;
+        }
+        for (const char* file : {"folder.bru", "folder.yml"}) {
+            if (fs::exists(entry.path() / file)) {
+                brunoScopeFile(entry.path() / file, "folder", scripts);
+            }
+        }
+        brunoFolderFiles(entry.path(), scripts);
+    }
+}
+
+OwnerScriptList sourceOwnerScripts(const fs::path& path) {
+    OwnerScriptList scripts;
+    if (fs::is_directory(path)) {
+        if (fs::exists(path / "collection.bru")) {
+            brunoScopeFile(path / "collection.bru", "collection", scripts);
+        }
+        if (fs::exists(path / "opencollection.yml") && !fs::exists(path / "bruno.json")) {
+            brunoScopeFile(path / "opencollection.yml", "collection", scripts);
+        }
+        brunoFolderFiles(path, scripts);
+    } else {
+        std::ifstream in(path);
+        const nlohmann::json root = nlohmann::json::parse(in);
+        postmanEvents(root, "collection", scripts);
+        postmanFolderEvents(root.value("item", nlohmann::json::array()), scripts);
+    }
+    std::sort(scripts.begin(), scripts.end());
+    return scripts;
+}
+
+class CorpusOwnerScriptsTest : public CorpusImportTest {};
+
+// Every script of a folder or a collection in the corpus arrives with its owner, once.
+TEST_P(CorpusOwnerScriptsTest, NoFolderOrCollectionScriptIsDropped) {
+    if (GetParam().rfind("postman-env/", 0) == 0) {
+        GTEST_SKIP() << "an environment file has no scripts";
+    }
+    const fs::path path = kCorpus / GetParam();
+    testing::TempDir dir;
+    Service service(dir.path());
+    const ImportResult result = service.service->importFromPath(path.string(), "ws");
+    ASSERT_EQ(result.collections.size(), 1U);
+    service.service->persist(result);
+    SQLite::Statement query(service.database.database(),
+                            "SELECT CASE WHEN s.collection_id IS NOT NULL THEN 'collection'"
+                            " ELSE 'folder ' || f.name END || ':' || s.type"
+                            " FROM scripts s LEFT JOIN folders f ON f.id = s.folder_id"
+                            " WHERE s.collection_id = ?1 OR f.collection_id = ?1");
+    query.bind(1, result.collections[0].collection.id);
+    OwnerScriptList stored;
+    while (query.executeStep()) {
+        stored.push_back(query.getColumn(0).getString());
+    }
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, sourceOwnerScripts(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusOwnerScriptsTest, ::testing::ValuesIn(corpusEntries()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return test_support::paramName(info.param);
                          });
 
 } // namespace

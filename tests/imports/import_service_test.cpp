@@ -139,9 +139,9 @@ TEST_F(ImportServiceTest, ImportAndPersist_WritesEveryRow) {
     const ImportResult result = service->importFromPath(testData("postman/shop.postman_collection.json"), kWorkspace);
     EXPECT_FALSE(result.hasErrors());
     service->persist(result);
-    // 5 requests; headers: 0 + 0 + 2 + 1 + 0 (authentication is a setting, not a header); scripts:
-    // 1 + 1 + 0 + 1 (+1 skipped) + 1.
-    EXPECT_EQ(allCounts(), (std::vector<int>{1, 3, 5, 5, 3, 4, 0, 0, 0}));
+    // 5 requests; headers: 0 + 0 + 2 + 1 + 0 (authentication is a setting, not a header); scripts: the
+    // collection's one, stored once for all its requests, and one request's own (+1 skipped).
+    EXPECT_EQ(allCounts(), (std::vector<int>{1, 3, 5, 5, 3, 2, 0, 0, 0}));
     const auto collection = m_collections.getById(result.collections[0].collection.id);
     ASSERT_TRUE(collection.has_value());
     EXPECT_EQ(collection->name, "Shop API");
@@ -166,7 +166,7 @@ TEST_F(ImportServiceTest, FailureDuringPersist_LeavesDatabaseAsBeforeAndRetrySto
     working->persist(working->importFromPath(testData("postman/staging.postman_environment.json"), kWorkspace));
     const std::vector<int> before = allCounts();
 
-    FailingScriptRepository failing(m_scripts, 3);
+    FailingScriptRepository failing(m_scripts, 2);
     const auto broken = makeService(&failing);
     const ImportResult result = broken->importFromPath(testData("postman/shop.postman_collection.json"), kWorkspace);
     EXPECT_THROW(broken->persist(result), std::runtime_error);
@@ -275,6 +275,10 @@ INSTANTIATE_TEST_SUITE_P(
             "Request \"R\" in folder \"F\" was not imported: its header \"X\" contains a NUL character"},
         NulCase{"PostmanUrl", "c.json", postmanCollection(R"({"name": "R", "request": {"url": "http://h/\u0000"}})"),
                 "Request \"R\" was not imported: its URL contains a NUL character"},
+        NulCase{"PostmanFolderScript", "c.json",
+                postmanCollection(R"({"name": "F", "event": [{"listen": "prerequest", "script": {"exec": ["a\u0000"]}}],
+                                      "item": []})"),
+                "A pre-request script of folder \"F\" was not imported: it contains a NUL character"},
         NulCase{"CollectionName", "c.json", postmanCollection(R"({"name": "R", "request": {"url": "u"}})", "C\\u0000"),
                 "The collection name \"C\\0\" contains a NUL character"},
         NulCase{"PostmanVariableKey", "e.json", R"({"name": "E", "values": [{"key": "k\u0000", "value": "v"}]})",

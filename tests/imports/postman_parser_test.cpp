@@ -1,4 +1,5 @@
 #include "import_test_support.h"
+#include "imports/core/default_import_converter.h"
 #include "imports/core/import_parse_exception.h"
 #include "imports/core/import_type_error.h"
 #include "imports/sources/postman/postman_parser.h"
@@ -57,15 +58,15 @@ TEST_F(PostmanCollectionTest, SortOrders_CountRequestItemsOnlyAndEachRequestAppe
     ASSERT_EQ(folderNamed(s_data, "Admin").requests.size(), 1U);
 }
 
-TEST_F(PostmanCollectionTest, CollectionAuthIsInheritedAndEventsAreDefaultsForRequestsWithoutTheirOwn) {
+TEST_F(PostmanCollectionTest, CollectionAuthIsInheritedAndEventsStayTheCollections) {
     EXPECT_EQ(s_data.auth, AuthSetting::bearer("{{token}}"));
     const ParsedRequest& health = s_data.requests[0];
     EXPECT_EQ(health.method, "GET");
     EXPECT_EQ(health.url, "{{base}}/health");
     EXPECT_TRUE(health.headers.empty()) << "authentication is no longer turned into a header";
     EXPECT_EQ(health.auth, std::nullopt);
-    ASSERT_EQ(health.scripts.size(), 1U);
-    EXPECT_EQ(health.scripts[0], (ParsedScript{"pre-request", "bru.setVar('t', 1);"}));
+    EXPECT_TRUE(health.scripts.empty()) << "the collection's script runs from the collection, not from a copy";
+    EXPECT_EQ(s_data.scripts, (std::vector<ParsedScript>{{"pre-request", "bru.setVar('t', 1);"}}));
 
     const ParsedRequest& remove = folderNamed(s_data, "Admin").requests[0];
     EXPECT_TRUE(remove.headers.empty());
@@ -78,7 +79,7 @@ TEST_F(PostmanCollectionTest, UrlObjectWithoutRaw_IsBuiltWithEncodedQueryKeeping
     ASSERT_EQ(list.headers.size(), 2U);
     EXPECT_EQ(list.headers[0], (ParsedHeader{"Accept", "application/json", true}));
     EXPECT_EQ(list.headers[1], (ParsedHeader{"X-Off", "1", false}));
-    EXPECT_TRUE(list.scripts.empty()) << "an empty own event list must not inherit the collection's";
+    EXPECT_TRUE(list.scripts.empty());
 }
 
 TEST_F(PostmanCollectionTest, RequestOwnAuth_WinsOverCollectionAuthEvenWhenEmpty) {
@@ -212,8 +213,8 @@ TEST(PostmanParserTest, SchemaTwoZeroAuthObjectsAndStringExec_AreRead) {
     ASSERT_EQ(data.requests.size(), 1U);
     EXPECT_TRUE(data.requests[0].headers.empty());
     EXPECT_EQ(data.requests[0].auth, AuthSetting::bearer("abc"));
-    ASSERT_EQ(data.requests[0].scripts.size(), 1U);
-    EXPECT_EQ(data.requests[0].scripts[0], (ParsedScript{"test", "expect(1)"}));
+    EXPECT_TRUE(data.requests[0].scripts.empty());
+    EXPECT_EQ(data.scripts, (std::vector<ParsedScript>{{"test", "expect(1)"}}));
 }
 
 TEST(PostmanParserTest, RequestAsStringAndHeadersAsOneText_AreRead) {
@@ -254,21 +255,40 @@ TEST(PostmanParserTest, UnreadableBody_RequestImportedWithoutItAndWarned) {
         << data.issues[0].message;
 }
 
-// A collection-level event with no code is inherited by every request: one warning for the collection,
-// not one per request, and the requests keep the collection's other scripts.
-TEST(PostmanParserTest, EmptyCollectionEvent_WarnedOnceNotPerRequest) {
+// Collection and folder events stay with their owners, translated like a request's; a request keeps only its own
+// events. An empty one is warned about once, for its owner, not once per request inside it.
+TEST(PostmanParserTest, CollectionAndFolderEvents_StayWithTheirOwners) {
     TempDir dir;
     const std::string json = R"j({"info": {"name": "C"},
         "event": [{"listen": "prerequest", "script": {"exec": [""]}},
                   {"listen": "test", "script": {"exec": ["pm.expect(1)"]}}],
-        "item": [{"name": "A", "request": "/a"}, {"name": "B", "request": "/b"},
-                 {"name": "F", "item": [{"name": "C", "request": "/c"}]}]})j";
+        "item": [{"name": "A", "request": "/a"}, {"name": "B", "request": "/b",
+                  "event": [{"listen": "test", "script": {"exec": ["pm.expect(2)"]}}]},
+                 {"name": "F", "event": [{"listen": "prerequest", "script": {"exec": "pm.expect(3)"}},
+                                         {"listen": "test", "script": {"exec": []}}],
+                  "item": [{"name": "C", "request": "/c"}]}]})j";
     const ParsedData data = PostmanParser().parse(dir.write("c.json", json).string());
-    EXPECT_EQ(data.issues, (std::vector<ImportIssue>{
-                               ImportIssue::warning("Empty pre-request script in collection \"C\", skipping")}));
+    EXPECT_TRUE(data.issues.empty());
+    EXPECT_EQ(data.scripts, (std::vector<ParsedScript>{{"pre-request", ""}, {"test", "expect(1)"}}));
+    ASSERT_EQ(data.folders.size(), 1U);
+    EXPECT_EQ(data.folders[0].scripts, (std::vector<ParsedScript>{{"pre-request", "expect(3)"}}));
     ASSERT_EQ(data.requests.size(), 2U);
-    for (const ParsedRequest& request : {data.requests[0], data.requests[1], data.folders.at(0).requests.at(0)}) {
-        EXPECT_EQ(request.scripts, (std::vector<ParsedScript>{{"test", "expect(1)"}})) << request.name;
+    EXPECT_TRUE(data.requests[0].scripts.empty());
+    EXPECT_EQ(data.requests[1].scripts, (std::vector<ParsedScript>{{"test", "expect(2)"}}));
+    EXPECT_TRUE(data.folders[0].requests.at(0).scripts.empty());
+
+    const ImportResult result = DefaultImportConverter().convert(data, "ws");
+    EXPECT_EQ(result.issues, (std::vector<ImportIssue>{
+                                 ImportIssue::warning("Empty pre-request script in collection \"C\", skipping")}));
+    ASSERT_EQ(result.collections.size(), 1U);
+    const ImportedCollection& collection = result.collections[0];
+    ASSERT_EQ(collection.scripts.size(), 2U);
+    EXPECT_EQ(collection.scripts[0].collectionId, collection.collection.id);
+    EXPECT_EQ(collection.scripts[0].code, "expect(1)");
+    EXPECT_EQ(collection.scripts[1].folderId, collection.folders.at(0).id);
+    EXPECT_EQ(collection.scripts[1].code, "expect(3)");
+    for (const Script& script : collection.scripts) {
+        EXPECT_TRUE(script.requestId.empty()) << script.code;
     }
 }
 
@@ -376,6 +396,8 @@ TEST_P(PostmanTypeErrorTest, MemberOfWrongType_ThrowsTypeError) {
 INSTANTIATE_TEST_SUITE_P(Members, PostmanTypeErrorTest,
                          ::testing::Values(R"({"info": {"name": 3}, "item": []})", R"({"info": {}, "item": [5]})",
                                            R"({"info": {}, "item": [{"name": "f", "item": {}}]})",
+                                           R"({"info": {}, "item": [{"name": "f", "event": {}, "item": []}]})",
+                                           R"({"info": {}, "item": [], "event": [{"listen": "test", "script": 1}]})",
                                            R"({"info": {}, "item": [], "variable": [1]})",
                                            collectionWith(R"({"method": 1})"),
                                            collectionWith(R"({"header": [{"key": 1}]})"),

@@ -82,6 +82,14 @@ AuthTexts english() {
     t.nameRequired = QStringLiteral("A name cannot be empty; the previous name is kept.");
     t.headersTab = QStringLiteral("Headers");
     t.headersExplained = QStringLiteral("Sent with every request inside, unless the request sets the same header.");
+    t.variablesExplained = QStringLiteral("{{name}} in the requests of this collection takes these values when neither "
+                                          "a script nor the active environment sets the name.");
+    t.addVariable = QStringLiteral("Add variable");
+    t.removeVariable = QStringLiteral("Remove variable");
+    t.noVariables = QStringLiteral("This collection has no variables");
+    t.secretColumn = QStringLiteral("Secret");
+    t.secretTooltip = QStringLiteral("Secret: the value is shown masked until revealed");
+    t.invalidVariableKeys = QStringLiteral("Not stored until their names are valid: %1. %2");
     return t;
 }
 
@@ -162,6 +170,14 @@ AuthTexts spanish() {
     t.headersTab = QStringLiteral("Cabeceras");
     t.headersExplained =
         QStringLiteral("Se envían con cada petición de dentro, salvo que la petición fije la misma cabecera.");
+    t.variablesExplained = QStringLiteral("{{nombre}} en las peticiones de esta colección toma estos valores cuando ni "
+                                          "un script ni el entorno activo fijan ese nombre.");
+    t.addVariable = QStringLiteral("Añadir variable");
+    t.removeVariable = QStringLiteral("Eliminar variable");
+    t.noVariables = QStringLiteral("Esta colección no tiene variables");
+    t.secretColumn = QStringLiteral("Secreto");
+    t.secretTooltip = QStringLiteral("Secreto: el valor se muestra oculto hasta que se revela");
+    t.invalidVariableKeys = QStringLiteral("No se guardan hasta que sus nombres sean válidos: %1. %2");
     return t;
 }
 

@@ -94,6 +94,14 @@ struct AuthTexts {
     QString nameRequired;
     QString headersTab;
     QString headersExplained;
+    // A collection's variables.
+    QString variablesExplained;
+    QString addVariable;
+    QString removeVariable;
+    QString noVariables;
+    QString secretColumn;        // "Secret": the title over the toggles that mask a value
+    QString secretTooltip;
+    QString invalidVariableKeys; // "Not stored until their names are valid: %1. %2" (the names, the key rule)
 };
 
 } // namespace vantiro

@@ -30,7 +30,7 @@ public:
     // "Unknown migration file: <name>" for a name it does not know.
     using MigrationScriptLoader = std::function<std::string(const std::string& name)>;
 
-    static constexpr int kSchemaVersion = 7;
+    static constexpr int kSchemaVersion = 8;
     static constexpr std::string_view kDatabaseFileName = "vantiro.db";
 
     // The file lives in the parent of `applicationSupportDir` (so "~/.local/share/vantiro" gives
@@ -96,7 +96,7 @@ public:
     // Full path of the database file.
     std::filesystem::path getDatabasePath() const;
 
-    // The built-in text of a migration script from "001_initial.sql" to "004_script_owners.sql"; throws std::invalid_argument
+    // The built-in text of a migration script from "001_initial.sql" to the last one; throws std::invalid_argument
     // "Unknown migration file: <name>" for anything else.
     static std::string loadBuiltInMigrationScript(const std::string& name);
 

@@ -254,6 +254,12 @@ CREATE TABLE cookies (
 
 CREATE INDEX idx_cookies_workspace ON cookies (workspace_id);
 )sql";
+
+// Collection variables can be secret, as environment values can: shown masked until revealed. Existing rows keep
+// every value and are not secret.
+constexpr const char* kCollectionVariableSecrets = R"sql(
+ALTER TABLE collection_variables ADD COLUMN secret INTEGER NOT NULL DEFAULT 0;
+)sql";
 } // namespace
 
 std::string migrationScriptName(int version) {
@@ -272,6 +278,8 @@ std::string migrationScriptName(int version) {
         return "006_foreign_key_indexes.sql";
     case 7:
         return "007_cookies.sql";
+    case 8:
+        return "008_collection_variable_secrets.sql";
     default:
         return {};
     }
@@ -298,6 +306,9 @@ std::string builtInMigrationScript(const std::string& name) {
     }
     if (name == "007_cookies.sql") {
         return kCookies;
+    }
+    if (name == "008_collection_variable_secrets.sql") {
+        return kCollectionVariableSecrets;
     }
     throw std::invalid_argument("Unknown migration file: " + name);
 }

@@ -8,28 +8,30 @@ namespace vantiro {
 
 std::vector<CollectionVariable> SqliteCollectionVariableRepository::getByCollectionId(const std::string& collectionId) {
     auto query = m_databaseManager.statement(
-        "SELECT id, collection_id, key, value, enabled, sort_order FROM collection_variables "
+        "SELECT id, collection_id, key, value, enabled, sort_order, secret FROM collection_variables "
         "WHERE collection_id = ? ORDER BY sort_order, key");
     query->bind(1, collectionId);
     std::vector<CollectionVariable> variables;
     while (query->executeStep()) {
         variables.push_back(CollectionVariable{query->getColumn(0).getString(), query->getColumn(1).getString(),
                                                query->getColumn(2).getString(), query->getColumn(3).getString(),
-                                               query->getColumn(4).getInt() != 0, query->getColumn(5).getInt()});
+                                               query->getColumn(4).getInt() != 0, query->getColumn(5).getInt(),
+                                               query->getColumn(6).getInt() != 0});
     }
     return variables;
 }
 
 void SqliteCollectionVariableRepository::insert(const CollectionVariable& variable) {
     auto statement = m_databaseManager.statement(
-        "INSERT OR REPLACE INTO collection_variables (id, collection_id, key, value, enabled, sort_order) "
-        "VALUES (?, ?, ?, ?, ?, ?)");
+        "INSERT OR REPLACE INTO collection_variables (id, collection_id, key, value, enabled, sort_order, secret) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)");
     statement->bind(1, variable.id);
     statement->bind(2, variable.collectionId);
     statement->bind(3, variable.key);
     statement->bind(4, variable.value);
     statement->bind(5, variable.enabled ? 1 : 0);
     statement->bind(6, variable.sortOrder);
+    statement->bind(7, variable.secret ? 1 : 0);
     statement->exec();
 }
 

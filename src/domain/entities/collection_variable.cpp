@@ -9,7 +9,7 @@ CollectionVariable CollectionVariable::create(std::string_view collectionId, std
                                               std::string_view value) {
     // The same key rule as environment variables: placeholders name either kind the same way.
     EnvironmentVariable::create(collectionId, key);
-    return CollectionVariable{generateUuid(), std::string(collectionId), std::string(key), std::string(value), true, 0};
+    return CollectionVariable{generateUuid(), std::string(collectionId), std::string(key), std::string(value), true, 0, false};
 }
 
 } // namespace vantiro

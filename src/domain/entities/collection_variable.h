@@ -14,6 +14,8 @@ struct CollectionVariable {
     std::string value;
     bool enabled = true;
     int sortOrder = 0;
+    // Shown masked until revealed; resolved like any other value.
+    bool secret = false;
 
     // A new variable with a fresh id. Throws std::invalid_argument with the variable key rule's messages.
     static CollectionVariable create(std::string_view collectionId, std::string_view key, std::string_view value);

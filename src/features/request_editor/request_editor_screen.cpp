@@ -407,8 +407,8 @@ void RequestEditorScreen::send() {
         // scripts, on the send's worker.
         SendPipeline::AuthStep authStep = request_auth_step::prepare(m_requestId.toStdString());
         m_scriptSends->send(*m_execution, m_workspaceId, m_requestId, std::move(request),
-                            {m_preRequestScript.toStdString(), m_postResponseScript.toStdString(),
-                             m_testsScript.toStdString()},
+                            {m_scripts.preRequest.toStdString(), m_scripts.postResponse.toStdString(),
+                             m_scripts.tests.toStdString()},
                             deliver, std::move(authStep));
         setSending(flag);
     } catch (...) {

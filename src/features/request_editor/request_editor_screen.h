@@ -4,6 +4,7 @@
 #include "core/utils/variable_resolver.h"
 #include "domain/entities/body_type.h"
 #include "features/request_editor/curl_request.h"
+#include "features/request_editor/owner_script_texts.h"
 #include "domain/entities/http_method.h"
 #include "providers/active_environment_variables.h"
 #include "providers/http_execution.h"
@@ -64,9 +65,9 @@ public:
     [[nodiscard]] const HeaderRows& headerRows() const { return m_headerRows; }
     [[nodiscard]] const QString& bodyText() const { return m_bodyText; }
     [[nodiscard]] BodyType bodyType() const { return m_bodyType; }
-    [[nodiscard]] const QString& preRequestScript() const { return m_preRequestScript; }
-    [[nodiscard]] const QString& postResponseScript() const { return m_postResponseScript; }
-    [[nodiscard]] const QString& testsScript() const { return m_testsScript; }
+    [[nodiscard]] const QString& preRequestScript() const { return m_scripts.preRequest; }
+    [[nodiscard]] const QString& postResponseScript() const { return m_scripts.postResponse; }
+    [[nodiscard]] const QString& testsScript() const { return m_scripts.tests; }
     [[nodiscard]] const AuthSetting& auth() const { return m_auth; }
 
     // Cancels the pending save and stores the edits now, if there are any. The page host calls it when the tab
@@ -158,9 +159,7 @@ private:
     QWidget* m_bodyPage = nullptr;
     BodyEditor* m_body = nullptr;
 
-    QString m_preRequestScript;
-    QString m_postResponseScript;
-    QString m_testsScript;
+    OwnerScriptTexts m_scripts;
     bool m_scriptsDirty = false;
     ScriptsTab* m_scriptsTab = nullptr;
     TestsTab* m_testsTab = nullptr;

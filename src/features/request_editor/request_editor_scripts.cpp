@@ -8,7 +8,6 @@
 #include "features/request_editor/scripts_tab.h"
 #include "features/request_editor/tests_tab.h"
 
-#include <QDebug>
 #include <QTabWidget>
 
 namespace vantiro {
@@ -28,29 +27,18 @@ void RequestEditorScreen::buildScriptTabs() {
             }
         };
     };
-    connect(m_scriptsTab, &ScriptsTab::preRequestEdited, this, edit(m_preRequestScript));
-    connect(m_scriptsTab, &ScriptsTab::postResponseEdited, this, edit(m_postResponseScript));
-    connect(m_testsTab, &TestsTab::testsEdited, this, edit(m_testsScript));
+    connect(m_scriptsTab, &ScriptsTab::preRequestEdited, this, edit(m_scripts.preRequest));
+    connect(m_scriptsTab, &ScriptsTab::postResponseEdited, this, edit(m_scripts.postResponse));
+    connect(m_testsTab, &TestsTab::testsEdited, this, edit(m_scripts.tests));
 }
 
 // Runs inside load(): a failure fails the load, so nothing is saved over scripts that could not be read.
+// Runs inside load(): a failure fails the load, so nothing is saved over scripts that could not be read.
 void RequestEditorScreen::loadScripts() {
-    m_preRequestScript.clear();
-    m_postResponseScript.clear();
-    m_testsScript.clear();
-    // An import may store several scripts of one type; the editor shows them as one, in their order.
-    for (const Script& script :
-         AppContext::instance().scriptRepository().getByOwner(ScriptOwner{ScriptOwner::Kind::request, m_requestId.toStdString()})) {
-        QString& field = script.type == ScriptType::preRequest     ? m_preRequestScript
-                         : script.type == ScriptType::postResponse ? m_postResponseScript
-                                                                   : m_testsScript;
-        if (!field.isEmpty()) {
-            field += u'\n';
-        }
-        field += QString::fromStdString(script.code);
-    }
-    m_scriptsTab->setScripts(m_preRequestScript, m_postResponseScript);
-    m_testsTab->setTests(m_testsScript);
+    m_scripts = OwnerScriptTexts::load(AppContext::instance().scriptRepository(),
+                                       ScriptOwner{ScriptOwner::Kind::request, m_requestId.toStdString()});
+    m_scriptsTab->setScripts(m_scripts.preRequest, m_scripts.postResponse);
+    m_testsTab->setTests(m_scripts.tests);
     m_scriptsDirty = false;
 }
 
@@ -60,9 +48,9 @@ void RequestEditorScreen::saveScripts() {
     }
     ScriptRepository& scripts = AppContext::instance().scriptRepository();
     const ScriptOwner owner{ScriptOwner::Kind::request, m_requestId.toStdString()};
-    scripts.setScript(owner, ScriptType::preRequest, m_preRequestScript.toStdString());
-    scripts.setScript(owner, ScriptType::postResponse, m_postResponseScript.toStdString());
-    scripts.setScript(owner, ScriptType::test, m_testsScript.toStdString());
+    for (const ScriptType type : kAllScriptTypes) {
+        m_scripts.store(scripts, owner, type);
+    }
     m_scriptsDirty = false;
 }
 

@@ -5,8 +5,12 @@
 #include "core/i18n/auth_texts.h"
 #include "core/theme/app_theme.h"
 #include "data/repositories/sqlite_auth_settings_repository.h"
+#include "domain/repositories/collection_variable_repository.h"
 #include "domain/repositories/folder_repository.h"
 #include "features/request_editor/auth_editor.h"
+#include "features/request_editor/scripts_tab.h"
+#include "features/request_editor/tests_tab.h"
+#include "features/scope_settings/collection_variables_page.h"
 #include "providers/provider_scope.h"
 #include "providers/workspace_outline.h"
 #include "providers/workspace_tabs.h"
@@ -129,9 +133,23 @@ ScopeSettingsScreen::ScopeSettingsScreen(ProviderScope& scope, QString workspace
     headersColumn->addStretch(1);
     headersPage->setWidget(headersContent);
     m_sections->addTab(headersPage, texts.headersTab);
+    buildScriptTabs();
+    if (kind == Kind::collection) {
+        m_variablesPage = new CollectionVariablesPage(m_sections);
+        connect(m_variablesPage, &CollectionVariablesPage::edited, this, [this] {
+            m_variablesEdited = true;
+            scheduleSave();
+        });
+        m_sections->addTab(m_variablesPage, AppLocalizations::current().collectionVariables());
+    }
     connect(m_sections, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_sections->widget(index) == m_authEditor) {
             showContext();
+        } else if (m_variablesPage != nullptr && m_sections->widget(index) == m_variablesPage && !m_variablesEdited &&
+                   !m_loadFailed && m_variablesPage->showsOnlyStoredRows()) {
+            // Scripts may have set values since the tab was opened; rows not stored yet (a name still missing or
+            // breaking the rule) are kept as typed instead.
+            loadVariables();
         }
     });
     column->addWidget(m_sections, 1);
@@ -149,6 +167,34 @@ ScopeSettingsScreen::~ScopeSettingsScreen() {
     savePendingChanges();
 }
 
+// The same Scripts and Tests tabs as a request's: what is typed here runs around every send of a request inside.
+void ScopeSettingsScreen::buildScriptTabs() {
+    const AppLocalizations& texts = AppLocalizations::current();
+    m_scriptsTab = new ScriptsTab(m_sections);
+    m_testsTab = new TestsTab(m_sections);
+    m_sections->addTab(m_scriptsTab, texts.scriptsTab());
+    m_sections->addTab(m_testsTab, texts.testsTab());
+    connect(m_scriptsTab, &ScriptsTab::preRequestEdited, this,
+            [this](const QString& code) { editScript(ScriptType::preRequest, code); });
+    connect(m_scriptsTab, &ScriptsTab::postResponseEdited, this,
+            [this](const QString& code) { editScript(ScriptType::postResponse, code); });
+    connect(m_testsTab, &TestsTab::testsEdited, this, [this](const QString& code) { editScript(ScriptType::test, code); });
+}
+
+void ScopeSettingsScreen::editScript(ScriptType type, const QString& code) {
+    if (m_scripts.text(type) == code) {
+        return;
+    }
+    m_scripts.text(type) = code;
+    m_editedScripts.insert(type);
+    scheduleSave();
+}
+
+ScriptOwner ScopeSettingsScreen::scriptOwner() const {
+    return ScriptOwner{m_kind == Kind::folder ? ScriptOwner::Kind::folder : ScriptOwner::Kind::collection,
+                       m_scopeId.toStdString()};
+}
+
 std::optional<ScopeSettings> ScopeSettingsScreen::readStored() {
     SqliteAuthSettingsRepository store = settingsStore();
     const std::string id = m_scopeId.toStdString();
@@ -162,6 +208,7 @@ void ScopeSettingsScreen::load() {
             throw std::runtime_error("no such folder or collection");
         }
         m_settings = *stored;
+        m_scripts = OwnerScriptTexts::load(AppContext::instance().scriptRepository(), scriptOwner());
         if (m_kind == Kind::collection) {
             m_collectionId = m_scopeId;
         } else {
@@ -190,7 +237,28 @@ void ScopeSettingsScreen::load() {
         m_headerRows.push_back(HeaderRow{});
     }
     m_headersTable->setRows(m_headerRows);
+    m_scriptsTab->setScripts(m_scripts.preRequest, m_scripts.postResponse);
+    m_testsTab->setTests(m_scripts.tests);
+    if (!m_loadFailed) {
+        loadVariables();
+    }
     showContext();
+}
+
+void ScopeSettingsScreen::loadVariables() {
+    if (m_variablesPage == nullptr) {
+        return;
+    }
+    try {
+        m_variablesPage->setVariables(
+            AppContext::instance().collectionVariableRepository().getByCollectionId(m_scopeId.toStdString()));
+        m_variablesPage->setEnabled(true);
+    } catch (const std::exception& e) {
+        // Never stored over: what could not be read would be replaced by an empty list.
+        qWarning().noquote() << QStringLiteral("ScopeSettingsScreen: loading variables failed:")
+                             << QString::fromUtf8(e.what());
+        m_variablesPage->setEnabled(false);
+    }
 }
 
 // What a folder inherits comes from the folders around it and the collection; a collection inherits nothing.
@@ -249,6 +317,16 @@ void ScopeSettingsScreen::save() {
         } else {
             store.saveCollectionSettings(*stored);
         }
+        ScriptRepository& scripts = AppContext::instance().scriptRepository();
+        for (const ScriptType type : m_editedScripts) {
+            m_scripts.store(scripts, scriptOwner(), type);
+        }
+        m_editedScripts.clear();
+        if (m_variablesEdited && m_variablesPage != nullptr && m_variablesPage->isEnabled()) {
+            AppContext::instance().collectionVariableRepository().replaceAll(m_scopeId.toStdString(),
+                                                                             m_variablesPage->variables(m_scopeId.toStdString()));
+        }
+        m_variablesEdited = false;
         m_settings.name = stored->name;
         m_settings.headers = stored->headers;
         // A blank name stays pending until it is given one; the rest is stored.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "domain/repositories/auth_settings_repository.h"
+#include "domain/repositories/script_repository.h"
+#include "features/request_editor/owner_script_texts.h"
 #include "providers/active_environment_variables.h"
 #include "providers/collection_list.h"
 #include "providers/folder_list.h"
@@ -12,6 +14,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <set>
 #include <string>
 
 class QLabel;
@@ -21,10 +24,14 @@ class QTabWidget;
 namespace vantiro {
 
 class AuthEditor;
+class CollectionVariablesPage;
 class ProviderScope;
+class ScriptsTab;
+class TestsTab;
 
 // The settings of a folder or a collection in a workspace tab: its name (a rename, as the sidebar's), the
-// authentication the requests inside inherit, and the headers sent with each of them. Every edit is stored a
+// authentication the requests inside inherit, the headers sent with each of them, the scripts and tests run around
+// each of their sends, and for a collection its variables. Every edit is stored a
 // moment after the last one, and at once when the tab closes; a name changed in the sidebar meanwhile shows here.
 class ScopeSettingsScreen final : public QWidget {
     Q_OBJECT
@@ -44,6 +51,7 @@ public:
     [[nodiscard]] bool loadFailed() const { return m_loadFailed; }
     [[nodiscard]] bool hasPendingChanges() const { return m_saveTimer.isActive() || hasEdits(); }
     [[nodiscard]] AuthEditor* authEditor() const { return m_authEditor; }
+    [[nodiscard]] CollectionVariablesPage* variablesPage() const { return m_variablesPage; }
 
     void savePendingChanges();
 
@@ -54,7 +62,13 @@ private:
     void load();
     void save();
     void scheduleSave();
-    [[nodiscard]] bool hasEdits() const { return m_nameEdited || m_authEdited || m_headersEdited; }
+    [[nodiscard]] bool hasEdits() const {
+        return m_nameEdited || m_authEdited || m_headersEdited || !m_editedScripts.empty() || m_variablesEdited;
+    }
+    void loadVariables();
+    [[nodiscard]] ScriptOwner scriptOwner() const;
+    void buildScriptTabs();
+    void editScript(ScriptType type, const QString& code);
     [[nodiscard]] std::optional<ScopeSettings> readStored();
     void showContext();
     void followStoredName();
@@ -69,6 +83,10 @@ private:
 
     ScopeSettings m_settings;
     HeaderRows m_headerRows;
+    OwnerScriptTexts m_scripts;
+    // The kinds of script typed here and not stored yet; only those are written.
+    std::set<ScriptType> m_editedScripts;
+    bool m_variablesEdited = false;
     bool m_nameEdited = false;
     bool m_authEdited = false;
     bool m_headersEdited = false;
@@ -87,6 +105,10 @@ private:
     QTabWidget* m_sections = nullptr;
     AuthEditor* m_authEditor = nullptr;
     HeaderTable* m_headersTable = nullptr;
+    ScriptsTab* m_scriptsTab = nullptr;
+    TestsTab* m_testsTab = nullptr;
+    // A collection's only.
+    CollectionVariablesPage* m_variablesPage = nullptr;
 };
 
 } // namespace vantiro

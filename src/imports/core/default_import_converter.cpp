@@ -5,6 +5,7 @@
 #include "domain/entities/script_type.h"
 #include "domain/entities/text_utils.h"
 
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -78,6 +79,31 @@ MappedBody mapBody(const ParsedRequest& parsed) {
     return {parsed.body ? BodyType::text : BodyType::none, parsed.body};
 }
 
+// The scripts of one owner as stored, in their order; an empty one or one of an unknown kind is left out with a
+// warning naming the owner ("collection \"Shop\"").
+std::vector<Script> ownerScripts(const std::vector<ParsedScript>& parsed, const std::string& ownerName,
+                                 const std::optional<std::string>& folderId,
+                                 const std::optional<std::string>& collectionId, std::vector<ImportIssue>& issues) {
+    std::vector<Script> scripts;
+    for (const ParsedScript& script : parsed) {
+        if (trimmed(script.code).empty()) {
+            issues.push_back(ImportIssue::warning("Empty " + script.type + " script in " + ownerName + ", skipping"));
+            continue;
+        }
+        try {
+            Script stored = Script::create("", scriptTypeFromString(script.type), script.code);
+            stored.folderId = folderId;
+            stored.collectionId = collectionId;
+            stored.sortOrder = static_cast<int>(scripts.size());
+            scripts.push_back(std::move(stored));
+        } catch (const std::invalid_argument&) {
+            issues.push_back(
+                ImportIssue::warning("Invalid script type \"" + script.type + "\" in " + ownerName + ", skipping"));
+        }
+    }
+    return scripts;
+}
+
 } // namespace
 
 ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::string& workspaceId) const {
@@ -95,6 +121,7 @@ ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::
         try {
             CollectionVariable variable = CollectionVariable::create(collectionId, parsed.key, parsed.value);
             variable.enabled = parsed.enabled;
+            variable.secret = parsed.isSecret;
             variable.sortOrder = static_cast<int>(imported.variables.size());
             imported.variables.push_back(std::move(variable));
         } catch (const std::invalid_argument& error) {
@@ -144,6 +171,15 @@ ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::
         if (parentOf[i]) {
             imported.folders[i].parentFolderId = imported.folders[*parentOf[i]].id;
         }
+    }
+
+    // Scripts of the collection and its folders stay with their owners: each runs once around every request inside.
+    imported.scripts =
+        ownerScripts(data.scripts, "collection \"" + data.name + "\"", std::nullopt, collectionId, result.issues);
+    for (std::size_t i = 0; i < data.folders.size(); ++i) {
+        std::vector<Script> scripts = ownerScripts(data.folders[i].scripts, "folder \"" + data.folders[i].name + "\"",
+                                                   imported.folders[i].id, std::nullopt, result.issues);
+        std::move(scripts.begin(), scripts.end(), std::back_inserter(imported.scripts));
     }
 
     // Requests: the root ones first, then each folder's in folder order.

@@ -37,6 +37,9 @@ struct ImportedCollection {
     // Parallel to `folders`: how many requests of the folder's level come before it in the source (0: before all).
     std::vector<int> folderRequestsBefore;
     std::vector<CollectionVariable> variables;
+    // The collection's own scripts and its folders' (each with its owner's id set, not a request's), by owner in
+    // running order.
+    std::vector<Script> scripts;
 
     bool operator==(const ImportedCollection&) const = default;
 };

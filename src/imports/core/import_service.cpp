@@ -138,6 +138,9 @@ void ImportService::persistCollection(const ImportedCollection& imported) const 
         m_folderRepository.save(folder);
     }
     persistAuth(imported);
+    for (const Script& script : imported.scripts) {
+        m_scriptRepository.save(script);
+    }
     if (m_collectionVariableRepository != nullptr && !imported.variables.empty()) {
         m_collectionVariableRepository->replaceAll(imported.collection.id, imported.variables);
     }

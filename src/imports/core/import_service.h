@@ -43,7 +43,7 @@ public:
     /// that cannot be read, parser exceptions and entity validation errors propagate.
     ImportResult importFromPath(const std::string& path, const std::string& workspaceId) const;
 
-    /// Writes the result: each collection with its folders and requests, then the environments merged
+    /// Writes the result: each collection with its folders, its own and its folders' scripts and its requests, then the environments merged
     /// into the workspace's own by exact name and their variables by exact key, values overwritten.
     /// All or nothing: when any write fails, the database is left exactly as it was and the error
     /// propagates.

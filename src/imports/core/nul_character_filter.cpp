@@ -74,6 +74,7 @@ public:
             replaceNul(m_data.name);
         }
         filterRequests(m_data.requests, std::nullopt);
+        filterScripts(m_data.scripts, "collection " + inQuotes(m_data.name));
         for (ParsedFolder& folder : m_data.folders) {
             if (hasNul(folder.name)) {
                 error("The folder name " + inQuotes(folder.name) + " contains a NUL character");
@@ -83,6 +84,7 @@ public:
                 replaceNul(*folder.parentName); // reported with the folder of that name
             }
             filterRequests(folder.requests, folder.name);
+            filterScripts(folder.scripts, "folder " + inQuotes(folder.name));
         }
         for (ParsedEnvironment& environment : m_data.environments) {
             if (hasNul(environment.name)) {
@@ -120,6 +122,20 @@ private:
                                           return true;
                                       }),
                        requests.end());
+    }
+
+    // A script is code: one with a NUL character in it is left out whole rather than changed.
+    void filterScripts(std::vector<ParsedScript>& scripts, const std::string& owner) {
+        scripts.erase(std::remove_if(scripts.begin(), scripts.end(),
+                                     [&](const ParsedScript& script) {
+                                         if (!hasNul(script.type) && !hasNul(script.code)) {
+                                             return false;
+                                         }
+                                         error("A " + NulCharacterFilter::visible(script.type) + " script of " + owner +
+                                               " was not imported: it contains a NUL character");
+                                         return true;
+                                     }),
+                      scripts.end());
     }
 
     void error(std::string message) { m_issues.push_back(ImportIssue::error(std::move(message))); }

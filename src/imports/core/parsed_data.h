@@ -59,6 +59,8 @@ struct ParsedFolder {
     // How many requests of the enclosing level come before it in the source: a collection run keeps a file's own
     // order of folders among requests. 0 (folders first) for sources without one.
     int requestsBefore = 0;
+    // The folder's own scripts, run around every request inside it (after the collection's, before the request's).
+    std::vector<ParsedScript> scripts = {};
 
     bool operator==(const ParsedFolder&) const = default;
 };
@@ -90,6 +92,8 @@ struct ParsedData {
     std::optional<AuthSetting> auth;
     // Postman's collection "variable" list, Bruno's collection-level vars.
     std::vector<ParsedVariable> collectionVariables;
+    // The collection's own scripts, run around every request of it before the folders' and the request's.
+    std::vector<ParsedScript> scripts;
     /// False for a file that holds environments only: it becomes no collection.
     bool isCollection = true;
 

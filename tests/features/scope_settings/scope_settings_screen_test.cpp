@@ -7,9 +7,14 @@
 #include "domain/repositories/environment_repository.h"
 #include "domain/repositories/folder_repository.h"
 #include "features/home/tab_contents.h"
+#include "domain/repositories/script_repository.h"
 #include "features/request_editor/auth_editor.h"
+#include "features/request_editor/script_code_editor.h"
+#include "domain/repositories/collection_variable_repository.h"
+#include "features/scope_settings/collection_variables_page.h"
 #include "features/scope_settings/scope_settings_screen.h"
 #include "providers/active_environment_variables.h"
+#include "providers/script_sends.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,6 +22,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -80,6 +86,25 @@ protected:
         auto* sections = part<QTabWidget>("scopeSectionsTabWidget");
         sections->setCurrentIndex(1);
         QCoreApplication::processEvents();
+    }
+
+    // Shows the page holding `editorName` and types `code` into it as the user would.
+    void typeScript(const char* editorName, const QString& code) const {
+        auto* editor = part<ScriptCodeEditor>(editorName);
+        auto* sections = part<QTabWidget>("scopeSectionsTabWidget");
+        for (int i = 0; i < sections->count(); ++i) {
+            if (sections->widget(i)->isAncestorOf(editor)) {
+                sections->setCurrentIndex(i);
+            }
+        }
+        QCoreApplication::processEvents();
+        editor->scintilla()->setFocus();
+        QTest::keyClicks(editor->scintilla(), code);
+    }
+
+    static ScriptOwner folderOwner(const Folder& folder) { return {ScriptOwner::Kind::folder, folder.id}; }
+    static std::vector<Script> storedScripts(const ScriptOwner& owner) {
+        return AppContext::instance().scriptRepository().getByOwner(owner);
     }
 
     Folder folder;
@@ -183,6 +208,140 @@ TEST_F(ScopeSettingsTest, TabContents_ShowsTheSettingsAndStoresPendingEditsWhenT
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The settings' sections in both languages; a collection also lists its variables.
+struct SectionTitlesCase {
+    const char* name;
+    const char* language;
+    ScopeSettingsScreen::Kind kind;
+    QStringList titles;
+};
+
+class ScopeSettingsSectionsTest : public ScopeSettingsTest, public ::testing::WithParamInterface<SectionTitlesCase> {};
+
+TEST_P(ScopeSettingsSectionsTest, SectionsAreTitledInTheLanguage) {
+    AppLocalizations::setCurrentLanguage(QString::fromUtf8(GetParam().language));
+    openSettings(GetParam().kind, GetParam().kind == ScopeSettingsScreen::Kind::folder ? folder.id : collection.id);
+    auto* sections = part<QTabWidget>("scopeSectionsTabWidget");
+    QStringList titles;
+    for (int i = 0; i < sections->count(); ++i) {
+        titles.push_back(sections->tabText(i));
+    }
+    EXPECT_EQ(titles, GetParam().titles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ScopeSettingsSectionsTest,
+    ::testing::Values(
+        SectionTitlesCase{"FolderEnglish", "en", ScopeSettingsScreen::Kind::folder,
+                          {QStringLiteral("Auth"), QStringLiteral("Headers"), QStringLiteral("Scripts"),
+                           QStringLiteral("Tests")}},
+        SectionTitlesCase{"FolderSpanish", "es", ScopeSettingsScreen::Kind::folder,
+                          {QStringLiteral("Autenticación"), QStringLiteral("Cabeceras"), QStringLiteral("Scripts"),
+                           QStringLiteral("Pruebas")}},
+        SectionTitlesCase{"CollectionEnglish", "en", ScopeSettingsScreen::Kind::collection,
+                          {QStringLiteral("Auth"), QStringLiteral("Headers"), QStringLiteral("Scripts"),
+                           QStringLiteral("Tests"), QStringLiteral("Variables")}},
+        SectionTitlesCase{"CollectionSpanish", "es", ScopeSettingsScreen::Kind::collection,
+                          {QStringLiteral("Autenticación"), QStringLiteral("Cabeceras"), QStringLiteral("Scripts"),
+                           QStringLiteral("Pruebas"), QStringLiteral("Variables")}}),
+    [](const ::testing::TestParamInfo<SectionTitlesCase>& info) { return std::string(info.param.name); });
+
+// Only the kind of script typed here is written: one stored meanwhile elsewhere survives, and a text cleared to
+// nothing removes the owner's script of that kind.
+TEST_F(ScopeSettingsTest, Scripts_OnlyTheEditedKindIsWrittenAndABlankTextRemovesIt) {
+    ScriptRepository& scripts = AppContext::instance().scriptRepository();
+    scripts.setScript(folderOwner(folder), ScriptType::test, "test('old', function () {});");
+    openSettings(ScopeSettingsScreen::Kind::folder, folder.id);
+    EXPECT_EQ(part<ScriptCodeEditor>("testsScriptEditor")->text(), QStringLiteral("test('old', function () {});"));
+    scripts.setScript(folderOwner(folder), ScriptType::postResponse, "console.log('elsewhere');");
+
+    part<ScriptCodeEditor>("testsScriptEditor")->replaceText(QString());
+    typeScript("preRequestScriptEditor", QStringLiteral("bru.setVar('a', 1);"));
+    waitForSettingsSave();
+
+    std::map<ScriptType, std::string> stored;
+    for (const Script& script : storedScripts(folderOwner(folder))) {
+        stored[script.type] = script.code;
+    }
+    EXPECT_EQ(stored, (std::map<ScriptType, std::string>{{ScriptType::preRequest, "bru.setVar('a', 1);"},
+                                                         {ScriptType::postResponse, "console.log('elsewhere');"}}));
+    EXPECT_TRUE(storedScripts({ScriptOwner::Kind::collection, collection.id}).empty());
+}
+
+// The collection's variables are edited in a table: added, typed, turned off, made secret and removed, each edit
+// stored; a name that breaks the rule is framed, named below the table and not stored until it is fixed.
+TEST_F(ScopeSettingsTest, CollectionVariables_EditedInTheTableAreStoredAndShownAgain) {
+    CollectionVariable kept = CollectionVariable::create(collection.id, "base", "https://api.test");
+    CollectionVariable dropped = CollectionVariable::create(collection.id, "old", "x");
+    dropped.sortOrder = 1;
+    AppContext::instance().collectionVariableRepository().replaceAll(collection.id, {kept, dropped});
+    openSettings(ScopeSettingsScreen::Kind::collection, collection.id);
+    auto* sections = part<QTabWidget>("scopeSectionsTabWidget");
+    sections->setCurrentWidget(settings->variablesPage());
+    HeaderTable* table = part<HeaderTable>("collectionVariablesHeaderTable");
+    ASSERT_EQ(table->lineCount(), 2);
+    EXPECT_EQ(table->keyField(0)->text(), QStringLiteral("base"));
+
+    QTest::mouseClick(table->removeButton(1), Qt::LeftButton);
+    QTest::mouseClick(table->addButton(), Qt::LeftButton);
+    typeRow(table, 1, QStringLiteral("token"), QStringLiteral("s3cret"));
+    QTest::mouseClick(table->secretBox(1), Qt::LeftButton);
+    QTest::mouseClick(table->addButton(), Qt::LeftButton);
+    typeRow(table, 2, QStringLiteral("bad key"), QStringLiteral("v"));
+    QTest::mouseClick(table->enabledBox(0), Qt::LeftButton);
+    auto* error = part<QLabel>("collectionVariablesErrorLabel");
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_TRUE(error->text().contains(QStringLiteral("bad key"))) << error->text().toStdString();
+    EXPECT_TRUE(table->keyField(2)->property("invalid").toBool());
+    waitForSettingsSave();
+
+    std::vector<std::string> stored;
+    for (const CollectionVariable& variable :
+         AppContext::instance().collectionVariableRepository().getByCollectionId(collection.id)) {
+        stored.push_back(variable.key + "=" + variable.value + (variable.enabled ? "" : " off") +
+                         (variable.secret ? " secret" : ""));
+    }
+    EXPECT_EQ(stored, (std::vector<std::string>{"base=https://api.test off", "token=s3cret secret"}));
+
+    // A secret shows masked until its eye reveals it.
+    openSettings(ScopeSettingsScreen::Kind::collection, collection.id);
+    table = part<HeaderTable>("collectionVariablesHeaderTable");
+    ASSERT_EQ(table->lineCount(), 2);
+    EXPECT_EQ(table->valueField(0)->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(table->valueField(1)->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(table->secretBox(1)->isChecked());
+    ASSERT_TRUE(table->revealAction(1)->isVisible());
+    EXPECT_FALSE(table->revealAction(0)->isVisible());
+    table->revealAction(1)->trigger();
+    EXPECT_EQ(table->valueField(1)->echoMode(), QLineEdit::Normal);
+    EXPECT_FALSE(settings->hasPendingChanges()) << "revealing is no edit";
+}
+
+// Showing the Variables tab again shows what scripts stored meanwhile, unless a row there is not stored yet: a row
+// whose name breaks the rule stays as typed.
+TEST_F(ScopeSettingsTest, CollectionVariables_ShownAgainFollowTheStoreButKeepRowsNotStoredYet) {
+    CollectionVariableRepository& variables = AppContext::instance().collectionVariableRepository();
+    variables.replaceAll(collection.id, {CollectionVariable::create(collection.id, "page", "1")});
+    openSettings(ScopeSettingsScreen::Kind::collection, collection.id);
+    auto* sections = part<QTabWidget>("scopeSectionsTabWidget");
+    HeaderTable* table = part<HeaderTable>("collectionVariablesHeaderTable");
+    const auto showAgain = [&] {
+        sections->setCurrentIndex(0);
+        sections->setCurrentWidget(settings->variablesPage());
+    };
+
+    variables.setValue(collection.id, "page", std::string("2"));
+    showAgain();
+    EXPECT_EQ(table->valueField(0)->text(), QStringLiteral("2"));
+
+    typeRow(table, 1, QStringLiteral("next page"), QStringLiteral("3"));
+    waitForSettingsSave();
+    variables.setValue(collection.id, "page", std::string("4"));
+    showAgain();
+    ASSERT_EQ(table->lineCount(), 2);
+    EXPECT_EQ(table->keyField(1)->text(), QStringLiteral("next page"));
+}
+
 // What the settings view stores is what a send from the editor below it uses.
 class ScopeSettingsSendTest : public ScopeSettingsTest {
 protected:
@@ -255,6 +414,74 @@ TEST_F(ScopeSettingsSendTest, SettingsOfTheFolderAndCollection_AreSentWithTheReq
     EXPECT_EQ(authorization, "Bearer s3cret");
     EXPECT_EQ(team, "payments");
     EXPECT_EQ(region, "eu");
+}
+
+// Scripts typed into the collection's and the folder's settings are stored with them and run around a send of the
+// request inside: the collection's first, then the folder's; the folder's tests report with the response.
+TEST_F(ScopeSettingsSendTest, ScriptsOfTheFolderAndCollection_RunAroundASendInside) {
+    openSettings(ScopeSettingsScreen::Kind::collection, collection.id);
+    typeScript("preRequestScriptEditor", QStringLiteral("bru.setVar('order', 'collection'); req.setHeader('X-Region', 'eu');"));
+    waitForSettingsSave();
+    openSettings(ScopeSettingsScreen::Kind::folder, folder.id);
+    typeScript("preRequestScriptEditor", QStringLiteral("req.setHeader('X-Team', bru.getVar('order') + '>folder');"));
+    typeScript("testsScriptEditor", QStringLiteral("test('folder test', function () { expect(res.status).to.equal(200); });"));
+    waitForSettingsSave();
+    const std::vector<Script> folderScripts = storedScripts(folderOwner(folder));
+    ASSERT_EQ(folderScripts.size(), 2U);
+    EXPECT_EQ(folderScripts[0].type, ScriptType::preRequest);
+    EXPECT_EQ(folderScripts[0].folderId, folder.id);
+    EXPECT_EQ(folderScripts[1].code, "test('folder test', function () { expect(res.status).to.equal(200); });");
+    EXPECT_EQ(storedScripts({ScriptOwner::Kind::collection, collection.id}).size(), 1U);
+
+    // Shown again when the settings open anew.
+    openSettings(ScopeSettingsScreen::Kind::folder, folder.id);
+    EXPECT_EQ(part<ScriptCodeEditor>("preRequestScriptEditor")->text(),
+              QStringLiteral("req.setHeader('X-Team', bru.getVar('order') + '>folder');"));
+    settings.reset();
+
+    tabs->openRequestTab(workspaceId(), requestId(), QStringLiteral("R"));
+    open();
+    typeUrl(QStringLiteral("http://127.0.0.1:") + QString::number(port) + QStringLiteral("/echo"));
+    QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != nullptr; }, 15000));
+    const SharedHttpResponse response = tabs->tabsFor(workspaceId()).at(0).response;
+    EXPECT_EQ(response->statusCode, 200);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(team, "collection>folder");
+        EXPECT_EQ(region, "eu");
+    }
+    auto sends = scope->watch(scriptSendsProvider);
+    const ScriptReport* report = sends->reportFor(response.get());
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(report->tests.size(), 1U);
+    EXPECT_EQ(report->tests[0].name, "folder test");
+    EXPECT_TRUE(report->tests[0].passed);
+}
+
+// A collection variable typed in the Variables tab resolves {{name}} in a send of a request inside when the active
+// environment does not define the name; where it does, the environment's value wins.
+TEST_F(ScopeSettingsSendTest, CollectionVariables_ResolveWhereTheEnvironmentDoesNot) {
+    openSettings(ScopeSettingsScreen::Kind::collection, collection.id);
+    choose(part<QComboBox>("authModeComboBox"), QStringLiteral("Bearer Token"));
+    QTest::keyClicks(part<QLineEdit>("bearerTokenLineEdit"), QStringLiteral("{{token}}"));
+    part<QTabWidget>("scopeSectionsTabWidget")->setCurrentWidget(settings->variablesPage());
+    HeaderTable* table = part<HeaderTable>("collectionVariablesHeaderTable");
+    QTest::mouseClick(table->addButton(), Qt::LeftButton);
+    typeRow(table, 0, QStringLiteral("endpoint"), QStringLiteral("echo"));
+    QTest::mouseClick(table->addButton(), Qt::LeftButton);
+    typeRow(table, 1, QStringLiteral("token"), QStringLiteral("from-collection"));
+    waitForSettingsSave();
+    settings.reset();
+
+    tabs->openRequestTab(workspaceId(), requestId(), QStringLiteral("R"));
+    open();
+    typeUrl(QStringLiteral("http://127.0.0.1:") + QString::number(port) + QStringLiteral("/{{endpoint}}"));
+    QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != nullptr; }, 15000));
+    EXPECT_EQ(tabs->tabsFor(workspaceId()).at(0).response->statusCode, 200) << "the path came from the collection";
+    const std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(authorization, "Bearer s3cret");
 }
 
 } // namespace

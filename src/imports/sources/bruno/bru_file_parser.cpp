@@ -486,14 +486,20 @@ ParsedRequest BruFileParser::parseRequest(const std::string& content, std::vecto
         (issues != nullptr ? *issues : authIssues).push_back(ImportIssue::unreadableBody(request.name, e.what()));
     }
 
+    request.scripts = scripts(blocks);
+    return request;
+}
+
+std::vector<ParsedScript> BruFileParser::scripts(const BruBlockMap& blocks) {
     const std::pair<std::string_view, std::string_view> scriptBlocks[] = {
         {"script:pre-request", "pre-request"}, {"script:post-response", "post-response"}, {"tests", "test"}};
+    std::vector<ParsedScript> found;
     for (const auto& [blockName, type] : scriptBlocks) {
         if (const std::string* code = textBlock(blocks, blockName)) {
-            request.scripts.push_back({std::string(type), *code});
+            found.push_back({std::string(type), *code});
         }
     }
-    return request;
+    return found;
 }
 
 ParsedEnvironment BruFileParser::parseEnvironment(const std::string& content,

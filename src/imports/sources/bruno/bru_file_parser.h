@@ -58,6 +58,10 @@ public:
     /// block); none when the file sets no mode.
     static std::optional<AuthSetting> scopeAuth(const BruBlockMap& blocks, std::vector<ImportIssue>& issues);
 
+    /// The script blocks of a request, folder or collection file (pre-request, post-response, tests), in running
+    /// order; ImportTypeError when one of them is not a text block.
+    static std::vector<ParsedScript> scripts(const BruBlockMap& blocks);
+
     /// Throws ImportTypeError when "meta" or "vars" is not a dictionary.
     static ParsedEnvironment parseEnvironment(const std::string& content,
                                               const std::optional<std::string>& fallbackName);

@@ -146,8 +146,10 @@ private:
         } else if (fs::exists(directory / "opencollection.yml", error) &&
                    staysInside(directory / "opencollection.yml")) {
             try {
-                name = BrunoYamlParser::parseCollectionConfig(readYamlText(directory / "opencollection.yml"))
-                           .name.value_or("Untitled");
+                BrunoCollectionConfig config =
+                    BrunoYamlParser::parseCollectionConfig(readYamlText(directory / "opencollection.yml"));
+                name = config.name.value_or("Untitled");
+                m_data.scripts = std::move(config.scripts);
             } catch (const std::exception& e) {
                 warning("Failed to read opencollection.yml: " + std::string(e.what()));
                 name = "Untitled";
@@ -162,6 +164,8 @@ private:
                     }
                 }
                 m_data.auth = BruFileParser::scopeAuth(blocks, m_data.issues);
+                std::vector<ParsedScript> scripts = BruFileParser::scripts(blocks);
+                m_data.scripts.insert(m_data.scripts.end(), scripts.begin(), scripts.end());
                 if (const BruDictionary* vars = BruFileParser::dictionaryBlock(blocks, "vars:pre-request")) {
                     for (const auto& [key, value] : vars->entries) {
                         m_data.collectionVariables.push_back(ParsedVariable{key, value, false, !vars->isDisabled(key)});
@@ -203,7 +207,8 @@ private:
             }
             const std::vector<Entry> entries = entriesInside(task.directory);
             std::optional<AuthSetting> auth;
-            const std::optional<std::string> folderName = readFolderName(entries, auth);
+            std::vector<ParsedScript> scripts;
+            const std::optional<std::string> folderName = readFolderFile(entries, auth, scripts);
             std::vector<ParsedRequest> requests = readRequests(entries);
             std::optional<std::size_t> node;
             if (task.isRoot) {
@@ -212,7 +217,7 @@ private:
                 node = nodes.size();
                 const bool named = folderName && !trimWhitespace(*folderName).empty();
                 nodes.push_back({named ? *folderName : task.directoryName, task.parentNode, std::move(requests), false,
-                                 std::nullopt, auth});
+                                 std::nullopt, auth, std::move(scripts)});
             }
             for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
                 if (!it->isDirectory || it->name == "node_modules" || it->name == ".git") {
@@ -232,6 +237,7 @@ private:
         bool holdsRequest = false;
         std::optional<std::size_t> folderIndex = std::nullopt;
         std::optional<AuthSetting> auth = std::nullopt;
+        std::vector<ParsedScript> scripts = {};
     };
 
     // Nodes come in pre-order, so every parent stands before its children: one backward pass marks the
@@ -249,7 +255,8 @@ private:
                 continue;
             }
             node.folderIndex = m_data.folders.size();
-            ParsedFolder folder{node.name, std::nullopt, std::move(node.requests), std::nullopt, node.auth};
+            ParsedFolder folder{node.name, std::nullopt, std::move(node.requests), std::nullopt, node.auth, 0,
+                                std::move(node.scripts)};
             if (node.parent) {
                 const DirectoryNode& parent = nodes[*node.parent];
                 folder.parentName = parent.name;
@@ -259,8 +266,9 @@ private:
         }
     }
 
-    std::optional<std::string> readFolderName(const std::vector<Entry>& entries,
-                                              std::optional<AuthSetting>& auth) {
+    // The folder's name, authentication and scripts from its folder file.
+    std::optional<std::string> readFolderFile(const std::vector<Entry>& entries, std::optional<AuthSetting>& auth,
+                                              std::vector<ParsedScript>& scripts) {
         std::optional<std::string> folderName;
         for (const Entry& entry : entries) {
             if (!entry.isFile || (entry.name != "folder.bru" && entry.name != "folder.yml")) {
@@ -274,8 +282,11 @@ private:
                     const std::string* name = meta != nullptr ? meta->find("name") : nullptr;
                     folderName = name != nullptr ? std::optional<std::string>(*name) : std::nullopt;
                     auth = BruFileParser::scopeAuth(blocks, m_data.issues);
+                    scripts = BruFileParser::scripts(blocks);
                 } else {
-                    folderName = BrunoYamlParser::parseCollectionConfig(readYamlText(entry.path)).name;
+                    BrunoCollectionConfig config = BrunoYamlParser::parseCollectionConfig(readYamlText(entry.path));
+                    folderName = std::move(config.name);
+                    scripts = std::move(config.scripts);
                 }
             } catch (const std::exception& e) {
                 error("Failed to parse " + entry.name + ": " + e.what());

@@ -190,12 +190,11 @@ std::optional<AuthSetting> readAuth(const YAML::Node& auth, std::vector<ImportIs
         issues);
 }
 
-void readScripts(const YAML::Node& runtime, ParsedRequest& request) {
-    if (const YAML::Node scripts = runtime["scripts"]; scripts.IsDefined() && scripts.IsSequence()) {
+void readScripts(const YAML::Node& section, std::vector<ParsedScript>& to) {
+    if (const YAML::Node scripts = section["scripts"]; scripts.IsDefined() && scripts.IsSequence()) {
         for (std::size_t i = 0; i < scripts.size(); ++i) {
             const YAML::Node entry = entryAt(scripts, i);
-            request.scripts.push_back(
-                {scriptType(textOr(entry["type"], "type", "")), textOr(entry["code"], "code", "")});
+            to.push_back({scriptType(textOr(entry["type"], "type", "")), textOr(entry["code"], "code", "")});
         }
     }
 }
@@ -282,7 +281,7 @@ ParsedRequest BrunoYamlParser::parseRequest(const std::string& content, std::vec
     }
     if (isGraphql && !(root["http"].IsDefined() && root["http"].IsMap())) {
         readGraphqlRequest(graphqlSection, request, issues);
-        readScripts(runtime, request);
+        readScripts(runtime, request.scripts);
         return request;
     }
     request.method = textOr(http["method"], "method", "GET");
@@ -313,7 +312,7 @@ ParsedRequest BrunoYamlParser::parseRequest(const std::string& content, std::vec
             (issues != nullptr ? *issues : authIssues).push_back(ImportIssue::unreadableBody(request.name, e.what()));
         }
     }
-    readScripts(runtime, request);
+    readScripts(runtime, request.scripts);
     return request;
 }
 
@@ -353,7 +352,12 @@ ParsedEnvironment BrunoYamlParser::parseEnvironment(const std::string& content,
 BrunoCollectionConfig BrunoYamlParser::parseCollectionConfig(const std::string& content) {
     const YAML::Node root = load(content);
     const YAML::Node info = asMap(root, "info");
-    return {text(info["name"], "name"), text(info["type"], "type")};
+    BrunoCollectionConfig config{text(info["name"], "name"), text(info["type"], "type")};
+    // Folder files keep their scripts under "runtime" as requests do; the collection file under "request", the
+    // defaults it gives every request.
+    readScripts(asMap(root, "runtime"), config.scripts);
+    readScripts(asMap(root, "request"), config.scripts);
+    return config;
 }
 
 } // namespace vantiro

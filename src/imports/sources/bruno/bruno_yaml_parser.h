@@ -9,10 +9,11 @@
 
 namespace vantiro {
 
-/// The "info" of a Bruno YAML collection or folder file.
+/// The "info" of a Bruno YAML collection or folder file, and the scripts it runs around every request inside.
 struct BrunoCollectionConfig {
     std::optional<std::string> name;
     std::optional<std::string> type;
+    std::vector<ParsedScript> scripts = {};
 };
 
 /// Reads the YAML files of a Bruno collection: requests, environments, and collection or folder files.

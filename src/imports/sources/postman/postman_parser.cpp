@@ -324,6 +324,9 @@ public:
                 if (const Json* disabled = member(variable, "disabled"); disabled != nullptr && disabled->is_boolean()) {
                     parsed.enabled = !disabled->get<bool>();
                 }
+                if (const Json* type = member(variable, "type"); type != nullptr && type->is_string()) {
+                    parsed.isSecret = type->get<std::string>() == "secret";
+                }
                 if (!parsed.key.empty()) {
                     m_data.collectionVariables.push_back(std::move(parsed));
                 }
@@ -334,16 +337,9 @@ public:
         if (const Json* auth = optObject(root, "auth", "the collection")) {
             m_data.auth = readAuth(*auth);
         }
-        // The collection's own scripts are read once; every request without events of its own inherits
-        // them. An empty one is reported once here rather than once for every request that inherits it.
+        // The collection's own scripts stay the collection's: they run around every request, before its own.
         if (const Json* events = optList(root, "event", "the collection")) {
-            for (ParsedScript& script : readEvents(*events)) {
-                if (trimWhitespace(script.code).empty()) {
-                    warning("Empty " + script.type + " script in collection \"" + m_data.name + "\", skipping");
-                } else {
-                    m_collectionScripts.push_back(std::move(script));
-                }
-            }
+            m_data.scripts = readEvents(*events);
         }
         std::vector<std::size_t> topFolders;
         m_data.requests = walk(root.at("item"), std::nullopt, topFolders);
@@ -398,8 +394,12 @@ private:
                 if (const Json* auth = optObject(item, "auth", "a folder")) {
                     folderAuth = readAuth(*auth);
                 }
+                std::vector<ParsedScript> folderScripts;
+                if (const Json* events = optList(item, "event", "a folder")) {
+                    folderScripts = readEvents(*events);
+                }
                 m_data.folders.push_back({name, enclosing, std::move(folderRequests), std::nullopt, folderAuth,
-                                          static_cast<int>(requests.size())});
+                                          static_cast<int>(requests.size()), std::move(folderScripts)});
                 for (const std::size_t child : nested) {
                     m_data.folders[child].parentIndex = index;
                 }
@@ -466,8 +466,6 @@ private:
                 wrongType("event", "an item", "a list", *events);
             }
             parsed.scripts = readEvents(*events);
-        } else {
-            parsed.scripts = m_collectionScripts;
         }
         parsed.sortOrder = sortOrder;
         return parsed;
@@ -879,7 +877,6 @@ private:
     void warning(std::string message) { m_data.issues.push_back(ImportIssue::warning(std::move(message))); }
 
     ParsedData m_data;
-    std::vector<ParsedScript> m_collectionScripts;
 };
 
 // The reader's message is "[json.exception.parse_error.N] parse error at line L, column C: DETAIL"; the place is
