@@ -57,7 +57,10 @@ void writeCurrentFileLabelled(const TempDirectory& dir, int version) {
 std::string migrationLines(int from) {
     std::string out;
     for (int version = from + 1; version <= DatabaseManager::kSchemaVersion; ++version) {
-        out += "DatabaseManager: Running migration " + migrationScriptName(version) + "\n";
+        // Migrations are numbered in landing order, so a build may lack a number that another branch holds.
+        const std::string name = migrationScriptName(version);
+        out += name.empty() ? "DatabaseManager: No migration file for version " + std::to_string(version) + ", skipping\n"
+                            : "DatabaseManager: Running migration " + name + "\n";
     }
     return out;
 }
@@ -227,15 +230,20 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
           "NULL DEFAULT 0, auth TEXT",
           "collection_id->collections(id) CASCADE, parent_folder_id->folders(id) CASCADE"}},
         {"body_types", {"value TEXT PK", ""}},
+        {"global_variables",
+         {"id TEXT PK, workspace_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL DEFAULT '', "
+          "is_secret INTEGER NOT NULL DEFAULT 0, sort_order INTEGER NOT NULL DEFAULT 0",
+          "workspace_id->workspaces(id) CASCADE"}},
     };
     for (const auto& [table, shape] : expected) {
         EXPECT_EQ(describeColumns(db(), table), shape.first) << table;
         EXPECT_EQ(describeForeignKeys(db(), table), shape.second) << table;
     }
-    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 16);
-    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type IN ('index', 'view', 'trigger') "
-                     "AND name NOT LIKE 'sqlite_autoindex_%'"),
-              0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 17);
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type IN ('view', 'trigger')"), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                     "AND name = 'global_variables_workspace_key'"),
+              1);
     EXPECT_EQ(scalar("PRAGMA foreign_keys"), 0);
 }
 
@@ -680,6 +688,67 @@ TEST(DatabaseManager, VersionTwoFile_KeepsEveryScriptRowAndGainsScriptOwnersAndC
                  SQLite::Exception);
     EXPECT_TRUE(db.tableExists("collection_variables"));
 }
+
+// A file as the releases before global variables left it, at each version that precedes them.
+class BeforeGlobalsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(BeforeGlobalsTest, GainsGlobalVariablesAndKeepsEveryRowByteIdentical) {
+    TempDirectory dir;
+    const int from = GetParam();
+    const std::vector<std::string> queries = {
+        "SELECT rowid, * FROM workspaces ORDER BY rowid",
+        "SELECT rowid, * FROM environments ORDER BY rowid",
+        "SELECT rowid, * FROM environment_variables ORDER BY rowid",
+        "SELECT rowid, * FROM environment_variable_values ORDER BY rowid",
+        "SELECT rowid, * FROM collection_variables ORDER BY rowid",
+    };
+    const auto dump = [&queries](SQLite::Database& db) {
+        std::vector<std::string> rows;
+        for (const std::string& query : queries) {
+            SQLite::Statement statement(db, query);
+            while (statement.executeStep()) {
+                std::string row;
+                for (int column = 0; column < statement.getColumnCount(); ++column) {
+                    row += statement.getColumn(column).getString() + "|";
+                }
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    };
+    std::vector<std::string> before;
+    {
+        std::filesystem::create_directories(dbFileIn(dir).parent_path());
+        SQLite::Database db(dbFileIn(dir), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        for (int version = 1; version <= from; ++version) {
+            if (const std::string name = migrationScriptName(version); !name.empty()) {
+                db.exec(DatabaseManager::loadBuiltInMigrationScript(name));
+            }
+        }
+        db.exec("INSERT INTO workspaces VALUES ('w1', 'Mine', '2024-01-01T00:00:00.000')");
+        db.exec("INSERT INTO environments VALUES ('e1', 'w1', 'Staging', 1)");
+        db.exec("INSERT INTO environment_variables VALUES ('v1', 'w1', 'api.key', 0)");
+        db.exec("INSERT INTO environment_variable_values VALUES ('x1', 'v1', 'e1', 'sécret\n', 1)");
+        db.exec("INSERT INTO collection_variables VALUES ('k1', 'c1', 'host', 'example.org', 1, 0)");
+        db.exec("PRAGMA user_version = " + std::to_string(from));
+        before = dump(db);
+    }
+    DatabaseManager manager(supportDirIn(dir));
+    ::testing::internal::CaptureStderr();
+    manager.initialize();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), migrationLines(from));
+    SQLite::Database& db = manager.database();
+    EXPECT_EQ(dump(db), before);
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM global_variables").getInt(), 0);
+    db.exec("INSERT INTO global_variables (id, workspace_id, key) VALUES ('g1', 'w1', 'token')");
+    // One value per key in a workspace.
+    EXPECT_THROW(db.exec("INSERT INTO global_variables (id, workspace_id, key) VALUES ('g2', 'w1', 'token')"),
+                 SQLite::Exception);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, BeforeGlobalsTest,
+                         ::testing::Range(kGlobalVariablesSchemaVersion - 2, kGlobalVariablesSchemaVersion),
+                         versionName);
 
 } // namespace
 } // namespace vantiro

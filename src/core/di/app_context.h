@@ -13,6 +13,7 @@ class FolderRepository;
 class RequestRepository;
 class ScriptRepository;
 class CollectionVariableRepository;
+class GlobalVariableRepository;
 class RuntimeVariables;
 class HttpService;
 class ImportService;
@@ -50,6 +51,7 @@ public:
     RequestRepository& requestRepository() const { return *m_requestRepository; }
     ScriptRepository& scriptRepository() const { return *m_scriptRepository; }
     CollectionVariableRepository& collectionVariableRepository() const { return *m_collectionVariableRepository; }
+    GlobalVariableRepository& globalVariableRepository() const { return *m_globalVariableRepository; }
     // Values scripts set with bru.setVar and pm.variables.set; they last until the process ends.
     RuntimeVariables& runtimeVariables() const { return *m_runtimeVariables; }
     HttpService& httpService() const { return *m_httpService; }
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<RequestRepository> m_requestRepository;
     std::unique_ptr<ScriptRepository> m_scriptRepository;
     std::unique_ptr<CollectionVariableRepository> m_collectionVariableRepository;
+    std::unique_ptr<GlobalVariableRepository> m_globalVariableRepository;
     std::unique_ptr<RuntimeVariables> m_runtimeVariables;
     std::unique_ptr<HttpService> m_httpService;
     std::unique_ptr<ImportService> m_importService;

@@ -207,6 +207,22 @@ CREATE TABLE auth_tokens (
 );
 )sql";
 
+// Variables of a whole workspace, seen in every environment below the environment and collection values.
+// Only a new table: existing rows are not touched.
+constexpr const char* kGlobalVariables = R"sql(
+CREATE TABLE global_variables (
+  id TEXT PRIMARY KEY,
+  workspace_id TEXT NOT NULL,
+  key TEXT NOT NULL,
+  value TEXT NOT NULL DEFAULT '',
+  is_secret INTEGER NOT NULL DEFAULT 0,
+  sort_order INTEGER NOT NULL DEFAULT 0,
+  FOREIGN KEY (workspace_id) REFERENCES workspaces(id) ON DELETE CASCADE
+);
+
+CREATE UNIQUE INDEX global_variables_workspace_key ON global_variables (workspace_id, key);
+)sql";
+
 } // namespace
 
 std::string migrationScriptName(int version) {
@@ -221,6 +237,8 @@ std::string migrationScriptName(int version) {
         return "004_script_owners.sql";
     case 5:
         return "005_authentication.sql";
+    case kGlobalVariablesSchemaVersion:
+        return "007_global_variables.sql";
     default:
         return {};
     }
@@ -241,6 +259,9 @@ std::string builtInMigrationScript(const std::string& name) {
     }
     if (name == "005_authentication.sql") {
         return kAuthentication;
+    }
+    if (name == "007_global_variables.sql") {
+        return kGlobalVariables;
     }
     throw std::invalid_argument("Unknown migration file: " + name);
 }

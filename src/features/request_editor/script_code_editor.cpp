@@ -28,24 +28,9 @@ constexpr int kPlaceholderIndicator = 10;
 // As the resolver reads them: a name of VariableResolver's characters, or a dynamic value's ($ and a name).
 QVector<QPair<int, int>> ScriptCodeEditor::placeholderSpans(const QByteArray& bytes) {
     QVector<QPair<int, int>> spans;
-    const qsizetype size = bytes.size();
-    qsizetype i = 0;
-    while (i + 1 < size) {
-        if (bytes[i] != '{' || bytes[i + 1] != '{') {
-            ++i;
-            continue;
-        }
-        const qsizetype nameStart = i + 2 < size && bytes[i + 2] == '$' ? i + 3 : i + 2;
-        qsizetype end = nameStart;
-        while (end < size && VariableResolver::isNameCharacter(bytes[end])) {
-            ++end;
-        }
-        if (end > nameStart && end + 1 < size && bytes[end] == '}' && bytes[end + 1] == '}') {
-            spans.push_back({static_cast<int>(i), static_cast<int>(end + 2 - i)});
-            i = end + 2;
-        } else {
-            ++i;
-        }
+    for (const VariableResolver::Span& span :
+         VariableResolver::placeholders(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+        spans.push_back({static_cast<int>(span.open), static_cast<int>(span.end - span.open)});
     }
     return spans;
 }

@@ -90,6 +90,8 @@ struct ParsedData {
     std::optional<AuthSetting> auth;
     // Postman's collection "variable" list, Bruno's collection-level vars.
     std::vector<ParsedVariable> collectionVariables;
+    // A Postman globals file's values: variables of the whole workspace.
+    std::vector<ParsedVariable> globals;
     /// False for a file that holds environments only: it becomes no collection.
     bool isCollection = true;
 
