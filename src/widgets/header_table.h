@@ -13,6 +13,7 @@ class QCheckBox;
 class QHBoxLayout;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -89,6 +90,9 @@ public:
     [[nodiscard]] QToolButton* fileButton(int line) const;
     [[nodiscard]] HeaderField* contentTypeField(int line) const;
     void setFilePicker(FilePicker picker) { m_filePicker = std::move(picker); }
+    // Called with every text field of the table, those of lines added later included (to mark placeholders).
+    using FieldDecorator = std::function<void(QLineEdit* field)>;
+    void setFieldDecorator(FieldDecorator decorator);
 
 signals:
     void rowsChanged(const vantiro::HeaderRows& rows);
@@ -112,6 +116,7 @@ private:
     HeaderRows m_rows;
     Columns m_columns = Columns::keyValue;
     FilePicker m_filePicker;
+    FieldDecorator m_fieldDecorator;
     QString m_removeTooltip;
     QString m_addLabel;
     QIcon m_removeIcon;

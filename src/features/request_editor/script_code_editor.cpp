@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/variable_resolver.h"
 #include "features/response_viewer/response_code_view.h"
+#include "widgets/placeholder_context.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -15,13 +16,26 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <string_view>
 
 namespace vantiro {
 namespace {
 
 constexpr int kFontPixelSize = 13;
 constexpr int kPlaceholderIndicator = 10;
+constexpr int kUnresolvedIndicator = 11;
+// How long the pointer rests on a placeholder before its explanation shows.
+constexpr int kDwellMs = 400;
+
+// Scintilla keeps colours as 0xBBGGRR.
+QColor fromScintilla(long value) {
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
 
 } // namespace
 
@@ -112,6 +126,18 @@ ScriptCodeEditor::ScriptCodeEditor(const QString& placeholder, QWidget* parent, 
         m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, kPlaceholderIndicator, 70);
         m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETOUTLINEALPHA, kPlaceholderIndicator, 140);
         m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, kPlaceholderIndicator, true);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, kUnresolvedIndicator,
+                                QsciScintillaBase::INDIC_ROUNDBOX);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, kUnresolvedIndicator, 70);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETOUTLINEALPHA, kUnresolvedIndicator, 200);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, kUnresolvedIndicator, true);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_SETMOUSEDWELLTIME, kDwellMs);
+        connect(m_editor, &QsciScintilla::SCN_DWELLSTART, this, [this](int position, int x, int y) {
+            if (const QString text = hoverTextAt(position); !text.isEmpty()) {
+                QToolTip::showText(m_editor->viewport()->mapToGlobal(QPoint(x, y)), text, m_editor);
+            }
+        });
+        connect(m_editor, &QsciScintilla::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
         applyTheme();
     }
     updateMargin();
@@ -152,13 +178,63 @@ QString ScriptCodeEditor::placeholderText() const {
 }
 
 QVector<QPair<int, int>> ScriptCodeEditor::markedPlaceholders() const {
+    QVector<QPair<int, int>> spans = indicatorSpans(kPlaceholderIndicator);
+    spans += indicatorSpans(kUnresolvedIndicator);
+    std::sort(spans.begin(), spans.end());
+    return spans;
+}
+
+QVector<QPair<int, int>> ScriptCodeEditor::unresolvedPlaceholders() const {
+    return indicatorSpans(kUnresolvedIndicator);
+}
+
+void ScriptCodeEditor::setPlaceholderContext(PlaceholderContext* context) {
+    if (m_context) {
+        disconnect(m_context, nullptr, this, nullptr);
+    }
+    m_context = context;
+    if (context != nullptr) {
+        connect(context, &PlaceholderContext::changed, this, &ScriptCodeEditor::markPlaceholders);
+    }
+    markPlaceholders();
+}
+
+QColor ScriptCodeEditor::resolvedIndicatorColor() const {
+    return fromScintilla(m_editor->SendScintilla(QsciScintillaBase::SCI_INDICGETFORE, kPlaceholderIndicator));
+}
+
+QColor ScriptCodeEditor::unresolvedIndicatorColor() const {
+    return fromScintilla(m_editor->SendScintilla(QsciScintillaBase::SCI_INDICGETFORE, kUnresolvedIndicator));
+}
+
+QString ScriptCodeEditor::hoverTextAt(int position) const {
+    if (!m_context || position < 0) {
+        return {};
+    }
+    for (const int indicator : {kPlaceholderIndicator, kUnresolvedIndicator}) {
+        if (m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, position) == 0) {
+            continue;
+        }
+        const auto start = static_cast<int>(
+            m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORSTART, indicator, position));
+        const auto end =
+            static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, indicator, position));
+        const QByteArray bytes = m_editor->bytes(start, end);
+        // The bytes of "{{name}}", without a trailing NUL QScintilla may add.
+        const QByteArray name = bytes.left(bytes.indexOf("}}")).mid(2);
+        return m_context->hoverText(QString::fromUtf8(name));
+    }
+    return {};
+}
+
+QVector<QPair<int, int>> ScriptCodeEditor::indicatorSpans(int indicator) const {
     QVector<QPair<int, int>> spans;
     const auto length = static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     int position = 0;
     while (position < length) {
-        const auto end = static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND,
-                                                                  kPlaceholderIndicator, position));
-        if (m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, kPlaceholderIndicator, position) != 0) {
+        const auto end = static_cast<int>(
+            m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, indicator, position));
+        if (m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, position) != 0) {
             spans.push_back({position, end - position});
         }
         if (end <= position) {
@@ -175,11 +251,27 @@ void ScriptCodeEditor::markPlaceholders() {
     }
     m_hint->setVisible(m_editor->length() == 0);
     const auto length = static_cast<long>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-    m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kPlaceholderIndicator);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL, length);
-    for (const auto& [start, size] : placeholderSpans(m_editor->text().toUtf8())) {
-        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start),
-                                static_cast<long>(size));
+    for (const int indicator : {kPlaceholderIndicator, kUnresolvedIndicator}) {
+        m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL, length);
+    }
+    // Scintilla's own buffer, so a large body is not copied into a QString at every keystroke.
+    const auto* bytes = reinterpret_cast<const char*>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    if (bytes == nullptr) {
+        return;
+    }
+    const std::string_view text(bytes, static_cast<std::size_t>(length));
+    int current = -1;
+    for (const VariableResolver::Span& span : VariableResolver::placeholders(text)) {
+        const bool resolved =
+            !m_context || m_context->catalog().resolves(text.substr(span.open + 2, span.end - span.open - 4));
+        const int indicator = resolved ? kPlaceholderIndicator : kUnresolvedIndicator;
+        if (indicator != current) {
+            m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
+            current = indicator;
+        }
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(span.open),
+                                static_cast<long>(span.end - span.open));
     }
 }
 
@@ -241,7 +333,10 @@ void ScriptCodeEditor::applyTheme() {
     m_editor->setMatchedBraceForegroundColor(palette.text);
     m_editor->setUnmatchedBraceBackgroundColor(palette.background);
     m_editor->setUnmatchedBraceForegroundColor(theme.colors().error);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, kPlaceholderIndicator, theme.colors().primary);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, kPlaceholderIndicator,
+                            PlaceholderContext::resolvedColor(theme));
+    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, kUnresolvedIndicator,
+                            PlaceholderContext::unresolvedColor(theme));
     // A style sheet, since the application's own would win over a palette.
     m_hint->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppTheme::css(palette.gutterText)));
     markPlaceholders();

@@ -9,7 +9,12 @@ class QLabel;
 class QsciLexer;
 class QsciScintilla;
 
+#include <QColor>
+#include <QPointer>
+
 namespace vantiro {
+
+class PlaceholderContext;
 
 // The request editor's code editor (scripts and text bodies): highlighting for its language, line numbers, a hint
 // while empty, {{name}} placeholders marked in the text kinds, and a signal for every edit the user makes (not for
@@ -35,6 +40,16 @@ public:
     [[nodiscard]] QVector<QPair<int, int>> markedPlaceholders() const;
     // The {{name}} spans of a UTF-8 text, read as the resolver reads them.
     [[nodiscard]] static QVector<QPair<int, int>> placeholderSpans(const QByteArray& bytes);
+    // Marks placeholders that resolve apart from those nothing defines, and explains each on hover; without a
+    // context every placeholder is marked as one that resolves.
+    void setPlaceholderContext(PlaceholderContext* context);
+    // The marked spans nothing defines, as (start, length) in bytes of the UTF-8 text.
+    [[nodiscard]] QVector<QPair<int, int>> unresolvedPlaceholders() const;
+    // The indicator colours of placeholders that resolve and of those that do not.
+    [[nodiscard]] QColor resolvedIndicatorColor() const;
+    [[nodiscard]] QColor unresolvedIndicatorColor() const;
+    // What hovering the UTF-8 byte position shows; empty away from placeholders.
+    [[nodiscard]] QString hoverTextAt(int position) const;
 
 signals:
     void edited(const QString& text);
@@ -47,6 +62,7 @@ private:
     void updateMargin();
     void applyTheme();
     void markPlaceholders();
+    [[nodiscard]] QVector<QPair<int, int>> indicatorSpans(int indicator) const;
 
     QsciScintilla* m_editor = nullptr;
     QsciLexer* m_lexer = nullptr;
@@ -55,6 +71,7 @@ private:
     bool m_settingText = false;
     bool m_appliedDark = false;
     bool m_themed = false;
+    QPointer<PlaceholderContext> m_context;
 };
 
 // A pane with a caption over `editor`, which it adopts.
