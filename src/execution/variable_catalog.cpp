@@ -61,6 +61,14 @@ std::vector<VariableInfo> VariableCatalog::names() const {
     return list;
 }
 
+VariableResolver::Variables VariableCatalog::values() const {
+    VariableResolver::Variables values;
+    for (const auto& [key, info] : m_values) {
+        values.emplace(key, info.value);
+    }
+    return values;
+}
+
 std::string VariableCatalog::shownValue(const VariableInfo& info) {
     return info.secret ? std::string(kMask) : info.value;
 }

@@ -57,6 +57,8 @@ public:
     [[nodiscard]] bool resolves(std::string_view name) const { return find(name).has_value(); }
     // The names a placeholder can use here, by name, dynamic values last.
     [[nodiscard]] std::vector<VariableInfo> names() const;
+    // Every defined name with its value as a send uses it (secrets included), for resolving text.
+    [[nodiscard]] VariableResolver::Variables values() const;
     // The value as it may be shown: secrets masked.
     [[nodiscard]] static std::string shownValue(const VariableInfo& info);
     // The text with each placeholder that resolves replaced by its shown value; dynamic values and unknown names

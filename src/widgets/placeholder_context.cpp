@@ -12,6 +12,11 @@
 #include "providers/variable_list.h"
 #include "providers/workspace_tabs.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QToolTip>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -125,6 +130,46 @@ QString PlaceholderContext::addToActiveEnvironment(const QString& name) {
     m_focus->request(QString::fromStdString(variableId));
     m_tabs->openEnvironmentsTab(m_workspaceId, AppLocalizations::current().environments());
     return {};
+}
+
+QMenu* PlaceholderContext::openAddMenu(const QString& name, QWidget* parent, const QPoint& globalPosition) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("placeholderMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const VariableTexts& texts = VariableTexts::current();
+    if (const std::optional<QString> environment = activeEnvironmentName()) {
+        QAction* add = menu->addAction(texts.addToEnvironment.arg(*environment));
+        add->setObjectName(QStringLiteral("addToEnvironmentAction"));
+        QPointer<QWidget> guard(parent);
+        connect(add, &QAction::triggered, this, [this, name, guard] {
+            if (const QString problem = addToActiveEnvironment(name); !problem.isEmpty() && guard) {
+                QToolTip::showText(guard->mapToGlobal(QPoint(0, guard->height())), problem, guard);
+            }
+        });
+    } else {
+        QAction* none = menu->addAction(texts.noActiveEnvironment.arg(name));
+        none->setObjectName(QStringLiteral("noActiveEnvironmentAction"));
+        none->setEnabled(false);
+    }
+    menu->popup(globalPosition);
+    return menu;
+}
+
+QVector<PlaceholderContext::Completion> PlaceholderContext::completions() const {
+    // Values in completion lists are cut to this many characters.
+    constexpr int kShownValueLength = 40;
+    QVector<Completion> list;
+    for (const VariableInfo& info : catalog().names()) {
+        const QString name = QString::fromStdString(info.name);
+        QString value = info.origin == VariableOrigin::dynamic ? originText(info)
+                                                               : QString::fromStdString(VariableCatalog::shownValue(info));
+        if (value.size() > kShownValueLength) {
+            value = value.left(kShownValueLength - 1) + QChar(0x2026);
+        }
+        list.push_back(Completion{name, value.isEmpty() ? name : QString(name % QStringLiteral("  —  ") % value),
+                                  originText(info)});
+    }
+    return list;
 }
 
 QColor PlaceholderContext::resolvedColor(const AppTheme& theme) {

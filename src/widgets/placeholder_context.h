@@ -9,6 +9,11 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QVector>
+
+class QMenu;
+class QPoint;
+class QWidget;
 
 #include <optional>
 
@@ -54,6 +59,17 @@ public:
     /// none), opens the environment editor and asks it to show the variable. Returns the message to show instead
     /// when no environment is active or the name cannot be a variable key; an empty text on success.
     QString addToActiveEnvironment(const QString& name);
+    /// Opens, at `globalPosition`, the menu of a placeholder nothing defines: "Add to environment …", or a note
+    /// that no environment is active. Returns it (it deletes itself once closed).
+    QMenu* openAddMenu(const QString& name, QWidget* parent, const QPoint& globalPosition);
+    /// The names a placeholder can use here, as completion lists show them: the name, then its value (secrets
+    /// masked, cut to a few dozen characters) or, for a dynamic value, where it comes from.
+    struct Completion {
+        QString name;
+        QString shown;
+        QString origin;
+    };
+    [[nodiscard]] QVector<Completion> completions() const;
 
     [[nodiscard]] const QString& workspaceId() const { return m_workspaceId; }
 

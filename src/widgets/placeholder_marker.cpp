@@ -6,10 +6,12 @@
 #include "widgets/placeholder_context.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -22,8 +24,6 @@ namespace vantiro {
 namespace {
 
 constexpr int kNameRole = Qt::UserRole + 1;
-// Values in the completion list are cut to this many characters.
-constexpr int kShownValueLength = 40;
 
 } // namespace
 
@@ -51,6 +51,8 @@ PlaceholderMarker::PlaceholderMarker(QLineEdit* field, PlaceholderContext* conte
     m_completer->popup()->setObjectName(QStringLiteral("placeholderCompletionPopup"));
     connect(m_completer, qOverload<const QModelIndex&>(&QCompleter::activated), this,
             &PlaceholderMarker::insertCompletion);
+    // The completer takes Enter; Tab, which it would pass on to move the focus, inserts the name too.
+    m_completer->popup()->installEventFilter(this);
 
     connect(field, &QLineEdit::textChanged, this, &PlaceholderMarker::remark);
     connect(field, &QLineEdit::textEdited, this, &PlaceholderMarker::updateCompletion);
@@ -124,32 +126,20 @@ QString PlaceholderMarker::hoverTextAt(int position) const {
 }
 
 QMenu* PlaceholderMarker::openMenu(const QString& name, const QPoint& globalPosition) {
-    auto* menu = new QMenu(m_field);
-    menu->setObjectName(QStringLiteral("placeholderMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const std::optional<QString> environment = m_context ? m_context->activeEnvironmentName() : std::nullopt;
-    const VariableTexts& texts = VariableTexts::current();
-    if (environment) {
-        QAction* add = menu->addAction(texts.addToEnvironment.arg(*environment));
-        add->setObjectName(QStringLiteral("addToEnvironmentAction"));
-        connect(add, &QAction::triggered, this, [this, name] {
-            if (!m_context) {
-                return;
-            }
-            if (const QString problem = m_context->addToActiveEnvironment(name); !problem.isEmpty() && m_field) {
-                QToolTip::showText(m_field->mapToGlobal(QPoint(0, m_field->height())), problem, m_field);
-            }
-        });
-    } else {
-        QAction* none = menu->addAction(texts.noActiveEnvironment.arg(name));
-        none->setObjectName(QStringLiteral("noActiveEnvironmentAction"));
-        none->setEnabled(false);
-    }
-    menu->popup(globalPosition);
-    return menu;
+    return m_context ? m_context->openAddMenu(name, m_field, globalPosition) : nullptr;
 }
 
 bool PlaceholderMarker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_completer->popup()) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab &&
+            m_completer->popup()->isVisible()) {
+            const QModelIndex current = m_completer->popup()->currentIndex();
+            m_completer->popup()->hide();
+            insertCompletion(current);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (watched != m_field) {
         return QObject::eventFilter(watched, event);
     }
@@ -193,16 +183,10 @@ void PlaceholderMarker::fillCompletionModel() {
     if (!m_context) {
         return;
     }
-    for (const VariableInfo& info : m_context->catalog().names()) {
-        const QString name = QString::fromStdString(info.name);
-        QString value = info.origin == VariableOrigin::dynamic ? PlaceholderContext::originText(info)
-                                                               : QString::fromStdString(VariableCatalog::shownValue(info));
-        if (value.size() > kShownValueLength) {
-            value = value.left(kShownValueLength - 1) + QChar(0x2026);
-        }
-        auto* item = new QStandardItem(value.isEmpty() ? name : name % QStringLiteral("  —  ") % value);
-        item->setData(name, kNameRole);
-        item->setToolTip(PlaceholderContext::originText(info));
+    for (const PlaceholderContext::Completion& completion : m_context->completions()) {
+        auto* item = new QStandardItem(completion.shown);
+        item->setData(completion.name, kNameRole);
+        item->setToolTip(completion.origin);
         m_completionModel->appendRow(item);
     }
 }

@@ -78,7 +78,8 @@ std::string RequestEditorScreen::authTokenOwner() {
 }
 
 VariableResolver::Variables RequestEditorScreen::currentVariables() const {
-    return AuthEditor::variablesFrom(m_variables->state().shownValue());
+    // Every scope, in the order a send uses, as the placeholders of the editor show them.
+    return m_placeholders->catalog().values();
 }
 
 } // namespace vantiro

@@ -12,7 +12,9 @@
 #include <Qsci/qscilexerxml.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QCursor>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -30,6 +32,8 @@ constexpr int kPlaceholderIndicator = 10;
 constexpr int kUnresolvedIndicator = 11;
 // How long the pointer rests on a placeholder before its explanation shows.
 constexpr int kDwellMs = 400;
+// The id of the placeholder completion list among Scintilla's user lists.
+constexpr int kCompletionList = 1;
 
 // Scintilla keeps colours as 0xBBGGRR.
 QColor fromScintilla(long value) {
@@ -138,6 +142,29 @@ ScriptCodeEditor::ScriptCodeEditor(const QString& placeholder, QWidget* parent, 
             }
         });
         connect(m_editor, &QsciScintilla::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
+        // A click on a placeholder nothing defines offers to add it to the active environment.
+        connect(m_editor, &QsciScintilla::indicatorReleased, this, [this](int line, int index, Qt::KeyboardModifiers) {
+            const auto position = static_cast<int>(m_editor->positionFromLineIndex(line, index));
+            if (!m_context || m_editor->hasSelectedText() ||
+                m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, kUnresolvedIndicator, position) == 0) {
+                return;
+            }
+            if (const QString name = placeholderNameAt(position); !name.isEmpty()) {
+                m_context->openAddMenu(name, m_editor, QCursor::pos());
+            }
+        });
+        // Typing "{{" offers the names that resolve; the list narrows as the name is typed.
+        connect(m_editor, &QsciScintilla::SCN_CHARADDED, this, [this](int character) {
+            if (character == '{' && m_context) {
+                offerCompletion();
+            }
+        });
+        connect(m_editor, &QsciScintilla::userListActivated, this, [this](int id, const QString& chosen) {
+            if (id == kCompletionList) {
+                insertCompletion(chosen);
+            }
+        });
+        m_editor->installEventFilter(this);
         applyTheme();
     }
     updateMargin();
@@ -208,21 +235,73 @@ QColor ScriptCodeEditor::unresolvedIndicatorColor() const {
 }
 
 QString ScriptCodeEditor::hoverTextAt(int position) const {
-    if (!m_context || position < 0) {
+    const QString name = placeholderNameAt(position);
+    return name.isEmpty() || !m_context ? QString() : m_context->hoverText(name);
+}
+
+void ScriptCodeEditor::offerCompletion() {
+    const auto caret = static_cast<long>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    if (caret < 2 || m_editor->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, static_cast<unsigned long>(caret - 2)) !=
+                         '{') {
+        return;
+    }
+    m_completions = m_context->completions();
+    QStringList shown;
+    for (const PlaceholderContext::Completion& completion : std::as_const(m_completions)) {
+        shown << completion.shown;
+    }
+    if (shown.isEmpty()) {
+        return;
+    }
+    m_completionStart = static_cast<int>(caret);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_AUTOCSETIGNORECASE, 1UL);
+    // Scintilla narrows the list by a search that needs it sorted as it compares (ignoring case).
+    m_editor->SendScintilla(QsciScintillaBase::SCI_AUTOCSETORDER, static_cast<unsigned long>(QsciScintillaBase::SC_ORDER_PERFORMSORT));
+    m_editor->showUserList(kCompletionList, shown);
+}
+
+void ScriptCodeEditor::insertCompletion(const QString& chosen) {
+    QString name;
+    for (const PlaceholderContext::Completion& completion : std::as_const(m_completions)) {
+        if (completion.shown == chosen) {
+            name = completion.name;
+        }
+    }
+    const auto caret = static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    if (name.isEmpty() || m_completionStart < 0 || caret < m_completionStart) {
+        return;
+    }
+    const auto length = static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    // Scintilla asserts on a range past the end.
+    const QByteArray after = m_editor->bytes(caret, std::min(caret + 2, length)).left(2);
+    const bool closed = after == "}}";
+    // One undoable edit: the part of the name typed so far becomes the whole name (and the closing braces).
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETSELECTION, static_cast<unsigned long>(caret),
+                            static_cast<long>(m_completionStart));
+    const QByteArray text = (closed ? name : name + QStringLiteral("}}")).toUtf8();
+    m_editor->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, text.constData());
+    if (closed) {
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(m_completionStart + text.size() + 2));
+    }
+    m_completionStart = -1;
+}
+
+QString ScriptCodeEditor::placeholderNameAt(int position) const {
+    if (position < 0) {
         return {};
     }
-    for (const int indicator : {kPlaceholderIndicator, kUnresolvedIndicator}) {
-        if (m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, position) == 0) {
-            continue;
+    // Placeholders never cross a line, so the line around the position holds the whole of one.
+    const auto line = static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position));
+    const auto lineStart = static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+    const auto lineEnd = static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
+    const QByteArray bytes = m_editor->bytes(lineStart, lineEnd).left(lineEnd - lineStart);
+    for (const VariableResolver::Span& span :
+         VariableResolver::placeholders(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+        const int offset = position - lineStart;
+        if (offset >= static_cast<int>(span.open) && offset < static_cast<int>(span.end)) {
+            return QString::fromUtf8(bytes.mid(static_cast<qsizetype>(span.open) + 2,
+                                               static_cast<qsizetype>(span.end - span.open) - 4));
         }
-        const auto start = static_cast<int>(
-            m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORSTART, indicator, position));
-        const auto end =
-            static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, indicator, position));
-        const QByteArray bytes = m_editor->bytes(start, end);
-        // The bytes of "{{name}}", without a trailing NUL QScintilla may add.
-        const QByteArray name = bytes.left(bytes.indexOf("}}")).mid(2);
-        return m_context->hoverText(QString::fromUtf8(name));
     }
     return {};
 }
@@ -281,6 +360,12 @@ void ScriptCodeEditor::updateMargin() {
 }
 
 bool ScriptCodeEditor::eventFilter(QObject* watched, QEvent* event) {
+    // Escape is not bound to Scintilla's cancel (the request editor's), so it closes the completion list here.
+    if (watched == m_editor && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_editor->isListActive()) {
+        m_editor->cancelList();
+        return true;
+    }
     if (m_hint != nullptr && watched == m_editor->viewport() && event->type() == QEvent::Resize) {
         // Where the first character of the text would be.
         const auto left = static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 0L));

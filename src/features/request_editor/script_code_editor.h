@@ -9,12 +9,13 @@ class QLabel;
 class QsciLexer;
 class QsciScintilla;
 
+#include "widgets/placeholder_context.h"
+
 #include <QColor>
 #include <QPointer>
 
 namespace vantiro {
 
-class PlaceholderContext;
 
 // The request editor's code editor (scripts and text bodies): highlighting for its language, line numbers, a hint
 // while empty, {{name}} placeholders marked in the text kinds, and a signal for every edit the user makes (not for
@@ -50,6 +51,8 @@ public:
     [[nodiscard]] QColor unresolvedIndicatorColor() const;
     // What hovering the UTF-8 byte position shows; empty away from placeholders.
     [[nodiscard]] QString hoverTextAt(int position) const;
+    // Puts the chosen completion's name (and the closing braces it lacks) in place of what was typed of it.
+    void insertCompletion(const QString& chosen);
 
 signals:
     void edited(const QString& text);
@@ -63,6 +66,8 @@ private:
     void applyTheme();
     void markPlaceholders();
     [[nodiscard]] QVector<QPair<int, int>> indicatorSpans(int indicator) const;
+    [[nodiscard]] QString placeholderNameAt(int position) const;
+    void offerCompletion();
 
     QsciScintilla* m_editor = nullptr;
     QsciLexer* m_lexer = nullptr;
@@ -72,6 +77,9 @@ private:
     bool m_appliedDark = false;
     bool m_themed = false;
     QPointer<PlaceholderContext> m_context;
+    // The completions the open list shows, and where the name being completed starts (-1: none).
+    QVector<PlaceholderContext::Completion> m_completions;
+    int m_completionStart = -1;
 };
 
 // A pane with a caption over `editor`, which it adopts.

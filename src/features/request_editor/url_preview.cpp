@@ -6,6 +6,9 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+#include <string_view>
+
 namespace vantiro {
 
 UrlPreview::UrlPreview(PlaceholderContext* context, QWidget* parent) : QLabel(parent), m_context(context) {
@@ -32,7 +35,7 @@ void UrlPreview::setUrl(const QString& url) {
 
 void UrlPreview::refresh() {
     const QByteArray bytes = m_url.toUtf8();
-    if (!m_context || !VariableResolver::firstPlaceholder(std::string_view(bytes.constData(), bytes.size()))) {
+    if (!m_context || !VariableResolver::firstPlaceholder(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
         m_preview.clear();
         hide();
         return;

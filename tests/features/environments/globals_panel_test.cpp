@@ -8,6 +8,8 @@
 namespace vantiro {
 namespace {
 
+using test_support::EnvironmentEditorFixture;
+
 class GlobalsPanelTest : public EnvironmentEditorFixture {
 protected:
     static GlobalVariableRepository& globals() { return AppContext::instance().globalVariableRepository(); }
@@ -55,7 +57,7 @@ TEST_F(GlobalsPanelTest, GlobalsEntry_EditsTheGlobalsWithTheSameTable) {
 
 // A placeholder's "Add to environment" asks the editor to show the new variable: its value field opens, focused.
 TEST_F(GlobalsPanelTest, FocusRequest_OpensTheVariablesField) {
-    const Environment dev = addEnvironment("Dev", true);
+    addEnvironment("Dev", true);
     addVariable("host");
     const EnvironmentVariable added = addVariable("tenant");
     start();

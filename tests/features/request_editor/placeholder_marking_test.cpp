@@ -51,9 +51,12 @@ protected:
     // Sets the URL and waits until the catalog is loaded and its placeholders are marked.
     void setUrl(const QString& url) const {
         urlField()->setText(url);
+        waitForCatalog();
+        urlMarker()->remark();
+    }
+    void waitForCatalog() const {
         ASSERT_TRUE(QTest::qWaitFor([this] { return editor->placeholders()->find(QStringLiteral("host")).has_value(); },
                                     3000));
-        urlMarker()->remark();
     }
 
     // The position of the middle of the first placeholder named `name` in the URL field.
@@ -94,14 +97,17 @@ protected:
     bool tinted(int from, int to, const QColor& color) const {
         QLineEdit* field = urlField();
         const QImage image = field->grab().toImage();
-        field->setCursorPosition(from);
-        const QRect start = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        field->setCursorPosition(to);
-        const QRect end = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int y = start.top() + 1;
-        const QColor background = image.pixelColor(std::min(image.width() - 2, end.right() + 40), y);
+        const auto cursorRect = [field](int position) {
+            field->setCursorPosition(position);
+            return field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        };
+        const QRect start = cursorRect(from);
+        const QRect end = cursorRect(to);
+        const QRect textEnd = cursorRect(static_cast<int>(field->text().size()));
+        const int y = start.center().y();
+        const QColor background = image.pixelColor(std::min(image.width() - 2, textEnd.right() + 30), y);
         const QColor expected = AppColors::composite(AppTheme::withOpacity(color, 0.14), background);
-        for (int x = start.left() + 1; x < end.left() - 1; ++x) {
+        for (int x = start.center().x() + 1; x < end.center().x(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
             if (std::abs(pixel.red() - expected.red()) <= 4 && std::abs(pixel.green() - expected.green()) <= 4 &&
                 std::abs(pixel.blue() - expected.blue()) <= 4) {
@@ -128,8 +134,8 @@ TEST_P(PlaceholderColourTest, FieldsAndBodyDrawResolvedAndUnresolvedInTheThemesC
     json->setText(QStringLiteral("{\"a\": \"{{host}}\", \"b\": \"{{missing}}\"}"));
     EXPECT_EQ(json->markedPlaceholders(), (QVector<QPair<int, int>>{{7, 8}, {24, 11}}));
     EXPECT_EQ(json->unresolvedPlaceholders(), (QVector<QPair<int, int>>{{24, 11}}));
-    EXPECT_EQ(json->resolvedIndicatorColor(), resolved.rgb());
-    EXPECT_EQ(json->unresolvedIndicatorColor(), unresolved.rgb());
+    EXPECT_EQ(json->resolvedIndicatorColor().rgb(), resolved.rgb());
+    EXPECT_EQ(json->unresolvedIndicatorColor().rgb(), unresolved.rgb());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, PlaceholderColourTest,
@@ -208,12 +214,36 @@ INSTANTIATE_TEST_SUITE_P(
                        QStringLiteral("https://x.test/{{ho")}),
     [](const auto& info) { return info.param.name; });
 
+TEST_F(PlaceholderEditorTest, CompletionInTheJsonBody_InsertsTheNameAndEscapeCloses) {
+    open();
+    setUrl(QStringLiteral("https://x.test/"));
+    showSection(2);
+    QTest::mouseClick(child<QPushButton>("bodyJsonChipButton"), Qt::LeftButton);
+    QsciScintilla* body = bodyField();
+    body->setFocus();
+    QTest::keyClicks(body, QStringLiteral("{\"a\": \"{{"));
+    ASSERT_TRUE(body->isListActive());
+    QTest::keyClicks(body, QStringLiteral("reg"));
+    EXPECT_TRUE(body->isListActive()) << "the list narrows as the name is typed";
+    QTest::keyClick(body, Qt::Key_Tab);
+    EXPECT_EQ(body->text(), QStringLiteral("{\"a\": \"{{region}}"));
+    EXPECT_FALSE(body->isListActive());
+
+    QTest::keyClicks(body, QStringLiteral(" {{"));
+    ASSERT_TRUE(body->isListActive());
+    QTest::keyClick(body, Qt::Key_Escape);
+    EXPECT_FALSE(body->isListActive());
+    EXPECT_EQ(body->text(), QStringLiteral("{\"a\": \"{{region}} {{"));
+}
+
 TEST_F(PlaceholderEditorTest, CompletionInAHeaderValue_InsertsTheNameBeforeExistingBraces) {
     open();
+    waitForCatalog();
     showSection(1);
     HeaderTable* table = headers();
     typeRow(table, 0, QStringLiteral("Authorization"), QStringLiteral("Bearer }}"));
     QLineEdit* value = table->valueField(0);
+    value->setFocus();
     value->setCursorPosition(7);
     QTest::keyClicks(value, QStringLiteral("{{to"));
     QAbstractItemView* popup = PlaceholderMarker::of(value)->completer()->popup();
