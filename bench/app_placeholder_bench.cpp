@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -107,6 +108,13 @@ std::unique_ptr<RequestEditorScreen> openEditor() {
     return editor;
 }
 
+// CPU time of this thread: on a loaded machine the wall time also counts waiting for a core.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 double percentile(std::vector<double> samples, bool worst) {
     std::sort(samples.begin(), samples.end());
     return worst ? samples.back() : samples[samples.size() / 2];
@@ -126,15 +134,19 @@ void typeAndMeasure(benchmark::State& state, RequestEditorScreen& editor, QWidge
     QCoreApplication::processEvents();
     editor.repaint();
     std::vector<double> samples;
+    std::vector<double> cpuSamples;
     for (auto _ : state) {
         samples.clear();
+        cpuSamples.clear();
         for (int i = 0; i < kKeystrokes; ++i) {
             QElapsedTimer timer;
             timer.start();
+            const double cpuStart = threadCpuMs();
             typeKey(target, static_cast<char>('a' + i % 26));
             QCoreApplication::processEvents();
             editor.repaint();
             samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            cpuSamples.push_back(threadCpuMs() - cpuStart);
         }
         state.PauseTiming();
         editor.savePendingChanges();
@@ -142,6 +154,8 @@ void typeAndMeasure(benchmark::State& state, RequestEditorScreen& editor, QWidge
     }
     state.counters["median_ms"] = percentile(samples, false);
     state.counters["worst_ms"] = percentile(samples, true);
+    state.counters["cpu_median_ms"] = percentile(cpuSamples, false);
+    state.counters["cpu_worst_ms"] = percentile(cpuSamples, true);
 }
 
 void BM_KeystrokesInAUrlWith20Placeholders(benchmark::State& state) {

@@ -168,9 +168,18 @@ ScriptCodeEditor::ScriptCodeEditor(const QString& placeholder, QWidget* parent, 
         applyTheme();
     }
     updateMargin();
+    // Each edit marks the lines it touched: indicators move with the text around it, and placeholders never cross a
+    // line, so a keystroke in a large body reads one line. (QScintilla reports textChanged from this same
+    // notification, which is where the whole text used to be marked.)
+    connect(m_editor, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                if ((type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)) != 0) {
+                    markLines(position, (type & QsciScintillaBase::SC_MOD_INSERTTEXT) != 0 ? position + length
+                                                                                           : position);
+                }
+            });
     connect(m_editor, &QsciScintilla::textChanged, this, [this] {
         updateMargin();
-        markPlaceholders();
         if (!m_settingText) {
             emit edited(text());
         }
@@ -328,18 +337,42 @@ void ScriptCodeEditor::markPlaceholders() {
     if (m_hint == nullptr) {
         return;
     }
-    m_hint->setVisible(m_editor->length() == 0);
+    markRange(0, static_cast<long>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
+}
+
+void ScriptCodeEditor::markLines(long from, long to) {
+    if (m_hint == nullptr) {
+        return;
+    }
     const auto length = static_cast<long>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    const auto firstLine = m_editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                   static_cast<unsigned long>(std::min(from, length)));
+    const auto lastLine = m_editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                  static_cast<unsigned long>(std::min(to, length)));
+    const auto start = m_editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                               static_cast<unsigned long>(firstLine));
+    const auto end = m_editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
+                                             static_cast<unsigned long>(lastLine));
+    markRange(start, end);
+}
+
+void ScriptCodeEditor::markRange(long start, long end) {
+    m_hint->setVisible(m_editor->length() == 0);
+    const long size = end - start;
+    if (size < 0) {
+        return;
+    }
     for (const int indicator : {kPlaceholderIndicator, kUnresolvedIndicator}) {
         m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
-        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL, length);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(start), size);
     }
     // Scintilla's own buffer, so a large body is not copied into a QString at every keystroke.
-    const auto* bytes = reinterpret_cast<const char*>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const auto* bytes = reinterpret_cast<const char*>(m_editor->SendScintilla(
+        QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), size));
     if (bytes == nullptr) {
         return;
     }
-    const std::string_view text(bytes, static_cast<std::size_t>(length));
+    const std::string_view text(bytes, static_cast<std::size_t>(size));
     int current = -1;
     for (const VariableResolver::Span& span : VariableResolver::placeholders(text)) {
         const bool resolved =
@@ -349,7 +382,8 @@ void ScriptCodeEditor::markPlaceholders() {
             m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
             current = indicator;
         }
-        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(span.open),
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE,
+                                static_cast<unsigned long>(start + static_cast<long>(span.open)),
                                 static_cast<long>(span.end - span.open));
     }
 }

@@ -65,6 +65,8 @@ private:
     void updateMargin();
     void applyTheme();
     void markPlaceholders();
+    void markLines(long from, long to);
+    void markRange(long start, long end);
     [[nodiscard]] QVector<QPair<int, int>> indicatorSpans(int indicator) const;
     [[nodiscard]] QString placeholderNameAt(int position) const;
     void offerCompletion();
