@@ -9,6 +9,7 @@
 #include "domain/entities/body_content.h"
 #include "domain/entities/body_type.h"
 #include "runner/run_result.h"
+#include "services/cookie_jar.h"
 #include "services/http_service.h"
 
 #include <CLI/CLI.hpp>
@@ -46,6 +47,9 @@ struct SendOptions {
     std::vector<std::string> variables;
     bool json = false;
     SendAuthOptions auth;
+    // curl's -b: "name=value; ..." sent as they are, anything else a cookie file to read.
+    std::vector<std::string> cookies;
+    std::optional<std::string> cookieJar;
 };
 
 std::string asciiLowerText(std::string_view text) {
@@ -244,9 +248,44 @@ void printReadable(HttpResponse& response) {
     }
 }
 
+// -b and -c as curl reads them: a -b value with '=' is a Cookie header of its own; any other names a file in the
+// Netscape format whose cookies go with the request where they match; -c writes every cookie after the send,
+// those the server set included.
+void setCookies(const SendOptions& options, HttpService::Request& request) {
+    std::vector<std::string> files;
+    for (const std::string& cookie : options.cookies) {
+        if (cookie.find('=') != std::string::npos) {
+            request.headers.emplace_back("Cookie", cookie);
+        } else {
+            files.push_back(cookie);
+        }
+    }
+    if (files.empty() && !options.cookieJar) {
+        return;
+    }
+    request.cookieJar = std::make_shared<CookieJar>();
+    for (const std::string& file : files) {
+        try {
+            request.cookieJar->load(file);
+        } catch (const std::runtime_error& e) {
+            badArgument(e.what());
+        }
+    }
+}
+
 void run(const SendOptions& options) {
     HttpService service;
-    HttpResponse response = service.executeAndWait(buildRequest(options));
+    HttpService::Request request = buildRequest(options);
+    setCookies(options, request);
+    const std::shared_ptr<CookieJar> jar = request.cookieJar;
+    HttpResponse response = service.executeAndWait(std::move(request));
+    if (options.cookieJar) {
+        try {
+            jar->save(*options.cookieJar);
+        } catch (const std::runtime_error& e) {
+            std::cerr << "vantiro-cli send: " << e.what() << '\n';
+        }
+    }
     const int status = response.statusCode;
     const int64_t durationMs = response.durationMs;
     const std::string failure = status == 0 ? failureText(response.failure) : std::string();
@@ -288,6 +327,11 @@ void registerSendCommand(CLI::App& app) {
     send->add_option("--var", options->variables, "A placeholder value NAME=VALUE (repeatable)")
         ->allow_extra_args(false);
     send->add_flag("--json", options->json, "Print the response as one JSON object");
+    send->add_option("-b,--cookie", options->cookies,
+                     "Cookies to send: 'name=value; name2=value2', or a cookie file in the Netscape format (repeatable)")
+        ->allow_extra_args(false);
+    send->add_option("-c,--cookie-jar", options->cookieJar,
+                     "Write every cookie to this file after the send, in the Netscape format curl reads");
     addSendAuthOptions(*send, options->auth);
     send->callback([options, send] {
         options->methodGiven = send->count("-X") > 0;

@@ -7,6 +7,7 @@
 #include "domain/repositories/script_repository.h"
 #include "execution/send_pipeline.h"
 #include "execution/variable_change_writer.h"
+#include "execution/workspace_cookies.h"
 #include "providers/active_environment.h"
 #include "providers/active_environment_variables.h"
 #include "providers/global_variable_list.h"
@@ -109,6 +110,15 @@ void ScriptSends::send(HttpExecution& execution, const QString& workspaceId, con
         globals[variable.key] = variable.value;
     }
 
+    // The workspace's cookies go with the send and what it sets is kept. A jar that cannot be read from the file
+    // does not stop the send: it goes without cookies and the console says why.
+    std::optional<std::string> cookieFailure;
+    try {
+        plan.request.cookieJar = context.workspaceCookies().jar(workspace);
+    } catch (const std::exception& e) {
+        cookieFailure = std::string("The stored cookies could not be read: ") + e.what();
+    }
+
     std::shared_ptr<ScriptHost> host;
     if (!plan.preRequest.empty() || !plan.postResponse.empty() || !plan.tests.empty()) {
         host = runtime();
@@ -126,8 +136,18 @@ void ScriptSends::send(HttpExecution& execution, const QString& workspaceId, con
 
     QPointer<ScriptSends> self(this);
     ProviderScope* scope = &m_scope;
-    execution.executeJob(std::move(job), [self, scope, outcome, workspaceId, workspace, collectionId,
+    execution.executeJob(std::move(job), [self, scope, outcome, workspaceId, workspace, collectionId, cookieFailure,
                                           onComplete = std::move(onComplete)](const SharedHttpResponse& response) {
+        if (cookieFailure) {
+            outcome->report.console.push_back(ConsoleEntry{ConsoleEntry::Level::error, *cookieFailure, {}, {}});
+        }
+        try {
+            AppContext::instance().workspaceCookies().store(workspace);
+        } catch (const std::exception& e) {
+            // The jar keeps the cookies for the next sends; only the copy in the file is behind.
+            outcome->report.console.push_back(ConsoleEntry{
+                ConsoleEntry::Level::error, std::string("The cookies could not be stored: ") + e.what(), {}, {}});
+        }
         if (!outcome->changes.empty()) {
             AppContext& context = AppContext::instance();
             for (const std::string& failure :

@@ -71,6 +71,7 @@ RunSummary CollectionRunner::run(const RunPlan& plan, const RunOptions& options,
     const std::optional<std::string> environmentName = options.environmentName.value_or(std::string());
     VariableScopes::Values collection = plan.collectionVariables;
     VariableScopes::Values globals = options.globals;
+    const std::shared_ptr<CookieJar> cookies = options.cookieJar ? options.cookieJar : std::make_shared<CookieJar>();
     RunTokenStore tokens;
     OAuth2Client oauth(m_http);
     SendPipeline pipeline(m_http, m_scripts);
@@ -128,6 +129,7 @@ RunSummary CollectionRunner::run(const RunPlan& plan, const RunOptions& options,
             scopes.setIteration(position);
             SendPlan send{item.name, item.request, item.preRequest, item.postResponse, item.tests};
             send.request.verifyTls = options.verifyTls;
+            send.request.cookieJar = cookies;
             SendOutcome outcome = pipeline.run(std::move(send), scopes);
             ++sent;
             applyChanges(outcome.changes, environment, collection, globals);

@@ -4,9 +4,11 @@
 #include "execution/variable_scopes.h"
 #include "runner/run_plan.h"
 #include "runner/run_result.h"
+#include "services/cookie_jar.h"
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +47,9 @@ struct RunOptions {
     VariableScopes::Values globals;
     // Runtime values at the start, over every other scope (scripts may still change them).
     VariableScopes::Values variables;
+    // The cookies the run's requests carry and keep; without one the run starts a jar of its own, empty, as other
+    // runners do (a login's session cookie goes with the requests after it, and no further).
+    std::shared_ptr<CookieJar> cookieJar;
     // The jump guard: an iteration that sends more requests than this was sent round in a loop by setNextRequest.
     int maxRequestsPerIteration = 1000;
 };

@@ -7,32 +7,33 @@
 #include <QThread>
 
 #include <exception>
+#include <stdexcept>
 
 namespace vantiro {
 
 ScriptRuntime::ScriptRuntime(Threading threading, std::chrono::milliseconds timeLimit) {
-    if (threading == Threading::ownThread) {
-        m_thread = std::make_unique<QThread>();
-        m_thread->setObjectName(QStringLiteral("scripts"));
-        m_anchor = std::make_unique<QObject>();
-        m_anchor->moveToThread(m_thread.get());
-        m_thread->start();
+    if (threading == Threading::callingThread) {
+        m_engine = std::make_unique<ScriptEngine>(timeLimit);
+        return;
     }
-    std::exception_ptr failure;
-    onEngineThread([&] {
-        try {
-            m_engine = std::make_unique<ScriptEngine>(timeLimit);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    if (failure) {
-        if (m_thread) {
-            m_thread->quit();
-            m_thread->wait();
-        }
-        std::rethrow_exception(failure);
-    }
+    m_thread = std::make_unique<QThread>();
+    m_thread->setObjectName(QStringLiteral("scripts"));
+    m_anchor = std::make_unique<QObject>();
+    m_anchor->moveToThread(m_thread.get());
+    m_thread->start();
+    // Queued first, so every call made afterwards (blocking queued on the same anchor) runs after it.
+    QMetaObject::invokeMethod(
+        m_anchor.get(),
+        [this, timeLimit] {
+            try {
+                m_engine = std::make_unique<ScriptEngine>(timeLimit);
+            } catch (const std::exception& error) {
+                m_startFailure = error.what();
+            } catch (...) {
+                m_startFailure = "unknown error";
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 ScriptRuntime::~ScriptRuntime() {
@@ -59,20 +60,34 @@ template <class Work> void ScriptRuntime::onEngineThread(Work&& work) {
 
 std::optional<ScriptError> ScriptRuntime::check(const ScriptSource& source) {
     std::optional<ScriptError> error;
-    onEngineThread([&] { error = m_engine->check(source); });
+    onEngineThread([&] { error = m_engine ? m_engine->check(source) : notStarted(source); });
     return error;
 }
 
 std::optional<ScriptError> ScriptRuntime::run(const ScriptSource& source, ScriptRunContext& context) {
     std::optional<ScriptError> error;
-    onEngineThread([&] { error = m_engine->run(source, context); });
+    onEngineThread([&] { error = m_engine ? m_engine->run(source, context) : notStarted(source); });
     return error;
 }
 
+ScriptError ScriptRuntime::notStarted(const ScriptSource& source) const {
+    return ScriptError{source.name, "The script runtime did not start: " + m_startFailure, std::nullopt, std::nullopt};
+}
+
 void ScriptRuntime::setTimeLimit(std::chrono::milliseconds limit) {
-    if (m_engine) {
+    if (!m_thread) {
         m_engine->setTimeLimit(limit);
+        return;
     }
+    // Queued behind the start and any script in flight; the caller does not wait for either.
+    QMetaObject::invokeMethod(
+        m_anchor.get(),
+        [this, limit] {
+            if (m_engine) {
+                m_engine->setTimeLimit(limit);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace vantiro

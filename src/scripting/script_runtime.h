@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QObject;
 class QThread;
@@ -27,7 +28,10 @@ public:
         ownThread,
     };
 
-    // Starts the engine and loads the libraries; throws std::runtime_error when they fail to load.
+    // Starts the engine and loads the libraries. On the calling thread this throws std::runtime_error when they fail
+    // to load. With a thread of its own the start (a few hundred milliseconds: chai and the frozen built-ins) runs
+    // there and the constructor returns at once, so a send from the interface never waits on it; the first script
+    // waits its turn behind the start, and a start that failed is every script's error.
     explicit ScriptRuntime(Threading threading = Threading::callingThread,
                            std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
     ~ScriptRuntime() override;
@@ -44,10 +48,12 @@ public:
 
 private:
     template <class Work> void onEngineThread(Work&& work);
+    [[nodiscard]] ScriptError notStarted(const ScriptSource& source) const;
 
     std::unique_ptr<QThread> m_thread;
     std::unique_ptr<QObject> m_anchor; // lives on the engine thread; calls are queued to it
     std::unique_ptr<ScriptEngine> m_engine;
+    std::string m_startFailure; // why the engine did not start; read and written on the engine thread only
 };
 
 } // namespace vantiro

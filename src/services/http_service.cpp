@@ -2,6 +2,7 @@
 
 #include "core/utils/ascii_text.h"
 #include "core/utils/utf8_text.h"
+#include "services/cookie_jar.h"
 #include "services/request_body.h"
 
 #include <curl/curl.h>
@@ -272,6 +273,8 @@ struct Pending {
 enum class Phase { connecting, sending, awaitingHead, receiving };
 
 struct Transfer {
+    // Declared before the handle, so it outlives it: libcurl's share may not go while a handle uses it.
+    std::shared_ptr<CookieJar> cookieJar;
     EasyHandle easy;
     Slist headerLines;
     std::unique_ptr<RequestBody> requestBody;
@@ -663,6 +666,12 @@ public:
         }
 
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+        // Set every time, to a jar or to none: a recycled handle keeps the share of its last send otherwise.
+        transfer->cookieJar = request.cookieJar;
+        curl_easy_setopt(easy, CURLOPT_SHARE, request.cookieJar ? request.cookieJar->share() : nullptr);
+        if (request.cookieJar) {
+            curl_easy_setopt(easy, CURLOPT_COOKIEFILE, ""); // the cookie engine, reading no file
+        }
         curl_easy_setopt(easy, CURLOPT_URL, normalizedUrl->c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -752,6 +761,8 @@ public:
     void recycle(Transfer& transfer) {
         constexpr size_t kMaxSpareHandles = 16;
         if (transfer.easy && m_spareHandles.size() < kMaxSpareHandles) {
+            // A reset keeps the share; the jar may go once this transfer does.
+            curl_easy_setopt(transfer.easy.get(), CURLOPT_SHARE, nullptr);
             curl_easy_reset(transfer.easy.get());
             m_spareHandles.push_back(std::move(transfer.easy));
         }

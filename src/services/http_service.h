@@ -14,6 +14,8 @@
 
 namespace vantiro {
 
+class CookieJar;
+
 // Sends HTTP requests on one network thread that owns a single libcurl multi handle, so sends never
 // block their caller, many can be in flight at once, and connections are reused between them.
 // executeAndWait, whose caller waits anyway, sends on the caller's thread instead, through a
@@ -61,6 +63,8 @@ public:
         bool verifyTls = true;
         // Set through cancel() to end the send early: it completes with status 0 and a Cancelled failure.
         std::shared_ptr<std::atomic<bool>> cancelFlag;
+        // Cookies this send carries and keeps (null: none are sent and none kept).
+        std::shared_ptr<CookieJar> cookieJar;
     };
 
     // Runs on the network thread; it must not block, and should hand the response to its own thread.

@@ -223,6 +223,20 @@ TEST_F(RunCommandTest, Bail_StopsAtTheFirstFailedTest) {
     EXPECT_FALSE(stopped["stoppedBecause"].is_null());
 }
 
+TEST_F(RunCommandTest, CookiesSetDuringARun_GoWithItsLaterRequestsAndEachRunStartsWithoutThem) {
+    const std::string cookieOf = "pm.response.json().headers.cookie";
+    json login{{"name", "login"}, {"request", {{"method", "GET"}, {"url", "{{base}}/set-cookie?sid=s1"}}}};
+    const std::string file = writeCollection(json::array({
+        request("before", "pm.test('no cookie yet', function () { pm.expect(" + cookieOf + ").to.equal(undefined); });"),
+        login,
+        request("after", "pm.test('session cookie', function () { pm.expect(" + cookieOf + ").to.equal('sid=s1'); });"),
+    }));
+    for (int run = 0; run < 2; ++run) {
+        const auto [status, report] = runJson({file});
+        EXPECT_EQ(status, 0) << report.dump();
+    }
+}
+
 struct JumpCase {
     const char* name;
     const char* script; // post-response script of "first"

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -58,6 +59,13 @@ protected:
                 parts.push_back({name, file.filename, file.content_type, file.content});
             }
             res.set_content(parts.dump(), "application/octet-stream");
+        });
+        m_server.Get("/login", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Set-Cookie", "sid=s1; Path=/; HttpOnly");
+            res.set_content("in", "text/plain");
+        });
+        m_server.Get("/whoami", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Cookie"), "text/plain");
         });
         m_server.Post("/echo", echo);
         m_server.Put("/echo", echo);
@@ -258,6 +266,28 @@ TEST_F(SendBodyFileTest, MissingFile_FailsNamingItAndSendsNothing) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("File could not be read: cannot read \"" + missing + "\""), std::string::npos)
         << result.err;
+}
+
+TEST_F(SendBodyFileTest, CookieJarWrittenByOneSend_IsReadByTheNextAsCurlDoes) {
+    const std::string jar = (m_dir / "jar.txt").string();
+    auto result = testing::runCli({"send", "-c", jar, url("/login")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::ifstream written(jar);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("#HttpOnly_127.0.0.1\tFALSE\t/\tFALSE\t0\tsid\ts1"), std::string::npos) << text;
+
+    result = testing::runCli({"send", "--json", "-b", jar, url("/whoami")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(nlohmann::json::parse(result.out)["body"], "sid=s1");
+
+    // A value with '=' is sent as it is; without a jar file nothing is kept.
+    result = testing::runCli({"send", "--json", "-b", "a=1; b=2", url("/whoami")});
+    EXPECT_EQ(nlohmann::json::parse(result.out)["body"], "a=1; b=2");
+
+    result = testing::runCli({"send", "-b", (m_dir / "missing.txt").string(), url("/whoami")});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("missing.txt"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
 }
 
 class BadSendArgumentsTest : public ::testing::TestWithParam<std::vector<std::string>> {};

@@ -59,14 +59,13 @@ TEST(AuthMigration, FileBeforeAuthentication_KeepsEveryRowAndReadsAsInheritOrNon
     DatabaseManager manager(dir.path() / "support" / "vantiro");
     ::testing::internal::CaptureStderr();
     manager.initialize();
-    // Later migrations follow; these three come first, in this order.
-    const std::string migrations = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(migrations.rfind("DatabaseManager: Running migration 003_body_types.sql\n"
-                               "DatabaseManager: Running migration 004_script_owners.sql\n"
-                               "DatabaseManager: Running migration 005_authentication.sql\n",
-                               0),
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.rfind("DatabaseManager: Running migration 003_body_types.sql\n"
+                            "DatabaseManager: Running migration 004_script_owners.sql\n"
+                            "DatabaseManager: Running migration 005_authentication.sql\n",
+                            0),
               0U)
-        << migrations;
+        << printed;
     EXPECT_EQ(dumpOldColumns(manager.database()), before);
 
     SqliteRequestRepository requests(manager);

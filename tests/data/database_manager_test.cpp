@@ -57,10 +57,7 @@ void writeCurrentFileLabelled(const TempDirectory& dir, int version) {
 std::string migrationLines(int from) {
     std::string out;
     for (int version = from + 1; version <= DatabaseManager::kSchemaVersion; ++version) {
-        // Migrations are numbered in landing order, so a build may lack a number that another branch holds.
-        const std::string name = migrationScriptName(version);
-        out += name.empty() ? "DatabaseManager: No migration file for version " + std::to_string(version) + ", skipping\n"
-                            : "DatabaseManager: Running migration " + name + "\n";
+        out += "DatabaseManager: Running migration " + migrationScriptName(version) + "\n";
     }
     return out;
 }
@@ -234,17 +231,43 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
          {"id TEXT PK, workspace_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL DEFAULT '', "
           "is_secret INTEGER NOT NULL DEFAULT 0, sort_order INTEGER NOT NULL DEFAULT 0",
           "workspace_id->workspaces(id) CASCADE"}},
+        {"cookies",
+         {"id TEXT PK, workspace_id TEXT NOT NULL, domain TEXT NOT NULL, include_subdomains INTEGER NOT NULL DEFAULT 0, "
+          "path TEXT NOT NULL DEFAULT '/', secure INTEGER NOT NULL DEFAULT 0, http_only INTEGER NOT NULL DEFAULT 0, "
+          "expires INTEGER NOT NULL DEFAULT 0, name TEXT NOT NULL, value TEXT NOT NULL DEFAULT '', "
+          "sort_order INTEGER NOT NULL DEFAULT 0",
+          "workspace_id->workspaces(id) CASCADE"}},
     };
     for (const auto& [table, shape] : expected) {
         EXPECT_EQ(describeColumns(db(), table), shape.first) << table;
         EXPECT_EQ(describeForeignKeys(db(), table), shape.second) << table;
     }
-    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 17);
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 18);
     EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type IN ('view', 'trigger')"), 0);
     EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                      "AND name = 'global_variables_workspace_key'"),
               1);
     EXPECT_EQ(scalar("PRAGMA foreign_keys"), 0);
+}
+
+// A column that points at a parent without an index makes every lookup of the parent's children and every
+// cascading delete scan the whole child table.
+TEST_F(DatabaseTest, NewFile_EveryForeignKeyColumnLeadsAnIndex) {
+    SQLite::Statement foreignKeys(db(), "SELECT m.name, f.\"from\" FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
+                                        "WHERE m.type = 'table' ORDER BY 1, 2");
+    int checked = 0;
+    while (foreignKeys.executeStep()) {
+        const std::string table = foreignKeys.getColumn(0).getString();
+        const std::string column = foreignKeys.getColumn(1).getString();
+        SQLite::Statement leading(db(), "SELECT count(*) FROM pragma_index_list(?1) l, pragma_index_info(l.name) i "
+                                        "WHERE i.seqno = 0 AND i.name = ?2");
+        leading.bind(1, table);
+        leading.bind(2, column);
+        ASSERT_TRUE(leading.executeStep());
+        EXPECT_GE(leading.getColumn(0).getInt(), 1) << table << "." << column;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 20) << "every foreign key of the schema was looked at";
 }
 
 TEST(DatabaseManager, VersionOneFile_GainsFoldersAndKeepsRows) {
@@ -689,7 +712,7 @@ TEST(DatabaseManager, VersionTwoFile_KeepsEveryScriptRowAndGainsScriptOwnersAndC
     EXPECT_TRUE(db.tableExists("collection_variables"));
 }
 
-// A file as the releases before global variables left it, at each version that precedes them.
+// A file as the releases before global variables left it, at the versions just before them.
 class BeforeGlobalsTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(BeforeGlobalsTest, GainsGlobalVariablesAndKeepsEveryRowByteIdentical) {
@@ -747,7 +770,7 @@ TEST_P(BeforeGlobalsTest, GainsGlobalVariablesAndKeepsEveryRowByteIdentical) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, BeforeGlobalsTest,
-                         ::testing::Range(kGlobalVariablesSchemaVersion - 2, kGlobalVariablesSchemaVersion),
+                         ::testing::Range(kGlobalVariablesSchemaVersion - 3, kGlobalVariablesSchemaVersion),
                          versionName);
 
 } // namespace

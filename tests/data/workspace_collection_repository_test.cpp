@@ -136,7 +136,8 @@ protected:
     static constexpr const char* kTables[] = {
         "workspaces",    "collections",     "collection_headers",    "folders",
         "http_requests", "request_headers", "request_versions",      "scripts",
-        "request_logs",  "environments",    "environment_variables", "environment_variable_values"};
+        "request_logs",  "environments",    "environment_variables", "environment_variable_values",
+        "folder_headers", "collection_variables", "cookies"};
 
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -156,6 +157,17 @@ protected:
             db().exec("INSERT INTO folders (id, collection_id, name) VALUES ('" + c + "-f', '" + c + "', 'F')");
             db().exec("INSERT INTO folders (id, collection_id, parent_folder_id, name) VALUES ('" + c + "-g', '" + c +
                       "', '" + c + "-f', 'G')");
+            // The collection's and each folder's own scripts, headers and variables.
+            db().exec("INSERT INTO scripts (id, collection_id, type, code) VALUES ('" + c + "-cs', '" + c +
+                      "', 'pre', 'x')");
+            db().exec("INSERT INTO collection_variables (id, collection_id, key) VALUES ('" + c + "-cv', '" + c +
+                      "', 'k')");
+            for (const std::string& f : {c + "-f", c + "-g"}) {
+                db().exec("INSERT INTO scripts (id, folder_id, type, code) VALUES ('" + f + "-s', '" + f +
+                          "', 'test', 'x')");
+                db().exec("INSERT INTO folder_headers (id, folder_id, key, value) VALUES ('" + f + "-h', '" + f +
+                          "', 'X-Key', 'secret')");
+            }
             for (const std::string& r : {c + "-r1", c + "-r2"}) {
                 db().exec("INSERT INTO http_requests (id, collection_id, name, folder_id) VALUES ('" + r + "', '" + c +
                           "', 'R', " + (r.ends_with("1") ? "'" + c + "-g'" : std::string("NULL")) + ")");
@@ -171,6 +183,8 @@ protected:
         }
         db().exec("INSERT INTO environment_variables (id, workspace_id, key) VALUES ('" + p + "-var', '" + p +
                   "', 'token')");
+        db().exec("INSERT INTO cookies (id, workspace_id, domain, name, value) VALUES ('" + p + "-ck', '" + p +
+                  "', 'api.test', 'sid', 'secret')");
         for (const std::string& e : {p + "-e1", p + "-e2"}) {
             db().exec("INSERT INTO environments (id, workspace_id, name) VALUES ('" + e + "', '" + p + "', 'E')");
             db().exec("INSERT INTO environment_variable_values (id, variable_id, environment_id, value) VALUES ('" + e +
@@ -256,6 +270,16 @@ std::vector<SingleDeleteCase> singleDeleteCases() {
          [](DatabaseManager& m) { SqliteRequestRepository(m).remove("a-c1-r1"); },
          {{"http_requests", 1}, {"request_headers", 1}, {"request_versions", 1}, {"scripts", 1}, {"request_logs", 1}},
          "http_requests"},
+        {"FolderWithTheFolderInIt",
+         [](DatabaseManager& m) { SqliteFolderRepository(m).removeWithContents("a-c1-f"); },
+         {{"folders", 2},
+          {"folder_headers", 2},
+          {"http_requests", 1},
+          {"request_headers", 1},
+          {"request_versions", 1},
+          {"scripts", 3},
+          {"request_logs", 1}},
+         "folders"},
         {"Environment",
          [](DatabaseManager& m) { SqliteEnvironmentRepository(m).remove("a-e1"); },
          {{"environments", 1}, {"environment_variable_values", 1}},

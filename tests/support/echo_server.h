@@ -12,7 +12,7 @@ namespace vantiro::test_support {
 
 /// A loopback HTTP server on a free port that answers every method on /echo... with a JSON object of what it
 /// received (method, path with query, headers with lower-case names, body), and /status/<code> with that status.
-/// It counts the requests it answered, so a test can tell that nothing was sent.
+/// /set-cookie?name=value sets that cookie. It counts the requests it answered, so a test can tell that nothing was sent.
 class EchoServer {
 public:
     EchoServer() {
@@ -50,6 +50,14 @@ public:
             ++m_requests;
             res.status = std::stoi(req.matches[1]);
             res.set_content("status " + std::string(req.matches[1]), "text/plain");
+        });
+        // /set-cookie?name=value answers with that cookie for the whole server.
+        m_server.Get("/set-cookie", [this](const httplib::Request& req, httplib::Response& res) {
+            ++m_requests;
+            for (const auto& [name, value] : req.params) {
+                res.set_header("Set-Cookie", name + "=" + value + "; Path=/");
+            }
+            res.set_content("set", "text/plain");
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });

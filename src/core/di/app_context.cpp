@@ -7,8 +7,10 @@
 #include "data/repositories/sqlite_request_repository.h"
 #include "data/repositories/sqlite_collection_variable_repository.h"
 #include "data/repositories/sqlite_global_variable_repository.h"
+#include "data/repositories/sqlite_cookie_repository.h"
 #include "data/repositories/sqlite_script_repository.h"
 #include "execution/runtime_variables.h"
+#include "execution/workspace_cookies.h"
 #include "data/repositories/sqlite_workspace_repository.h"
 #include "domain/errors/state_error.h"
 #include "imports/core/default_import_converter.h"
@@ -41,6 +43,8 @@ AppContext::AppContext(const std::filesystem::path& applicationSupportDir) {
     m_scriptRepository = std::make_unique<SqliteScriptRepository>(*m_databaseManager);
     m_collectionVariableRepository = std::make_unique<SqliteCollectionVariableRepository>(*m_databaseManager);
     m_globalVariableRepository = std::make_unique<SqliteGlobalVariableRepository>(*m_databaseManager);
+    m_cookieRepository = std::make_unique<SqliteCookieRepository>(*m_databaseManager);
+    m_workspaceCookies = std::make_unique<WorkspaceCookies>(*m_cookieRepository);
     m_runtimeVariables = std::make_unique<RuntimeVariables>();
 
     // 3. Services built on the repositories follow here.

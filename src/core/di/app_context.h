@@ -14,6 +14,8 @@ class RequestRepository;
 class ScriptRepository;
 class CollectionVariableRepository;
 class GlobalVariableRepository;
+class CookieRepository;
+class WorkspaceCookies;
 class RuntimeVariables;
 class HttpService;
 class ImportService;
@@ -52,6 +54,9 @@ public:
     ScriptRepository& scriptRepository() const { return *m_scriptRepository; }
     CollectionVariableRepository& collectionVariableRepository() const { return *m_collectionVariableRepository; }
     GlobalVariableRepository& globalVariableRepository() const { return *m_globalVariableRepository; }
+    CookieRepository& cookieRepository() const { return *m_cookieRepository; }
+    // Each workspace's cookie jar, carried by the app's sends.
+    WorkspaceCookies& workspaceCookies() const { return *m_workspaceCookies; }
     // Values scripts set with bru.setVar and pm.variables.set; they last until the process ends.
     RuntimeVariables& runtimeVariables() const { return *m_runtimeVariables; }
     HttpService& httpService() const { return *m_httpService; }
@@ -71,6 +76,8 @@ private:
     std::unique_ptr<ScriptRepository> m_scriptRepository;
     std::unique_ptr<CollectionVariableRepository> m_collectionVariableRepository;
     std::unique_ptr<GlobalVariableRepository> m_globalVariableRepository;
+    std::unique_ptr<CookieRepository> m_cookieRepository;
+    std::unique_ptr<WorkspaceCookies> m_workspaceCookies;
     std::unique_ptr<RuntimeVariables> m_runtimeVariables;
     std::unique_ptr<HttpService> m_httpService;
     std::unique_ptr<ImportService> m_importService;

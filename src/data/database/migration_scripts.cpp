@@ -207,6 +207,54 @@ CREATE TABLE auth_tokens (
 );
 )sql";
 
+
+// Every column that points at a parent gets an index. Without them each lookup of a parent's children (a request's
+// versions, an environment's values, a folder's requests) and each cascading delete scans the whole child table,
+// which a workspace of tens of thousands of variable values or requests feels on every open and every delete.
+// Indexes add no rows and change none.
+constexpr const char* kForeignKeyIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS idx_collections_workspace ON collections (workspace_id);
+CREATE INDEX IF NOT EXISTS idx_collection_headers_collection ON collection_headers (collection_id);
+CREATE INDEX IF NOT EXISTS idx_http_requests_collection ON http_requests (collection_id);
+CREATE INDEX IF NOT EXISTS idx_http_requests_folder ON http_requests (folder_id);
+CREATE INDEX IF NOT EXISTS idx_request_headers_request ON request_headers (request_id);
+CREATE INDEX IF NOT EXISTS idx_request_versions_request ON request_versions (request_id);
+CREATE INDEX IF NOT EXISTS idx_environments_workspace ON environments (workspace_id);
+CREATE INDEX IF NOT EXISTS idx_environment_variables_workspace ON environment_variables (workspace_id);
+CREATE INDEX IF NOT EXISTS idx_environment_variable_values_variable
+  ON environment_variable_values (variable_id, environment_id);
+CREATE INDEX IF NOT EXISTS idx_environment_variable_values_environment ON environment_variable_values (environment_id);
+CREATE INDEX IF NOT EXISTS idx_request_logs_request ON request_logs (request_id);
+CREATE INDEX IF NOT EXISTS idx_scripts_request ON scripts (request_id);
+CREATE INDEX IF NOT EXISTS idx_scripts_folder ON scripts (folder_id);
+CREATE INDEX IF NOT EXISTS idx_scripts_collection ON scripts (collection_id);
+CREATE INDEX IF NOT EXISTS idx_folders_collection ON folders (collection_id);
+CREATE INDEX IF NOT EXISTS idx_folders_parent ON folders (parent_folder_id);
+CREATE INDEX IF NOT EXISTS idx_collection_variables_collection ON collection_variables (collection_id);
+CREATE INDEX IF NOT EXISTS idx_folder_headers_folder ON folder_headers (folder_id);
+)sql";
+
+// Each workspace's cookie jar, so a login's session survives a restart. Session cookies are kept too (expires 0),
+// as other API clients keep them: the jar is the user's to clear.
+constexpr const char* kCookies = R"sql(
+CREATE TABLE cookies (
+  id TEXT PRIMARY KEY,
+  workspace_id TEXT NOT NULL,
+  domain TEXT NOT NULL,
+  include_subdomains INTEGER NOT NULL DEFAULT 0,
+  path TEXT NOT NULL DEFAULT '/',
+  secure INTEGER NOT NULL DEFAULT 0,
+  http_only INTEGER NOT NULL DEFAULT 0,
+  expires INTEGER NOT NULL DEFAULT 0,
+  name TEXT NOT NULL,
+  value TEXT NOT NULL DEFAULT '',
+  sort_order INTEGER NOT NULL DEFAULT 0,
+  FOREIGN KEY (workspace_id) REFERENCES workspaces(id) ON DELETE CASCADE
+);
+
+CREATE INDEX idx_cookies_workspace ON cookies (workspace_id);
+)sql";
+
 // Variables of a whole workspace, seen in every environment below the environment and collection values.
 // Only a new table: existing rows are not touched.
 constexpr const char* kGlobalVariables = R"sql(
@@ -222,7 +270,6 @@ CREATE TABLE global_variables (
 
 CREATE UNIQUE INDEX global_variables_workspace_key ON global_variables (workspace_id, key);
 )sql";
-
 } // namespace
 
 std::string migrationScriptName(int version) {
@@ -237,8 +284,12 @@ std::string migrationScriptName(int version) {
         return "004_script_owners.sql";
     case 5:
         return "005_authentication.sql";
+    case 6:
+        return "006_foreign_key_indexes.sql";
+    case 7:
+        return "007_cookies.sql";
     case kGlobalVariablesSchemaVersion:
-        return "007_global_variables.sql";
+        return "008_global_variables.sql";
     default:
         return {};
     }
@@ -260,7 +311,13 @@ std::string builtInMigrationScript(const std::string& name) {
     if (name == "005_authentication.sql") {
         return kAuthentication;
     }
-    if (name == "007_global_variables.sql") {
+    if (name == "006_foreign_key_indexes.sql") {
+        return kForeignKeyIndexes;
+    }
+    if (name == "007_cookies.sql") {
+        return kCookies;
+    }
+    if (name == "008_global_variables.sql") {
         return kGlobalVariables;
     }
     throw std::invalid_argument("Unknown migration file: " + name);

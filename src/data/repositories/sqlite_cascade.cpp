@@ -28,15 +28,22 @@ void deleteRequestsWhere(DatabaseManager& db, std::string_view condition, const 
     run(db, "DELETE FROM http_requests WHERE " + where, parameter);
 }
 
+void deleteFoldersWhere(DatabaseManager& db, std::string_view condition, const std::string& parameter) {
+    const std::string where(condition);
+    const std::string folders = "SELECT id FROM folders WHERE " + where;
+    run(db, "DELETE FROM auth_tokens WHERE owner_id IN (" + folders + ")", parameter);
+    run(db, "DELETE FROM folder_headers WHERE folder_id IN (" + folders + ")", parameter);
+    run(db, "DELETE FROM scripts WHERE folder_id IN (" + folders + ")", parameter);
+    run(db, "DELETE FROM folders WHERE " + where, parameter);
+}
+
 void deleteCollectionsWhere(DatabaseManager& db, std::string_view condition, const std::string& parameter) {
     const std::string where(condition);
     const std::string collections = "SELECT id FROM collections WHERE " + where;
     deleteRequestsWhere(db, "collection_id IN (" + collections + ")", parameter);
-    const std::string folders = "SELECT id FROM folders WHERE collection_id IN (" + collections + ")";
-    run(db, "DELETE FROM auth_tokens WHERE owner_id IN (" + folders + ") OR owner_id IN (" + collections + ")",
-        parameter);
-    run(db, "DELETE FROM folder_headers WHERE folder_id IN (" + folders + ")", parameter);
-    for (const char* table : {"collection_headers", "folders"}) {
+    deleteFoldersWhere(db, "collection_id IN (" + collections + ")", parameter);
+    run(db, "DELETE FROM auth_tokens WHERE owner_id IN (" + collections + ")", parameter);
+    for (const char* table : {"collection_headers", "collection_variables", "scripts"}) {
         run(db, std::string("DELETE FROM ") + table + " WHERE collection_id IN (" + collections + ")", parameter);
     }
     run(db, "DELETE FROM collections WHERE " + where, parameter);

@@ -22,8 +22,12 @@ namespace sqlite_cascade {
 // The requests matching `condition` on http_requests, with their headers, versions, scripts and logs.
 void deleteRequestsWhere(DatabaseManager& db, std::string_view condition, const std::string& parameter);
 
-// The collections matching `condition` on collections, with their headers, folders and requests
-// (and everything of those).
+// The folders matching `condition` on folders, with their headers, scripts and OAuth 2.0 tokens (not the folders
+// below them nor their requests: callers name the whole subtree and delete its requests first).
+void deleteFoldersWhere(DatabaseManager& db, std::string_view condition, const std::string& parameter);
+
+// The collections matching `condition` on collections, with their headers, variables, scripts, folders and
+// requests (and everything of those).
 void deleteCollectionsWhere(DatabaseManager& db, std::string_view condition, const std::string& parameter);
 
 // A workspace's environments and variables, with every value of them, and its global variables.

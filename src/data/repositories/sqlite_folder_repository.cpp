@@ -227,7 +227,7 @@ std::vector<std::string> SqliteFolderRepository::removeWithContents(const std::s
             }
         }
         sqlite_cascade::deleteRequestsWhere(m_databaseManager, kRequestsWithin, folderId);
-        sqlite_cascade::run(m_databaseManager, "DELETE FROM folders WHERE " + kFoldersWithin, folderId);
+        sqlite_cascade::deleteFoldersWhere(m_databaseManager, kFoldersWithin, folderId);
         return removed;
     });
 }

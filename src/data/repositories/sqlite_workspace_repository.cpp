@@ -67,6 +67,7 @@ void SqliteWorkspaceRepository::remove(const std::string& id) {
     m_databaseManager.transaction([&] {
         sqlite_cascade::deleteCollectionsWhere(m_databaseManager, "workspace_id = ?", id);
         sqlite_cascade::deleteEnvironmentsOfWorkspace(m_databaseManager, id);
+        sqlite_cascade::run(m_databaseManager, "DELETE FROM cookies WHERE workspace_id = ?", id);
         sqlite_cascade::run(m_databaseManager, "DELETE FROM workspaces WHERE id = ?", id);
     });
 }

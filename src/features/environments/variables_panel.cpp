@@ -216,7 +216,12 @@ void VariablesPanel::rebuild() {
     m_header->setText(texts.variablesHeader(activeName));
 
     if (environments.isLoading() || active.isLoading() || variables.isLoading()) {
-        m_stack->setCurrentWidget(m_progressPage);
+        // A reload under a shown list (an import, a script setting a variable, another tab's edit) keeps the rows
+        // and the field being typed into until the new list arrives: swapping in the progress page would take the
+        // focus from that field and close it mid-word.
+        if (m_stack->currentWidget() != m_listPage) {
+            m_stack->setCurrentWidget(m_progressPage);
+        }
         return;
     }
     if (environments.hasError() || active.hasError() || variables.hasError()) {
@@ -257,6 +262,16 @@ void VariablesPanel::rebuildRows(const std::vector<EnvironmentVariable>& variabl
             if (value.environmentId == environmentId) {
                 entry.value = value;
                 break;
+            }
+        }
+        if (!entry.value) {
+            // A record the first keystroke created and whose save is still due is not in a list loaded before it:
+            // the row keeps it, so the next keystrokes update that record instead of creating another.
+            const auto pending = m_pending.constFind(QString::fromStdString(variable.id));
+            if (pending != m_pending.constEnd() && pending->environmentId == environmentId) {
+                EnvironmentVariableValue stored = *pending;
+                stored.value = {};
+                entry.value = std::move(stored);
             }
         }
         entries.push_back(std::move(entry));

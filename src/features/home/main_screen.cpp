@@ -3,9 +3,13 @@
 #include "features/home/keyboard_shortcuts.h"
 
 #include "core/errors/unhandled_error_handler.h"
+#include "core/di/app_context.h"
 #include "core/i18n/app_localizations.h"
+#include "core/i18n/cookie_texts.h"
 #include "core/theme/app_theme.h"
 #include "domain/repositories/workspace_repository.h"
+#include "execution/workspace_cookies.h"
+#include "features/cookies/cookies_dialog.h"
 #include "features/home/response_panel_dock.h"
 #include "features/home/selector_button.h"
 #include "features/home/selector_menu.h"
@@ -42,6 +46,7 @@ const QString kManageEnvironmentsValue = QStringLiteral("__manage__");
 const QString kSetActivePrefix = QStringLiteral("__set_active__");
 const QString kRenameValue = QStringLiteral("rename");
 const QString kDeleteValue = QStringLiteral("delete");
+const QString kCookiesValue = QStringLiteral("cookies");
 
 constexpr int kWorkspaceMenuMaxWidth = 220;
 constexpr int kEnvironmentMenuMaxWidth = 280;
@@ -418,12 +423,16 @@ void MainScreen::openWorkspaceActionsMenu() {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(texts.rename())->setData(kRenameValue);
     menu->addAction(texts.deleteAction())->setData(kDeleteValue);
+    menu->addSeparator();
+    menu->addAction(CookieTexts::current().menuEntry)->setData(kCookiesValue);
     connect(menu, &QMenu::triggered, this, [this](QAction* action) {
         const QString value = action->data().toString();
         if (value == kRenameValue) {
             renameActiveWorkspace();
         } else if (value == kDeleteValue) {
             deleteActiveWorkspace();
+        } else if (value == kCookiesValue) {
+            openCookies();
         }
     });
     menu->popup(m_workspaceActionsButton->mapToGlobal(QPoint(0, m_workspaceActionsButton->height())));
@@ -499,6 +508,16 @@ void MainScreen::createWorkspace() {
         const Workspace created = m_workspaces->createWorkspace(name);
         m_activeId->select(toQString(created.id));
     });
+    dialog->open();
+}
+
+void MainScreen::openCookies() {
+    const std::optional<QString> workspaceId = activeWorkspaceId();
+    if (!workspaceId || !AppContext::isInitialized()) {
+        return;
+    }
+    auto* dialog = new CookiesDialog(AppContext::instance().workspaceCookies(), workspaceId->toStdString(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
 

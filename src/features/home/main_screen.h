@@ -75,6 +75,8 @@ private:
 
     void createWorkspace();
     void renameActiveWorkspace();
+    // The active workspace's cookie jar.
+    void openCookies();
     void deleteActiveWorkspace();
     void afterWorkspaceDeleted(const QString& deletedId);
     void createCollection();

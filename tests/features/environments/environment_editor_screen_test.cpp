@@ -525,6 +525,11 @@ TEST_F(EnvironmentEditorScreenTest, VariableWithoutAValueRecord_FirstKeystrokeCr
     PersistentTextField* field = typeInto(bare.id, QStringLiteral("ty"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(rightPanel()->pendingCount(), 1);
+    // The list reloads (an import, a script setting a variable) before the new record is written: the field
+    // being typed into stays open and keeps taking keystrokes.
+    scope->invalidate(variableListProvider(workspaceId));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitForRows(1));
     QTest::keyClicks(field, QStringLiteral("ped"));
     EXPECT_EQ(rowText(bare.id), QStringLiteral("typed"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return storedValue(bare.id, dev.id).has_value(); }, 3000));

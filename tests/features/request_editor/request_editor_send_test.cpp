@@ -4,7 +4,10 @@
 #include "domain/entities/environment.h"
 #include "domain/entities/environment_variable.h"
 #include "domain/entities/environment_variable_value.h"
+#include "domain/repositories/cookie_repository.h"
 #include "domain/repositories/environment_repository.h"
+#include "execution/workspace_cookies.h"
+#include "services/cookie_jar.h"
 #include "domain/repositories/script_repository.h"
 #include "features/request_editor/script_code_editor.h"
 #include "providers/active_environment_variables.h"
@@ -34,6 +37,7 @@ struct Received {
     std::string team;
     // A multipart body's fields as "name=content;".
     std::string parts;
+    std::string cookie;
 };
 
 class RequestEditorSendTest : public EditorFixture {
@@ -61,12 +65,17 @@ protected:
                                 req.body,
                                 req.get_header_value("Authorization"),
                                 req.get_header_value("X-Team"),
-                                {}};
+                                {},
+                                req.get_header_value("Cookie")};
             for (const auto& [name, part] : req.files) {
                 received.parts += name + "=" + part.content + ";";
             }
             res.status = 201;
             res.set_content("{\"ok\":true}", "application/json");
+        });
+        server.Post("/login", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Set-Cookie", "sid=abc; Path=/; HttpOnly");
+            res.set_content("{}", "application/json");
         });
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
@@ -191,6 +200,37 @@ TEST_F(RequestEditorSendTest, Send_AuthenticationTakesAVariableThePreRequestScri
     EXPECT_EQ(tabs->tabsFor(workspaceId()).at(0).response->statusCode, 201);
     const std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(received.authorization, "Bearer from-script");
+}
+
+// A session cookie a login response sets goes with the workspace's next sends and is in the file for the next start.
+TEST_F(RequestEditorSendTest, CookieSetByAResponse_GoesWithTheNextSendAndIsStored) {
+    tabs->openRequestTab(workspaceId(), requestId(), QStringLiteral("R"));
+    open();
+    ASSERT_NO_FATAL_FAILURE(choosePost());
+    typeUrl(QStringLiteral("{{base}}/login"));
+    QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != nullptr; }, 15000));
+    const SharedHttpResponse login = tabs->tabsFor(workspaceId()).at(0).response;
+    EXPECT_EQ(login->statusCode, 200);
+
+    urlField()->setFocus();
+    urlField()->selectAll();
+    QTest::keyClick(urlField(), Qt::Key_Backspace);
+    typeUrl(QStringLiteral("{{base}}/echo"));
+    QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != login; }, 15000));
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(received.cookie, "sid=abc");
+    }
+    const std::vector<Cookie> stored = AppContext::instance().cookieRepository().getByWorkspaceId(workspace.id);
+    ASSERT_EQ(stored.size(), 1U);
+    EXPECT_EQ(stored[0].name, "sid");
+    EXPECT_EQ(stored[0].value, "abc");
+    EXPECT_TRUE(stored[0].httpOnly);
+    // What a new start reads.
+    WorkspaceCookies restarted(AppContext::instance().cookieRepository());
+    EXPECT_EQ(restarted.jar(workspace.id)->cookies(), stored);
 }
 
 // Scripts typed into the Scripts and Tests tabs run around the send, are stored with the request, and what they
