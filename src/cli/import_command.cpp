@@ -5,6 +5,7 @@
 #include "data/database/database_manager.h"
 #include "data/repositories/sqlite_collection_repository.h"
 #include "data/repositories/sqlite_environment_repository.h"
+#include "data/repositories/sqlite_global_variable_repository.h"
 #include "data/repositories/sqlite_folder_repository.h"
 #include "data/repositories/sqlite_request_repository.h"
 #include "data/repositories/sqlite_collection_variable_repository.h"
@@ -126,12 +127,18 @@ nlohmann::ordered_json toJson(const ImportResult& result) {
                                 {"variables", std::move(variables)},
                                 {"values", std::move(values)}});
     }
+    nlohmann::ordered_json globals = nlohmann::ordered_json::array();
+    for (const GlobalVariable& global : result.globals) {
+        // Values as in the file, like the environments' values.
+        globals.push_back({{"key", global.key}, {"value", global.value}, {"isSecret", global.isSecret}});
+    }
     nlohmann::ordered_json issues = nlohmann::ordered_json::array();
     for (const ImportIssue& issue : result.issues) {
         issues.push_back({{"severity", severityName(issue.severity)}, {"message", issue.message}});
     }
     return {{"collections", std::move(collections)},
             {"environments", std::move(environments)},
+            {"globals", std::move(globals)},
             {"issues", std::move(issues)}};
 }
 
@@ -151,6 +158,9 @@ void printPreview(const ImportResult& result, std::ostream& out) {
     }
     if (!result.environments.empty()) {
         out << "Environments: " << result.environments.size() << '\n';
+    }
+    if (!result.globals.empty()) {
+        out << "Global variables: " << result.globals.size() << '\n';
     }
     if (!result.collections.empty()) {
         out << "Requests: " << requests << '\n' << "Folders: " << folders << '\n';
@@ -213,12 +223,14 @@ void runImport(const ImportOptions& options) {
         SqliteEnvironmentRepository environments(*database);
         SqliteScriptRepository scripts(*database);
         SqliteCollectionVariableRepository collectionVariables(*database);
+        SqliteGlobalVariableRepository globalVariables(*database);
         std::vector<std::unique_ptr<ImportParser>> parsers;
         parsers.push_back(std::make_unique<BrunoParser>());
         parsers.push_back(std::make_unique<PostmanParser>());
         ImportService service(std::move(parsers), std::make_unique<DefaultImportConverter>(), *database, collections,
                               folders, requests, environments, scripts);
         service.setCollectionVariableRepository(&collectionVariables);
+        service.setGlobalVariableRepository(&globalVariables);
 
         std::optional<Workspace> workspaceToCreate;
         const Workspace workspace = chooseWorkspace(options, *database, workspaceToCreate);

@@ -4,6 +4,7 @@
 #include "data/database/database_manager.h"
 #include "data/repositories/sqlite_collection_repository.h"
 #include "data/repositories/sqlite_environment_repository.h"
+#include "data/repositories/sqlite_global_variable_repository.h"
 #include "data/repositories/sqlite_workspace_repository.h"
 #include "imports/core/default_import_converter.h"
 #include "imports/core/import_parse_exception.h"
@@ -177,6 +178,8 @@ VariableScopes::Values parseVariables(const std::vector<std::string>& pairs) {
 struct Loaded {
     RunPlan plan;
     std::optional<Environment> environment;
+    // The workspace's global variables, for a collection of the database.
+    VariableScopes::Values globals;
 };
 
 Loaded loadSource(const RunCommandOptions& options) {
@@ -257,6 +260,10 @@ Loaded loadStored(const RunCommandOptions& options) {
             cannotRun("several collections are named \"" + options.collection + "\"; give one id instead:" + ids);
         }
         loaded.plan = RunPlanLoader::fromDatabase(*database, matches.front().id);
+        for (const GlobalVariable& global :
+             SqliteGlobalVariableRepository(*database).getByWorkspaceId(matches.front().workspaceId)) {
+            loaded.globals[global.key] = global.value;
+        }
         if (!options.environmentName.empty()) {
             SqliteEnvironmentRepository environments(*database);
             const std::string& workspaceId = matches.front().workspaceId;
@@ -365,6 +372,7 @@ void run(const RunCommandOptions& options) {
     if (!options.environmentFile.empty()) {
         loaded.environment = environmentFromFile(options.environmentFile);
     }
+    run.globals = std::move(loaded.globals);
     if (loaded.environment) {
         run.environmentName = loaded.environment->name;
         run.environment = std::move(loaded.environment->values);

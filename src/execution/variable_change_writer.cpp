@@ -2,6 +2,7 @@
 
 #include "domain/repositories/collection_variable_repository.h"
 #include "domain/repositories/environment_repository.h"
+#include "domain/repositories/global_variable_repository.h"
 
 #include <algorithm>
 #include <exception>
@@ -12,12 +13,21 @@ std::vector<std::string> storeVariableChanges(const std::vector<VariableChange>&
                                               EnvironmentRepository& environments,
                                               CollectionVariableRepository& collectionVariables,
                                               const std::string& workspaceId, const std::string& collectionId,
+                                              GlobalVariableRepository* globals,
                                               const std::optional<std::string>& environmentId) {
     std::vector<std::string> failures;
     for (const VariableChange& change : changes) {
         try {
             if (change.scope == VariableScope::collection) {
                 collectionVariables.setValue(collectionId, change.key, change.value);
+                continue;
+            }
+            if (change.scope == VariableScope::global) {
+                if (globals == nullptr) {
+                    failures.push_back("Global variables are not stored here, so \"" + change.key + "\" was not stored");
+                } else {
+                    globals->setValue(workspaceId, change.key, change.value);
+                }
                 continue;
             }
             if (change.scope != VariableScope::environment) {

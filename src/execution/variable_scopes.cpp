@@ -7,9 +7,9 @@
 namespace vantiro {
 
 VariableScopes::VariableScopes(RuntimeVariables& runtime, std::optional<std::string> environmentName, Values environment,
-                               Values collection)
+                               Values collection, Values globals)
     : m_runtime(runtime), m_environmentName(std::move(environmentName)), m_environment(std::move(environment)),
-      m_collection(std::move(collection)) {}
+      m_collection(std::move(collection)), m_globals(std::move(globals)) {}
 
 void VariableScopes::checkKey(std::string_view key) {
     if (key.empty()) {
@@ -26,6 +26,8 @@ VariableScopes::Values* VariableScopes::stored(VariableScope scope) {
         return &m_environment;
     case VariableScope::collection:
         return &m_collection;
+    case VariableScope::global:
+        return &m_globals;
     case VariableScope::runtime:
         break;
     }
@@ -36,7 +38,9 @@ std::optional<std::string> VariableScopes::get(VariableScope scope, const std::s
     if (scope == VariableScope::runtime) {
         return m_runtime.get(key);
     }
-    const Values& values = scope == VariableScope::environment ? m_environment : m_collection;
+    const Values& values = scope == VariableScope::environment  ? m_environment
+                           : scope == VariableScope::collection ? m_collection
+                                                                : m_globals;
     const auto found = values.find(key);
     return found == values.end() ? std::nullopt : std::optional<std::string>(found->second);
 }
@@ -76,7 +80,7 @@ std::optional<std::string> VariableScopes::resolve(const std::string& key) const
     if (const auto found = m_iteration.data.find(key); found != m_iteration.data.end()) {
         return found->second;
     }
-    for (const VariableScope scope : {VariableScope::environment, VariableScope::collection}) {
+    for (const VariableScope scope : {VariableScope::environment, VariableScope::collection, VariableScope::global}) {
         if (auto value = get(scope, key)) {
             return value;
         }
@@ -85,7 +89,10 @@ std::optional<std::string> VariableScopes::resolve(const std::string& key) const
 }
 
 VariableScopes::Values VariableScopes::resolved() const {
-    Values values = m_collection;
+    Values values = m_globals;
+    for (const auto& [key, value] : m_collection) {
+        values[key] = value;
+    }
     for (const auto& [key, value] : m_environment) {
         values[key] = value;
     }

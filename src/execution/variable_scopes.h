@@ -10,10 +10,10 @@
 
 namespace vantiro {
 
-enum class VariableScope { runtime, environment, collection };
+enum class VariableScope { runtime, environment, collection, global };
 
-// A write a script made to a stored scope, for the caller to keep (environment and collection values live in the
-// database; runtime values live in RuntimeVariables and are never listed). No value means the key was removed.
+// A write a script made to a stored scope, for the caller to keep (environment, collection and global values live in
+// the database; runtime values live in RuntimeVariables and are never listed). No value means the key was removed.
 struct VariableChange {
     VariableScope scope = VariableScope::environment;
     std::string key;
@@ -23,16 +23,16 @@ struct VariableChange {
 };
 
 // The variables one send sees: runtime values, the values of a run's current data row, the active environment's
-// values and the collection's values, and what placeholders resolve to — runtime over data over environment over
-// collection. Scripts read and write them through
-// here; writes to the environment and the collection are remembered as changes in the order they were made.
+// values, the collection's values and the workspace's globals, and what placeholders resolve to — runtime over data
+// over environment over collection over global. Scripts read and write them through here; writes to the stored
+// scopes are remembered as changes in the order they were made.
 class VariableScopes final {
 public:
     using Values = VariableResolver::Variables;
 
     // No environment name means no environment is active: environment writes are then refused.
     VariableScopes(RuntimeVariables& runtime, std::optional<std::string> environmentName, Values environment,
-                   Values collection);
+                   Values collection, Values globals = {});
 
     [[nodiscard]] std::optional<std::string> get(VariableScope scope, const std::string& key) const;
     [[nodiscard]] bool has(VariableScope scope, const std::string& key) const { return get(scope, key).has_value(); }
@@ -48,6 +48,7 @@ public:
     [[nodiscard]] Values resolved() const;
     [[nodiscard]] const Values& environment() const { return m_environment; }
     [[nodiscard]] const Values& collection() const { return m_collection; }
+    [[nodiscard]] const Values& globals() const { return m_globals; }
     [[nodiscard]] Values runtime() const { return m_runtime.snapshot(); }
     [[nodiscard]] const std::optional<std::string>& environmentName() const { return m_environmentName; }
     [[nodiscard]] const std::vector<VariableChange>& changes() const { return m_changes; }
@@ -72,6 +73,7 @@ private:
     std::optional<std::string> m_environmentName;
     Values m_environment;
     Values m_collection;
+    Values m_globals;
     std::vector<VariableChange> m_changes;
     Iteration m_iteration;
 };

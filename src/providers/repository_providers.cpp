@@ -24,4 +24,8 @@ FolderRepository& folderRepositoryProvider() {
     return AppContext::instance().folderRepository();
 }
 
+GlobalVariableRepository& globalVariableRepositoryProvider() {
+    return AppContext::instance().globalVariableRepository();
+}
+
 } // namespace vantiro

@@ -5,6 +5,7 @@ namespace vantiro {
 class CollectionRepository;
 class EnvironmentRepository;
 class FolderRepository;
+class GlobalVariableRepository;
 class RequestRepository;
 class WorkspaceRepository;
 
@@ -16,5 +17,6 @@ class WorkspaceRepository;
 [[nodiscard]] RequestRepository& requestRepositoryProvider();
 [[nodiscard]] EnvironmentRepository& environmentRepositoryProvider();
 [[nodiscard]] FolderRepository& folderRepositoryProvider();
+[[nodiscard]] GlobalVariableRepository& globalVariableRepositoryProvider();
 
 } // namespace vantiro

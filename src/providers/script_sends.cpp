@@ -3,6 +3,7 @@
 #include "core/di/app_context.h"
 #include "domain/repositories/collection_variable_repository.h"
 #include "domain/repositories/environment_repository.h"
+#include "domain/repositories/global_variable_repository.h"
 #include "domain/repositories/script_repository.h"
 #include "execution/send_pipeline.h"
 #include "execution/variable_change_writer.h"
@@ -11,6 +12,7 @@
 #include "core/preferences/preferences.h"
 #include "providers/active_environment.h"
 #include "providers/active_environment_variables.h"
+#include "providers/global_variable_list.h"
 #include "providers/provider_scope.h"
 #include "providers/variable_list.h"
 #include "scripting/script_runtime.h"
@@ -105,6 +107,11 @@ void ScriptSends::send(HttpExecution& execution, const QString& workspaceId, con
         }
     }
 
+    VariableScopes::Values globals;
+    for (const GlobalVariable& variable : context.globalVariableRepository().getByWorkspaceId(workspace)) {
+        globals[variable.key] = variable.value;
+    }
+
     // The workspace's cookies go with the send and what it sets is kept. A jar that cannot be read from the file
     // does not stop the send: it goes without cookies and the console says why.
     std::optional<std::string> cookieFailure;
@@ -125,7 +132,7 @@ void ScriptSends::send(HttpExecution& execution, const QString& workspaceId, con
     }
     auto outcome = std::make_shared<SendOutcome>();
     auto scopes = std::make_shared<VariableScopes>(context.runtimeVariables(), environmentName, std::move(environment),
-                                                   std::move(collection));
+                                                   std::move(collection), std::move(globals));
     HttpService& http = context.httpService();
     auto job = [&http, host, plan = std::move(plan), outcome, scopes, authStep = std::move(authStep)]() mutable {
         SendPipeline pipeline(http, host.get());
@@ -155,12 +162,14 @@ void ScriptSends::send(HttpExecution& execution, const QString& workspaceId, con
             AppContext& context = AppContext::instance();
             for (const std::string& failure :
                  storeVariableChanges(outcome->changes, context.environmentRepository(),
-                                      context.collectionVariableRepository(), workspace, collectionId)) {
+                                      context.collectionVariableRepository(), workspace, collectionId,
+                                      &context.globalVariableRepository())) {
                 outcome->report.console.push_back(ConsoleEntry{ConsoleEntry::Level::error, failure, {}, {}});
             }
             scope->invalidate(activeEnvironmentVariablesProvider(workspaceId));
             scope->invalidate(activeEnvironmentProvider(workspaceId));
             scope->invalidate(variableListProvider(workspaceId));
+            scope->invalidate(globalVariableListProvider(workspaceId));
         }
         if (self && response) {
             // Responses that went away take their reports with them.

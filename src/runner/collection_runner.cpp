@@ -15,9 +15,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void applyChanges(const std::vector<VariableChange>& changes, VariableScopes::Values& environment,
-                  VariableScopes::Values& collection) {
+                  VariableScopes::Values& collection, VariableScopes::Values& globals) {
     for (const VariableChange& change : changes) {
-        VariableScopes::Values& values = change.scope == VariableScope::environment ? environment : collection;
+        VariableScopes::Values& values = change.scope == VariableScope::environment  ? environment
+                                         : change.scope == VariableScope::collection ? collection
+                                                                                     : globals;
         if (change.value) {
             values[change.key] = *change.value;
         } else {
@@ -74,6 +76,7 @@ RunSummary CollectionRunner::run(const RunPlan& plan, const RunOptions& options,
     // unnamed one for the rest of the run, as other runners keep them.
     const std::optional<std::string> environmentName = options.environmentName.value_or(std::string());
     VariableScopes::Values collection = plan.collectionVariables;
+    VariableScopes::Values globals = options.globals;
     const std::shared_ptr<CookieJar> cookies = options.cookieJar ? options.cookieJar : std::make_shared<CookieJar>();
     RunTokenStore tokens;
     OAuth2Client oauth(m_http);
@@ -128,7 +131,7 @@ RunSummary CollectionRunner::run(const RunPlan& plan, const RunOptions& options,
             if (observer != nullptr) {
                 observer->requestStarted(item, iteration);
             }
-            VariableScopes scopes(runtime, environmentName, environment, collection);
+            VariableScopes scopes(runtime, environmentName, environment, collection, globals);
             scopes.setIteration(position);
             SendPlan send{item.name, item.request, item.preRequest, item.postResponse, item.tests};
             send.request.verifyTls = options.verifyTls;
@@ -136,7 +139,7 @@ RunSummary CollectionRunner::run(const RunPlan& plan, const RunOptions& options,
             send.request.cookieJar = cookies;
             SendOutcome outcome = pipeline.run(std::move(send), scopes);
             ++sent;
-            applyChanges(outcome.changes, environment, collection);
+            applyChanges(outcome.changes, environment, collection, globals);
             const auto jump = outcome.report.nextRequest;
             RequestResult result = resultOf(item, index, iteration, outcome, scopes.resolved());
 

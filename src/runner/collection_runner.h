@@ -46,6 +46,8 @@ struct RunOptions {
     // The environment the run reads and writes (in memory); without a name an unnamed, empty one.
     std::optional<std::string> environmentName;
     VariableScopes::Values environment;
+    // The workspace's global variables, below the collection's (in memory, like the environment).
+    VariableScopes::Values globals;
     // Runtime values at the start, over every other scope (scripts may still change them).
     VariableScopes::Values variables;
     // The cookies the run's requests carry and keep; without one the run starts a jar of its own, empty, as other
@@ -57,7 +59,7 @@ struct RunOptions {
 
 // Runs a collection's requests through the send pipeline: each iteration goes through the plan in order, or where
 // a script's setNextRequest sends it (no name ends the iteration). Requests share the HTTP service's connections;
-// scripts share one engine, each request with variable scopes of its own. Environment and collection values that
+// scripts share one engine, each request with variable scopes of its own. Environment, collection and global values that
 // scripts write carry over to the next requests of the run and are not stored.
 class CollectionRunner final {
 public:

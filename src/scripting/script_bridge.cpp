@@ -36,6 +36,8 @@ std::optional<VariableScope> scopeOf(int scope) {
         return VariableScope::environment;
     case 2:
         return VariableScope::collection;
+    case 3:
+        return VariableScope::global;
     default:
         return std::nullopt;
     }
@@ -205,6 +207,9 @@ QVariantMap ScriptBridge::variables(int scope) const {
         break;
     case VariableScope::collection:
         values = m_context->variables.collection();
+        break;
+    case VariableScope::global:
+        values = m_context->variables.globals();
         break;
     case VariableScope::runtime:
         values = m_context->variables.runtime();

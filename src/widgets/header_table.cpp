@@ -304,6 +304,21 @@ int HeaderTable::lineCount() const {
     return static_cast<int>(m_lines.size());
 }
 
+void HeaderTable::setFieldDecorator(FieldDecorator decorator) {
+    m_fieldDecorator = std::move(decorator);
+    if (!m_fieldDecorator) {
+        return;
+    }
+    for (const auto& line : m_lines) {
+        for (QLineEdit* field : {static_cast<QLineEdit*>(line->key), static_cast<QLineEdit*>(line->value),
+                                 static_cast<QLineEdit*>(line->contentType)}) {
+            if (field != nullptr) {
+                m_fieldDecorator(field);
+            }
+        }
+    }
+}
+
 HeaderField* HeaderTable::keyField(int line) const {
     return line >= 0 && line < lineCount() ? m_lines[static_cast<size_t>(line)]->key : nullptr;
 }
@@ -450,6 +465,14 @@ void HeaderTable::addLine() {
 
     m_linesLayout->addWidget(line->widget);
     line->widget->show();
+    if (m_fieldDecorator) {
+        for (QLineEdit* field : {static_cast<QLineEdit*>(line->key), static_cast<QLineEdit*>(line->value),
+                                 static_cast<QLineEdit*>(line->contentType)}) {
+            if (field != nullptr) {
+                m_fieldDecorator(field);
+            }
+        }
+    }
     m_lines.push_back(std::move(line));
     showLineState(*m_lines.back());
 }

@@ -15,6 +15,7 @@ class QCheckBox;
 class QHBoxLayout;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -102,6 +103,9 @@ public:
     void setFilePicker(FilePicker picker) { m_filePicker = std::move(picker); }
     // Frames the key fields of these lines as breaking the owner's rule for keys, and no others.
     void setInvalidKeyLines(const QSet<int>& lines);
+    // Called with every text field of the table, those of lines added later included (to mark placeholders).
+    using FieldDecorator = std::function<void(QLineEdit* field)>;
+    void setFieldDecorator(FieldDecorator decorator);
 
 signals:
     void rowsChanged(const vantiro::HeaderRows& rows);
@@ -127,6 +131,7 @@ private:
     HeaderRows m_rows;
     Columns m_columns = Columns::keyValue;
     FilePicker m_filePicker;
+    FieldDecorator m_fieldDecorator;
     QString m_removeTooltip;
     QString m_secretTooltip;
     QString m_addLabel;

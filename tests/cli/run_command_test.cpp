@@ -493,4 +493,28 @@ TEST_F(RunCommandTest, StoredCollection_RunsFromTheDatabaseWithItsEnvironment) {
     EXPECT_NE(unknown.err.find("no collection named \"Nope\""), std::string::npos) << unknown.err;
 }
 
+// A Postman globals file goes into the workspace's globals; a stored run sees them below the environment's values.
+TEST_F(RunCommandTest, StoredCollection_SeesTheWorkspacesGlobalsBelowItsEnvironment) {
+    const std::string file = writeCollection(json::array({request("one", kPasses, {}, "{{path}}-{{who}}")}));
+    const std::string globals =
+        write("globals.json", json{{"name", "Globals"},
+                                   {"_postman_variable_scope", "globals"},
+                                   {"values", json::array({{{"key", "base"}, {"value", base()}},
+                                                           {{"key", "path"}, {"value", "global"}},
+                                                           {{"key", "who"}, {"value", "global"}}})}}
+                                  .dump());
+    const std::string environment = write(
+        "env.json", json{{"name", "Local"}, {"values", json::array({{{"key", "who"}, {"value", "local"}}})}}.dump());
+    const std::string database = (m_dir / "v.db").string();
+    ASSERT_EQ(runCli({"import", file, "--db", database}).exitCode, 0);
+    const auto imported = runCli({"import", globals, "--db", database});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_NE(imported.out.find("Global variables: 3\n"), std::string::npos) << imported.out;
+    ASSERT_EQ(runCli({"import", environment, "--db", database}).exitCode, 0);
+
+    const auto result = runCli({"run", "--collection", "Shop", "--db", database, "--env", "Local", "--reporter", "json"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(json::parse(result.out)["executions"][0]["request"]["url"], base() + "/echo/global-local");
+}
+
 } // namespace

@@ -227,6 +227,10 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
           "NULL DEFAULT 0, auth TEXT",
           "collection_id->collections(id) CASCADE, parent_folder_id->folders(id) CASCADE"}},
         {"body_types", {"value TEXT PK", ""}},
+        {"global_variables",
+         {"id TEXT PK, workspace_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL DEFAULT '', "
+          "is_secret INTEGER NOT NULL DEFAULT 0, sort_order INTEGER NOT NULL DEFAULT 0",
+          "workspace_id->workspaces(id) CASCADE"}},
         {"cookies",
          {"id TEXT PK, workspace_id TEXT NOT NULL, domain TEXT NOT NULL, include_subdomains INTEGER NOT NULL DEFAULT 0, "
           "path TEXT NOT NULL DEFAULT '/', secure INTEGER NOT NULL DEFAULT 0, http_only INTEGER NOT NULL DEFAULT 0, "
@@ -238,8 +242,11 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
         EXPECT_EQ(describeColumns(db(), table), shape.first) << table;
         EXPECT_EQ(describeForeignKeys(db(), table), shape.second) << table;
     }
-    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 17);
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 18);
     EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type IN ('view', 'trigger')"), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                     "AND name = 'global_variables_workspace_key'"),
+              1);
     EXPECT_EQ(scalar("PRAGMA foreign_keys"), 0);
 }
 
@@ -260,7 +267,7 @@ TEST_F(DatabaseTest, NewFile_EveryForeignKeyColumnLeadsAnIndex) {
         EXPECT_GE(leading.getColumn(0).getInt(), 1) << table << "." << column;
         ++checked;
     }
-    EXPECT_EQ(checked, 19) << "every foreign key of the schema was looked at";
+    EXPECT_EQ(checked, 20) << "every foreign key of the schema was looked at";
 }
 
 TEST(DatabaseManager, VersionOneFile_GainsFoldersAndKeepsRows) {

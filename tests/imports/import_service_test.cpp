@@ -2,6 +2,7 @@
 #include "data/repositories/sqlite_auth_settings_repository.h"
 #include "data/repositories/sqlite_collection_repository.h"
 #include "data/repositories/sqlite_environment_repository.h"
+#include "data/repositories/sqlite_global_variable_repository.h"
 #include "data/repositories/sqlite_folder_repository.h"
 #include "data/repositories/sqlite_request_repository.h"
 #include "data/repositories/sqlite_script_repository.h"
@@ -16,6 +17,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 namespace vantiro {
@@ -205,6 +207,42 @@ TEST_F(ImportServiceTest, Persist_MergesEnvironmentsByExactNameAndVariablesByKey
     service->persist(service->importFromPath(lower.string(), kWorkspace));
     EXPECT_EQ(m_environments.getByWorkspaceId(kWorkspace).size(), 2U);
     EXPECT_EQ(count("environment_variables"), 4);
+}
+
+// A Postman globals file: its enabled values become the workspace's globals, merged by key (the file's last value of
+// a key wins, a stored global the file lacks is kept), with a warning for each key placeholders cannot name.
+TEST_F(ImportServiceTest, PostmanGlobalsFile_MergesIntoTheWorkspacesGlobals) {
+    SqliteGlobalVariableRepository globals(m_database);
+    globals.save(GlobalVariable::create(kWorkspace, "kept", "mine"));
+    globals.save(GlobalVariable::create(kWorkspace, "baseUrl", "old"));
+    auto service = makeService();
+    service->setGlobalVariableRepository(&globals);
+
+    const ImportResult result =
+        service->importFromPath(testData("postman/workspace.postman_globals.json"), kWorkspace);
+    EXPECT_TRUE(result.collections.empty());
+    EXPECT_TRUE(result.environments.empty());
+    ASSERT_EQ(result.issues.size(), 1U);
+    EXPECT_NE(result.issues[0].message.find("Global variable \"with space\" skipped"), std::string::npos);
+    service->persist(result);
+
+    std::map<std::string, std::pair<std::string, bool>> stored;
+    for (const GlobalVariable& global : globals.getByWorkspaceId(kWorkspace)) {
+        stored[global.key] = {global.value, global.isSecret};
+    }
+    EXPECT_EQ(stored, (std::map<std::string, std::pair<std::string, bool>>{{"api.key", {"k-123", true}},
+                                                                           {"baseUrl", {"https://api.example.org", false}},
+                                                                           {"client-id", {"second", false}},
+                                                                           {"kept", {"mine", false}}}));
+    EXPECT_TRUE(globals.getByWorkspaceId("another workspace").empty());
+}
+
+TEST_F(ImportServiceTest, GlobalsWithoutAStore_AreRefusedAndNothingIsWritten) {
+    const auto service = makeService();
+    const ImportResult result =
+        service->importFromPath(testData("postman/workspace.postman_globals.json"), kWorkspace);
+    EXPECT_THROW(service->persist(result), std::logic_error);
+    EXPECT_EQ(count("global_variables"), 0);
 }
 
 // A NUL character, from a JSON or YAML escape or raw in a file, never reaches an entity and never cuts a

@@ -27,10 +27,15 @@ TEST_F(ScriptVariablesTest, EachScope_IsReachedByItsOwnNames) {
     ASSERT_FALSE(run("bru.setVar('token', 'run');"
                      "pm.collectionVariables.set('page', 2);"
                      "pm.globals.set('g', 'global');"
-                     "console.log(pm.variables.get('token'), bru.getCollectionVar('page'), bru.getVar('g'));"));
-    EXPECT_EQ(report.console.at(0).text, "run 2 global");
+                     "postman.setGlobalVariable('h', 1);"
+                     "console.log(pm.variables.get('token'), bru.getCollectionVar('page'), pm.globals.get('g'),"
+                     "            pm.variables.get('h'), bru.getVar('g'));"));
+    EXPECT_EQ(report.console.at(0).text, "run 2 global 1 undefined");
     EXPECT_EQ(runtime.get("token"), "run");
-    EXPECT_EQ(scopes.changes(), (std::vector<VariableChange>{{VariableScope::collection, "page", "2"}}));
+    EXPECT_FALSE(runtime.get("g"));
+    EXPECT_EQ(scopes.changes(), (std::vector<VariableChange>{{VariableScope::collection, "page", "2"},
+                                                             {VariableScope::global, "g", "global"},
+                                                             {VariableScope::global, "h", "1"}}));
     // Runtime values override the environment's when placeholders are resolved.
     EXPECT_EQ(scopes.resolve("token"), "run");
 }

@@ -6,6 +6,7 @@
 #include "data/repositories/sqlite_folder_repository.h"
 #include "data/repositories/sqlite_request_repository.h"
 #include "data/repositories/sqlite_collection_variable_repository.h"
+#include "data/repositories/sqlite_global_variable_repository.h"
 #include "data/repositories/sqlite_cookie_repository.h"
 #include "data/repositories/sqlite_script_repository.h"
 #include "execution/runtime_variables.h"
@@ -41,6 +42,7 @@ AppContext::AppContext(const std::filesystem::path& applicationSupportDir) {
     m_requestRepository = std::make_unique<SqliteRequestRepository>(*m_databaseManager);
     m_scriptRepository = std::make_unique<SqliteScriptRepository>(*m_databaseManager);
     m_collectionVariableRepository = std::make_unique<SqliteCollectionVariableRepository>(*m_databaseManager);
+    m_globalVariableRepository = std::make_unique<SqliteGlobalVariableRepository>(*m_databaseManager);
     m_cookieRepository = std::make_unique<SqliteCookieRepository>(*m_databaseManager);
     m_workspaceCookies = std::make_unique<WorkspaceCookies>(*m_cookieRepository);
     m_runtimeVariables = std::make_unique<RuntimeVariables>();
@@ -59,6 +61,7 @@ AppContext::AppContext(const std::filesystem::path& applicationSupportDir) {
         *m_collectionRepository, *m_folderRepository, *m_requestRepository, *m_environmentRepository,
         *m_scriptRepository);
     m_importService->setCollectionVariableRepository(m_collectionVariableRepository.get());
+    m_importService->setGlobalVariableRepository(m_globalVariableRepository.get());
 }
 
 AppContext::~AppContext() = default;

@@ -13,6 +13,7 @@ class FolderRepository;
 class RequestRepository;
 class ScriptRepository;
 class CollectionVariableRepository;
+class GlobalVariableRepository;
 class CookieRepository;
 class WorkspaceCookies;
 class RuntimeVariables;
@@ -52,6 +53,7 @@ public:
     RequestRepository& requestRepository() const { return *m_requestRepository; }
     ScriptRepository& scriptRepository() const { return *m_scriptRepository; }
     CollectionVariableRepository& collectionVariableRepository() const { return *m_collectionVariableRepository; }
+    GlobalVariableRepository& globalVariableRepository() const { return *m_globalVariableRepository; }
     CookieRepository& cookieRepository() const { return *m_cookieRepository; }
     // Each workspace's cookie jar, carried by the app's sends.
     WorkspaceCookies& workspaceCookies() const { return *m_workspaceCookies; }
@@ -73,6 +75,7 @@ private:
     std::unique_ptr<RequestRepository> m_requestRepository;
     std::unique_ptr<ScriptRepository> m_scriptRepository;
     std::unique_ptr<CollectionVariableRepository> m_collectionVariableRepository;
+    std::unique_ptr<GlobalVariableRepository> m_globalVariableRepository;
     std::unique_ptr<CookieRepository> m_cookieRepository;
     std::unique_ptr<WorkspaceCookies> m_workspaceCookies;
     std::unique_ptr<RuntimeVariables> m_runtimeVariables;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantiro {
 
@@ -24,6 +26,18 @@ public:
     // values cannot recurse. A variable of the same name wins over a dynamic value.
     static std::string resolve(std::string_view text, const Variables& variables);
 
+    // Where a well-formed placeholder stands: `open` is its first brace, `end` is just behind its closing braces;
+    // the name is what lies between the braces.
+    struct Span {
+        std::size_t open = 0;
+        std::size_t end = 0;
+        bool operator==(const Span&) const = default;
+    };
+    // Every well-formed placeholder, left to right, as resolve() reads them. Works on any text whose units compare
+    // with ASCII characters (UTF-8 bytes, UTF-16 units), so editors can mark placeholders in their own encoding.
+    template <typename Unit> static std::vector<Span> placeholders(const Unit* text, std::size_t size);
+    static std::vector<Span> placeholders(std::string_view text) { return placeholders(text.data(), text.size()); }
+
     // The name inside the first well-formed placeholder of the text ("$guid" for {{$guid}}), or none.
     [[nodiscard]] static std::optional<std::string_view> firstPlaceholder(std::string_view text);
 
@@ -37,5 +51,36 @@ public:
     static std::string encodeAroundPlaceholders(std::string_view text,
                                                 const std::function<std::string(std::string_view)>& encode);
 };
+
+template <typename Unit>
+std::vector<VariableResolver::Span> VariableResolver::placeholders(const Unit* text, std::size_t size) {
+    // Name characters are never braces, so a failed match resumes right behind its first brace: "{{{host}}}"
+    // therefore matches from its second brace.
+    const auto isName = [](Unit unit) {
+        const auto code = static_cast<unsigned long>(unit);
+        return code < 128 && isNameCharacter(static_cast<char>(code));
+    };
+    const auto is = [](Unit unit, char c) { return static_cast<unsigned long>(unit) == static_cast<unsigned char>(c); };
+    std::vector<Span> spans;
+    std::size_t i = 0;
+    while (i + 1 < size) {
+        if (!is(text[i], '{') || !is(text[i + 1], '{')) {
+            ++i;
+            continue;
+        }
+        const std::size_t nameStart = i + 2 < size && is(text[i + 2], '$') ? i + 3 : i + 2;
+        std::size_t end = nameStart;
+        while (end < size && isName(text[end])) {
+            ++end;
+        }
+        if (end > nameStart && end + 1 < size && is(text[end], '}') && is(text[end + 1], '}')) {
+            spans.push_back(Span{i, end + 2});
+            i = end + 2;
+        } else {
+            ++i;
+        }
+    }
+    return spans;
+}
 
 } // namespace vantiro

@@ -260,6 +260,22 @@ CREATE INDEX idx_cookies_workspace ON cookies (workspace_id);
 constexpr const char* kCollectionVariableSecrets = R"sql(
 ALTER TABLE collection_variables ADD COLUMN secret INTEGER NOT NULL DEFAULT 0;
 )sql";
+
+// Variables of a whole workspace, seen in every environment below the environment and collection values.
+// Only a new table: existing rows are not touched.
+constexpr const char* kGlobalVariables = R"sql(
+CREATE TABLE global_variables (
+  id TEXT PRIMARY KEY,
+  workspace_id TEXT NOT NULL,
+  key TEXT NOT NULL,
+  value TEXT NOT NULL DEFAULT '',
+  is_secret INTEGER NOT NULL DEFAULT 0,
+  sort_order INTEGER NOT NULL DEFAULT 0,
+  FOREIGN KEY (workspace_id) REFERENCES workspaces(id) ON DELETE CASCADE
+);
+
+CREATE UNIQUE INDEX global_variables_workspace_key ON global_variables (workspace_id, key);
+)sql";
 } // namespace
 
 std::string migrationScriptName(int version) {
@@ -280,6 +296,8 @@ std::string migrationScriptName(int version) {
         return "007_cookies.sql";
     case 8:
         return "008_collection_variable_secrets.sql";
+    case kGlobalVariablesSchemaVersion:
+        return "009_global_variables.sql";
     default:
         return {};
     }
@@ -309,6 +327,9 @@ std::string builtInMigrationScript(const std::string& name) {
     }
     if (name == "008_collection_variable_secrets.sql") {
         return kCollectionVariableSecrets;
+    }
+    if (name == "009_global_variables.sql") {
+        return kGlobalVariables;
     }
     throw std::invalid_argument("Unknown migration file: " + name);
 }

@@ -56,6 +56,7 @@ void deleteEnvironmentsOfWorkspace(DatabaseManager& db, const std::string& works
         workspaceId);
     run(db, "DELETE FROM environment_variables WHERE workspace_id = ?", workspaceId);
     run(db, "DELETE FROM environments WHERE workspace_id = ?", workspaceId);
+    run(db, "DELETE FROM global_variables WHERE workspace_id = ?", workspaceId);
 }
 
 void deleteEnvironment(DatabaseManager& db, const std::string& environmentId) {

@@ -30,7 +30,7 @@ void deleteFoldersWhere(DatabaseManager& db, std::string_view condition, const s
 // requests (and everything of those).
 void deleteCollectionsWhere(DatabaseManager& db, std::string_view condition, const std::string& parameter);
 
-// A workspace's environments and variables, with every value of them.
+// A workspace's environments and variables, with every value of them, and its global variables.
 void deleteEnvironmentsOfWorkspace(DatabaseManager& db, const std::string& workspaceId);
 
 // One environment with its value of every variable.

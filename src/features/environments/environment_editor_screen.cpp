@@ -23,6 +23,9 @@ EnvironmentEditorScreen::EnvironmentEditorScreen(ProviderScope& scope, QString w
     m_divider->setAutoFillBackground(true);
     row->addWidget(m_divider);
     m_variables = new VariablesPanel(scope, m_workspaceId, this);
+    connect(m_environmentList, &EnvironmentListPanel::globalsShownChanged, m_variables, &VariablesPanel::showGlobals);
+    connect(m_variables, &VariablesPanel::globalsShownChanged, m_environmentList,
+            &EnvironmentListPanel::setGlobalsShown);
     row->addWidget(m_variables, 1);
     applyTheme();
 }

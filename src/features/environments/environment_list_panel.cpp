@@ -2,6 +2,7 @@
 
 #include "core/errors/unhandled_error_handler.h"
 #include "core/i18n/app_localizations.h"
+#include "core/i18n/variable_texts.h"
 #include "core/theme/app_theme.h"
 #include "domain/repositories/environment_repository.h"
 #include "features/environments/empty_state.h"
@@ -69,6 +70,19 @@ EnvironmentListPanel::EnvironmentListPanel(ProviderScope& scope, QString workspa
     loadedLayout->addWidget(m_header);
     m_headerDivider = PanelParts::headerDivider(m_loadedPage);
     loadedLayout->addWidget(m_headerDivider);
+    // Above the environments, and there even when there are none: globals apply whatever is active.
+    const VariableTexts& variableTexts = VariableTexts::current();
+    m_globalsButton = new QPushButton(variableTexts.globals, m_loadedPage);
+    m_globalsButton->setObjectName(QStringLiteral("globalsButton"));
+    m_globalsButton->setToolTip(variableTexts.globalsSubtitle);
+    m_globalsButton->setProperty("kind", QStringLiteral("text"));
+    m_globalsButton->setCheckable(true);
+    m_globalsButton->setCursor(Qt::PointingHandCursor);
+    connect(m_globalsButton, &QPushButton::toggled, this, &EnvironmentListPanel::globalsShownChanged);
+    auto* globalsRow = new QVBoxLayout();
+    globalsRow->setContentsMargins(12, 8, 12, 0);
+    globalsRow->addWidget(m_globalsButton);
+    loadedLayout->addLayout(globalsRow);
 
     m_contentStack = new QStackedWidget(m_loadedPage);
     m_emptyState = new EmptyState(m_contentStack);
@@ -119,6 +133,14 @@ EnvironmentListPanel::~EnvironmentListPanel() {
     }
 }
 
+bool EnvironmentListPanel::globalsShown() const {
+    return m_globalsButton->isChecked();
+}
+
+void EnvironmentListPanel::setGlobalsShown(bool shown) {
+    m_globalsButton->setChecked(shown);
+}
+
 EnvironmentCard* EnvironmentListPanel::cardFor(const QString& environmentId) const {
     const std::string wanted = environmentId.toStdString();
     for (EnvironmentCard* card : m_cards) {
@@ -166,7 +188,8 @@ void EnvironmentListPanel::rebuildCards(const std::vector<Environment>& environm
         auto* card = new EnvironmentCard(environment, m_cardsContainer);
         const QString id = toQString(environment.id);
         connect(card, &EnvironmentCard::clicked, this, [this, card, id] {
-            // The active environment's card does nothing when clicked.
+            setGlobalsShown(false);
+            // The active environment's card does nothing else when clicked.
             if (!card->environment().isActive) {
                 activate(id);
             }

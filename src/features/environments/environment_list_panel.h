@@ -49,6 +49,14 @@ public:
     void runAction(const Environment& environment, const QString& action);
     /// Opens the create-environment dialog.
     void openCreateDialog();
+    /// The entry above the environments that shows the workspace's global variables instead of theirs.
+    [[nodiscard]] QPushButton* globalsButton() const { return m_globalsButton; }
+    [[nodiscard]] bool globalsShown() const;
+    void setGlobalsShown(bool shown);
+
+signals:
+    /// The globals entry was chosen (true), or an environment was chosen while it was (false).
+    void globalsShownChanged(bool shown);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -85,6 +93,7 @@ private:
     QWidget* m_cardsContainer = nullptr;
     QVBoxLayout* m_cardsLayout = nullptr;
     QPushButton* m_newButton = nullptr;
+    QPushButton* m_globalsButton = nullptr;
     QVector<EnvironmentCard*> m_cards;
     QPointer<QMenu> m_openMenu;
 };

@@ -2,6 +2,8 @@
 
 #include "core/errors/unhandled_error_handler.h"
 #include "core/i18n/app_localizations.h"
+#include "core/i18n/variable_texts.h"
+#include "domain/repositories/global_variable_repository.h"
 #include "core/theme/app_theme.h"
 #include "domain/repositories/environment_repository.h"
 #include "features/environments/empty_state.h"
@@ -31,6 +33,8 @@ namespace {
 
 constexpr int kHeaderPixelSize = 16;
 constexpr int kStateIconSize = 48;
+// What a global's value record names as its environment; environment ids are UUIDs, so never this.
+const std::string kGlobalsEnvironment = "globals";
 
 } // namespace
 
@@ -95,8 +99,12 @@ VariablesPanel::VariablesPanel(ProviderScope& scope, QString workspaceId, QWidge
             m_writtenSinceLoad.clear();
         }
         rebuild();
+        showFocusRequest();
     });
+    m_globals = m_scope.watch(globalVariableListProvider(m_workspaceId), [this] { rebuild(); });
+    m_focus = m_scope.watch(variableFocusProvider(m_workspaceId), [this] { showFocusRequest(); });
     rebuild();
+    showFocusRequest();
 }
 
 VariablesPanel::~VariablesPanel() {
@@ -133,7 +141,68 @@ void VariablesPanel::onActiveEnvironmentChanged() {
     m_lastActiveEnvironmentId = id;
 }
 
+void VariablesPanel::showGlobals(bool shown) {
+    if (shown == m_showsGlobals) {
+        return;
+    }
+    m_showsGlobals = shown;
+    // Rows of one table never stand for the other's records.
+    m_model->setEntries({});
+    rebuild();
+    emit globalsShownChanged(shown);
+}
+
+void VariablesPanel::showFocusRequest() {
+    const QString variableId = m_focus->state();
+    if (variableId.isEmpty()) {
+        return;
+    }
+    showGlobals(false);
+    rebuild();
+    if (m_model->rowFor(variableId) == nullptr) {
+        return; // shown once the reloading list has it
+    }
+    m_focus->clear();
+    m_view->openField(variableId);
+}
+
+void VariablesPanel::rebuildGlobals() {
+    const AppLocalizations& texts = AppLocalizations::current();
+    m_header->setText(VariableTexts::current().globalsHeader);
+    const auto& globals = m_globals->state();
+    if (globals.isLoading()) {
+        m_stack->setCurrentWidget(m_progressPage);
+        return;
+    }
+    if (globals.hasError()) {
+        m_errorLabel->setText(texts.errorWithText(globals.errorText()));
+        m_stack->setCurrentWidget(m_errorLabel);
+        return;
+    }
+    if (globals.value()->empty()) {
+        m_model->setEntries({});
+        m_emptyState->show(QStringLiteral("code"), kStateIconSize, texts.noVariablesYet(), texts.newVariable());
+        m_stack->setCurrentWidget(m_emptyState);
+        return;
+    }
+    std::vector<VariableEntry> entries;
+    for (const GlobalVariable& global : *globals.value()) {
+        entries.push_back(VariableEntry{
+            global.id, global.key,
+            EnvironmentVariableValue{global.id, global.id, kGlobalsEnvironment, global.value, global.isSecret}});
+    }
+    m_model->setEntries(
+        entries, [this](const VariableListModel::Row& previous, const std::optional<EnvironmentVariableValue>&) {
+            return m_pending.contains(previous.variableId);
+        });
+    m_stack->setCurrentWidget(m_listPage);
+}
+
 void VariablesPanel::rebuild() {
+    if (m_showsGlobals) {
+        rebuildGlobals();
+        return;
+    }
     const AppLocalizations& texts = AppLocalizations::current();
     const auto& environments = m_environments->state();
     const auto& active = m_activeEnvironment->state();
@@ -255,6 +324,11 @@ void VariablesPanel::saveDue(const QString& variableId) {
     const EnvironmentVariableValue value = it.value();
     m_pending.erase(it);
     writePending(value);
+    if (value.environmentId == kGlobalsEnvironment) {
+        // The fields keep what was typed; the list reloads so every request's placeholders see the new value.
+        m_scope.invalidate(globalVariableListProvider(m_workspaceId));
+        return;
+    }
     // Only the variable map is reloaded, so the next send uses the new text; the lists stay as they are and the
     // field keeps showing what was typed.
     m_scope.invalidate(activeEnvironmentVariablesProvider(m_workspaceId));
@@ -262,6 +336,17 @@ void VariablesPanel::saveDue(const QString& variableId) {
 
 void VariablesPanel::writePending(const EnvironmentVariableValue& value) {
     try {
+        if (value.environmentId == kGlobalsEnvironment) {
+            std::vector<GlobalVariable> stored =
+                globalVariableRepositoryProvider().getByWorkspaceId(m_workspaceId.toStdString());
+            for (GlobalVariable& global : stored) {
+                if (global.id == value.variableId) {
+                    global.value = value.value;
+                    globalVariableRepositoryProvider().save(global);
+                }
+            }
+            return;
+        }
         // Upserted: a record created by the first keystroke is not stored yet.
         environmentRepositoryProvider().upsertVariableValue(value);
         m_writtenSinceLoad.insert(value.environmentId);
@@ -279,7 +364,11 @@ void VariablesPanel::deleteVariable(const QString& variableId) {
         timer->stop();
     }
     try {
-        m_variables->deleteVariable(variableId);
+        if (m_showsGlobals) {
+            m_globals->deleteVariable(variableId);
+        } else {
+            m_variables->deleteVariable(variableId);
+        }
     } catch (...) {
         UnhandledErrorHandler::report(std::current_exception());
     }
@@ -294,7 +383,11 @@ void VariablesPanel::openCreateVariableDialog() {
             this,
             [this, key] {
                 try {
-                    m_variables->createVariable(m_workspaceId, key);
+                    if (m_showsGlobals) {
+                        m_globals->createVariable(key);
+                    } else {
+                        m_variables->createVariable(m_workspaceId, key);
+                    }
                 } catch (...) {
                     UnhandledErrorHandler::report(std::current_exception());
                 }

@@ -4,7 +4,9 @@
 #include "providers/active_environment.h"
 #include "providers/environment_list.h"
 #include "providers/subscription.h"
+#include "providers/global_variable_list.h"
 #include "providers/variable_list.h"
+#include "widgets/placeholder_context.h"
 
 #include <QHash>
 #include <QString>
@@ -46,6 +48,12 @@ public:
     [[nodiscard]] int pendingCount() const { return int(m_pending.size()); }
 
     void openCreateVariableDialog();
+    /// Shows (true) the workspace's global variables in place of the active environment's, in the same table.
+    void showGlobals(bool shown);
+    [[nodiscard]] bool showsGlobals() const { return m_showsGlobals; }
+
+signals:
+    void globalsShownChanged(bool shown);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -53,6 +61,8 @@ protected:
 private:
     void rebuild();
     void rebuildRows(const std::vector<EnvironmentVariable>& variables, const std::string& environmentId);
+    void rebuildGlobals();
+    void showFocusRequest();
     void onActiveEnvironmentChanged();
     void onTextEdited(const QString& variableId, const QString& text);
     void saveDue(const QString& variableId);
@@ -65,6 +75,9 @@ private:
     Subscription<EnvironmentList> m_environments;
     Subscription<ActiveEnvironment> m_activeEnvironment;
     Subscription<VariableList> m_variables;
+    Subscription<GlobalVariableList> m_globals;
+    Subscription<VariableFocus> m_focus;
+    bool m_showsGlobals = false;
     // The last environment seen active, to reload the variables when another one becomes active.
     std::optional<std::string> m_lastActiveEnvironmentId;
     // Environments whose values this panel wrote since the variable list was last loaded.

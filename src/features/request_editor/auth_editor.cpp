@@ -1,4 +1,5 @@
 #include "features/request_editor/auth_editor.h"
+#include "widgets/placeholder_marker.h"
 
 #include "auth/send/auth_applier.h"
 #include "auth/send/request_authorizer.h"
@@ -227,6 +228,12 @@ QLineEdit* AuthEditor::addField(QFormLayout* form, const QString& label, const Q
     form->addRow(label, field);
     m_bindings.push_back({field, std::move(member)});
     return field;
+}
+
+void AuthEditor::setPlaceholderContext(PlaceholderContext* context) {
+    for (const auto& binding : m_bindings) {
+        PlaceholderMarker::attach(binding.field, context);
+    }
 }
 
 QComboBox* AuthEditor::addChoice(QFormLayout* form, const QString& label, const QString& objectName,

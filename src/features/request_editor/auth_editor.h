@@ -22,6 +22,8 @@ class QLineEdit;
 
 namespace vantiro {
 
+class PlaceholderContext;
+
 // The authentication of a request, folder or collection: a mode selector and the chosen mode's fields, each of
 // which takes {{variables}}; secrets are masked with a reveal. Under Inherit it says where the setting comes from,
 // and a note tells when a header written by hand is sent instead of the one the authentication adds. It owns no
@@ -63,6 +65,8 @@ public:
     [[nodiscard]] OAuth2TokenArea* tokenArea() const { return m_tokenArea; }
     // Where "Get New Access Token" finds its variables and the token's owner; the settings are this editor's.
     void setTokenSources(OAuth2TokenArea::Sources sources);
+    // Marks and explains the {{placeholders}} of every field with what `context` knows.
+    void setPlaceholderContext(PlaceholderContext* context);
 
 signals:
     void edited(const vantiro::AuthSetting& setting);

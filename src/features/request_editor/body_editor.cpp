@@ -1,4 +1,5 @@
 #include "features/request_editor/body_editor.h"
+#include "widgets/placeholder_marker.h"
 
 #include "core/i18n/app_localizations.h"
 #include "core/i18n/tool_texts.h"
@@ -393,6 +394,16 @@ QWidget* BodyEditor::buildBinaryPage() {
         }
     });
     return page;
+}
+
+void BodyEditor::setPlaceholderContext(PlaceholderContext* context) {
+    for (ScriptCodeEditor* editor :
+         {m_jsonEditor, m_textEditor, m_xmlEditor, m_graphqlQuery, m_graphqlVariables}) {
+        editor->setPlaceholderContext(context);
+    }
+    for (HeaderTable* table : {m_urlEncodedTable, m_multipartTable}) {
+        table->setFieldDecorator([context](QLineEdit* field) { PlaceholderMarker::attach(field, context); });
+    }
 }
 
 void BodyEditor::setFilePicker(const HeaderTable::FilePicker& picker) {

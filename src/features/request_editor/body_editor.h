@@ -17,6 +17,7 @@ class QStackedWidget;
 
 namespace vantiro {
 
+class PlaceholderContext;
 class ScriptCodeEditor;
 
 // The request editor's Body tab: a chip per body kind and an editor for each (code editors for JSON, text and XML,
@@ -49,6 +50,8 @@ public:
     [[nodiscard]] QString note() const;
     // Replaces the file dialog of the binary kind and the multipart file rows (tests).
     void setFilePicker(const HeaderTable::FilePicker& picker);
+    // Marks and explains the placeholders of every text kind and form field with what `context` knows.
+    void setPlaceholderContext(PlaceholderContext* context);
 
 signals:
     void edited();

@@ -1,4 +1,5 @@
 // The request editor's authentication: the Auth tab, its setting loaded and stored with the request's version, and
+#include "widgets/placeholder_context.h"
 // what it inherits from the enclosing folders and collection.
 #include "features/request_editor/request_editor_screen.h"
 
@@ -32,6 +33,7 @@ void RequestEditorScreen::buildAuthTab() {
     sources.variables = [this] { return currentVariables(); };
     sources.owner = [this] { return authTokenOwner(); };
     m_authEditor->setTokenSources(std::move(sources));
+    m_authEditor->setPlaceholderContext(m_placeholders);
 }
 
 // Runs inside load(), like the scripts.
@@ -76,7 +78,8 @@ std::string RequestEditorScreen::authTokenOwner() {
 }
 
 VariableResolver::Variables RequestEditorScreen::currentVariables() const {
-    return AuthEditor::variablesFrom(m_variables->state().shownValue());
+    // Every scope, in the order a send uses, as the placeholders of the editor show them.
+    return m_placeholders->catalog().values();
 }
 
 } // namespace vantiro

@@ -1,4 +1,7 @@
 #include "features/request_editor/request_editor_screen.h"
+#include "features/request_editor/url_preview.h"
+#include "widgets/placeholder_context.h"
+#include "widgets/placeholder_marker.h"
 
 #include "core/errors/unhandled_error_handler.h"
 #include "core/i18n/app_localizations.h"
@@ -63,6 +66,10 @@ std::optional<std::string> bodyToStore(BodyType type, const QString& text) {
     return type == BodyType::none ? std::nullopt : std::optional<std::string>(text.toStdString());
 }
 
+HeaderTable::FieldDecorator markPlaceholdersWith(PlaceholderContext* context) {
+    return [context](QLineEdit* field) { PlaceholderMarker::attach(field, context); };
+}
+
 } // namespace
 
 RequestEditorScreen::RequestEditorScreen(ProviderScope& scope, QString workspaceId, QString requestId, QWidget* parent)
@@ -72,6 +79,7 @@ RequestEditorScreen::RequestEditorScreen(ProviderScope& scope, QString workspace
     m_execution = m_scope.watch(httpExecutionProvider);
     m_tabs = m_scope.watch(workspaceTabsProvider);
     m_scriptSends = m_scope.watch(scriptSendsProvider);
+    m_placeholders = new PlaceholderContext(m_scope, m_workspaceId, m_requestId, this);
 
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(kSaveDelayMs);
@@ -134,6 +142,7 @@ void RequestEditorScreen::buildEditor() {
     m_urlField->setMinimumWidth(kUrlMinimumWidth);
     connect(m_urlField, &QLineEdit::textChanged, this, &RequestEditorScreen::onUrlEdited);
     bar->addWidget(m_urlField, 1);
+    PlaceholderMarker::attach(m_urlField, m_placeholders);
 
     m_sendButton = new QPushButton(texts.send(), m_editorPage);
     m_sendButton->setObjectName(QStringLiteral("sendButton"));
@@ -146,6 +155,9 @@ void RequestEditorScreen::buildEditor() {
     connect(m_sendButton, &QPushButton::clicked, this, [this] { isSending() ? cancelSend() : send(); });
     bar->addWidget(m_sendButton);
     column->addLayout(bar);
+    m_urlPreview = new UrlPreview(m_placeholders, m_editorPage);
+    connect(m_urlField, &QLineEdit::textChanged, m_urlPreview, &UrlPreview::setUrl);
+    column->addWidget(m_urlPreview);
     buildTools(m_editorPage, column);
     bar->addWidget(m_moreButton);
 
@@ -159,17 +171,20 @@ void RequestEditorScreen::buildEditor() {
         m_sections);
     m_paramsTable->setObjectName(QStringLiteral("paramsHeaderTable"));
     connect(m_paramsTable, &HeaderTable::rowsChanged, this, &RequestEditorScreen::onQueryRowsChanged);
+    m_paramsTable->setFieldDecorator(markPlaceholdersWith(m_placeholders));
     m_sections->addTab(HeaderTable::scrollingPage(m_paramsTable, m_sections, 8), texts.params());
 
     m_headersTable =
         new HeaderTable({texts.headers(), std::nullopt, std::nullopt, std::nullopt, std::nullopt}, m_sections);
     m_headersTable->setObjectName(QStringLiteral("headersHeaderTable"));
     connect(m_headersTable, &HeaderTable::rowsChanged, this, &RequestEditorScreen::onHeaderRowsChanged);
+    m_headersTable->setFieldDecorator(markPlaceholdersWith(m_placeholders));
     m_sections->addTab(HeaderTable::scrollingPage(m_headersTable, m_sections, 8), texts.headers());
 
     m_body = new BodyEditor(m_sections);
     m_bodyPage = m_body;
     connect(m_body, &BodyEditor::edited, this, &RequestEditorScreen::onBodyEdited);
+    m_body->setPlaceholderContext(m_placeholders);
     m_sections->addTab(m_bodyPage, texts.body());
     buildAuthTab();
     buildScriptTabs();

@@ -40,6 +40,8 @@ class MethodSelector;
 class ProviderScope;
 class ScriptsTab;
 class TestsTab;
+class PlaceholderContext;
+class UrlPreview;
 
 // The content of a request tab: loads the request's current version and its headers, lets the user edit method,
 // URL, query parameters, headers and body, stores every edit half a second after the last one (and at once when
@@ -85,6 +87,8 @@ public:
     void cancelSend();
     void focusUrl();
     [[nodiscard]] CurlPasteController* curlPaste() const { return m_curlPaste; }
+    // What the editor's placeholders resolve to.
+    [[nodiscard]] PlaceholderContext* placeholders() const { return m_placeholders; }
 
 signals:
     void sendingChanged(bool sending);
@@ -166,6 +170,8 @@ private:
     AuthSetting m_auth;
     AuthEditor* m_authEditor = nullptr;
     CurlPasteController* m_curlPaste = nullptr;
+    PlaceholderContext* m_placeholders = nullptr;
+    UrlPreview* m_urlPreview = nullptr;
     QToolButton* m_moreButton = nullptr;
     QShortcut* m_cancelShortcut = nullptr;
     // Set while this editor's send runs; the flag the service watches.

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/variable_resolver.h"
 #include "features/response_viewer/response_code_view.h"
+#include "widgets/placeholder_context.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -11,41 +12,43 @@
 #include <Qsci/qscilexerxml.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QCursor>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <string_view>
 
 namespace vantiro {
 namespace {
 
 constexpr int kFontPixelSize = 13;
 constexpr int kPlaceholderIndicator = 10;
+constexpr int kUnresolvedIndicator = 11;
+// How long the pointer rests on a placeholder before its explanation shows.
+constexpr int kDwellMs = 400;
+// The id of the placeholder completion list among Scintilla's user lists.
+constexpr int kCompletionList = 1;
+
+// Scintilla keeps colours as 0xBBGGRR.
+QColor fromScintilla(long value) {
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
 
 } // namespace
 
 // As the resolver reads them: a name of VariableResolver's characters, or a dynamic value's ($ and a name).
 QVector<QPair<int, int>> ScriptCodeEditor::placeholderSpans(const QByteArray& bytes) {
     QVector<QPair<int, int>> spans;
-    const qsizetype size = bytes.size();
-    qsizetype i = 0;
-    while (i + 1 < size) {
-        if (bytes[i] != '{' || bytes[i + 1] != '{') {
-            ++i;
-            continue;
-        }
-        const qsizetype nameStart = i + 2 < size && bytes[i + 2] == '$' ? i + 3 : i + 2;
-        qsizetype end = nameStart;
-        while (end < size && VariableResolver::isNameCharacter(bytes[end])) {
-            ++end;
-        }
-        if (end > nameStart && end + 1 < size && bytes[end] == '}' && bytes[end + 1] == '}') {
-            spans.push_back({static_cast<int>(i), static_cast<int>(end + 2 - i)});
-            i = end + 2;
-        } else {
-            ++i;
-        }
+    for (const VariableResolver::Span& span :
+         VariableResolver::placeholders(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+        spans.push_back({static_cast<int>(span.open), static_cast<int>(span.end - span.open)});
     }
     return spans;
 }
@@ -127,12 +130,56 @@ ScriptCodeEditor::ScriptCodeEditor(const QString& placeholder, QWidget* parent, 
         m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, kPlaceholderIndicator, 70);
         m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETOUTLINEALPHA, kPlaceholderIndicator, 140);
         m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, kPlaceholderIndicator, true);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, kUnresolvedIndicator,
+                                QsciScintillaBase::INDIC_ROUNDBOX);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, kUnresolvedIndicator, 70);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETOUTLINEALPHA, kUnresolvedIndicator, 200);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, kUnresolvedIndicator, true);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_SETMOUSEDWELLTIME, kDwellMs);
+        connect(m_editor, &QsciScintilla::SCN_DWELLSTART, this, [this](int position, int x, int y) {
+            if (const QString text = hoverTextAt(position); !text.isEmpty()) {
+                QToolTip::showText(m_editor->viewport()->mapToGlobal(QPoint(x, y)), text, m_editor);
+            }
+        });
+        connect(m_editor, &QsciScintilla::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
+        // A click on a placeholder nothing defines offers to add it to the active environment.
+        connect(m_editor, &QsciScintilla::indicatorReleased, this, [this](int line, int index, Qt::KeyboardModifiers) {
+            const auto position = static_cast<int>(m_editor->positionFromLineIndex(line, index));
+            if (!m_context || m_editor->hasSelectedText() ||
+                m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, kUnresolvedIndicator, position) == 0) {
+                return;
+            }
+            if (const QString name = placeholderNameAt(position); !name.isEmpty()) {
+                m_context->openAddMenu(name, m_editor, QCursor::pos());
+            }
+        });
+        // Typing "{{" offers the names that resolve; the list narrows as the name is typed.
+        connect(m_editor, &QsciScintilla::SCN_CHARADDED, this, [this](int character) {
+            if (character == '{' && m_context) {
+                offerCompletion();
+            }
+        });
+        connect(m_editor, &QsciScintilla::userListActivated, this, [this](int id, const QString& chosen) {
+            if (id == kCompletionList) {
+                insertCompletion(chosen);
+            }
+        });
+        m_editor->installEventFilter(this);
         applyTheme();
     }
     updateMargin();
+    // Each edit marks the lines it touched: indicators move with the text around it, and placeholders never cross a
+    // line, so a keystroke in a large body reads one line. (QScintilla reports textChanged from this same
+    // notification, which is where the whole text used to be marked.)
+    connect(m_editor, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                if ((type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)) != 0) {
+                    markLines(position, (type & QsciScintillaBase::SC_MOD_INSERTTEXT) != 0 ? position + length
+                                                                                           : position);
+                }
+            });
     connect(m_editor, &QsciScintilla::textChanged, this, [this] {
         updateMargin();
-        markPlaceholders();
         if (!m_settingText) {
             emit edited(text());
         }
@@ -167,13 +214,115 @@ QString ScriptCodeEditor::placeholderText() const {
 }
 
 QVector<QPair<int, int>> ScriptCodeEditor::markedPlaceholders() const {
+    QVector<QPair<int, int>> spans = indicatorSpans(kPlaceholderIndicator);
+    spans += indicatorSpans(kUnresolvedIndicator);
+    std::sort(spans.begin(), spans.end());
+    return spans;
+}
+
+QVector<QPair<int, int>> ScriptCodeEditor::unresolvedPlaceholders() const {
+    return indicatorSpans(kUnresolvedIndicator);
+}
+
+void ScriptCodeEditor::setPlaceholderContext(PlaceholderContext* context) {
+    if (m_context) {
+        disconnect(m_context, nullptr, this, nullptr);
+    }
+    m_context = context;
+    if (context != nullptr) {
+        connect(context, &PlaceholderContext::changed, this, &ScriptCodeEditor::markPlaceholders);
+    }
+    markPlaceholders();
+}
+
+QColor ScriptCodeEditor::resolvedIndicatorColor() const {
+    return fromScintilla(m_editor->SendScintilla(QsciScintillaBase::SCI_INDICGETFORE, kPlaceholderIndicator));
+}
+
+QColor ScriptCodeEditor::unresolvedIndicatorColor() const {
+    return fromScintilla(m_editor->SendScintilla(QsciScintillaBase::SCI_INDICGETFORE, kUnresolvedIndicator));
+}
+
+QString ScriptCodeEditor::hoverTextAt(int position) const {
+    const QString name = placeholderNameAt(position);
+    return name.isEmpty() || !m_context ? QString() : m_context->hoverText(name);
+}
+
+void ScriptCodeEditor::offerCompletion() {
+    const auto caret = static_cast<long>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    if (caret < 2 || m_editor->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, static_cast<unsigned long>(caret - 2)) !=
+                         '{') {
+        return;
+    }
+    m_completions = m_context->completions();
+    QStringList shown;
+    for (const PlaceholderContext::Completion& completion : std::as_const(m_completions)) {
+        shown << completion.shown;
+    }
+    if (shown.isEmpty()) {
+        return;
+    }
+    m_completionStart = static_cast<int>(caret);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_AUTOCSETIGNORECASE, 1UL);
+    // Scintilla narrows the list by a search that needs it sorted as it compares (ignoring case).
+    m_editor->SendScintilla(QsciScintillaBase::SCI_AUTOCSETORDER, static_cast<unsigned long>(QsciScintillaBase::SC_ORDER_PERFORMSORT));
+    m_editor->showUserList(kCompletionList, shown);
+}
+
+void ScriptCodeEditor::insertCompletion(const QString& chosen) {
+    QString name;
+    for (const PlaceholderContext::Completion& completion : std::as_const(m_completions)) {
+        if (completion.shown == chosen) {
+            name = completion.name;
+        }
+    }
+    const auto caret = static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    if (name.isEmpty() || m_completionStart < 0 || caret < m_completionStart) {
+        return;
+    }
+    const auto length = static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    // Scintilla asserts on a range past the end.
+    const QByteArray after = m_editor->bytes(caret, std::min(caret + 2, length)).left(2);
+    const bool closed = after == "}}";
+    // One undoable edit: the part of the name typed so far becomes the whole name (and the closing braces).
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETSELECTION, static_cast<unsigned long>(caret),
+                            static_cast<long>(m_completionStart));
+    const QByteArray text = (closed ? name : name + QStringLiteral("}}")).toUtf8();
+    m_editor->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, text.constData());
+    if (closed) {
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(m_completionStart + text.size() + 2));
+    }
+    m_completionStart = -1;
+}
+
+QString ScriptCodeEditor::placeholderNameAt(int position) const {
+    if (position < 0) {
+        return {};
+    }
+    // Placeholders never cross a line, so the line around the position holds the whole of one.
+    const auto line = static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position));
+    const auto lineStart = static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+    const auto lineEnd = static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
+    const QByteArray bytes = m_editor->bytes(lineStart, lineEnd).left(lineEnd - lineStart);
+    for (const VariableResolver::Span& span :
+         VariableResolver::placeholders(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+        const int offset = position - lineStart;
+        if (offset >= static_cast<int>(span.open) && offset < static_cast<int>(span.end)) {
+            return QString::fromUtf8(bytes.mid(static_cast<qsizetype>(span.open) + 2,
+                                               static_cast<qsizetype>(span.end - span.open) - 4));
+        }
+    }
+    return {};
+}
+
+QVector<QPair<int, int>> ScriptCodeEditor::indicatorSpans(int indicator) const {
     QVector<QPair<int, int>> spans;
     const auto length = static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     int position = 0;
     while (position < length) {
-        const auto end = static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND,
-                                                                  kPlaceholderIndicator, position));
-        if (m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, kPlaceholderIndicator, position) != 0) {
+        const auto end = static_cast<int>(
+            m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, indicator, position));
+        if (m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, position) != 0) {
             spans.push_back({position, end - position});
         }
         if (end <= position) {
@@ -188,13 +337,54 @@ void ScriptCodeEditor::markPlaceholders() {
     if (m_hint == nullptr) {
         return;
     }
-    m_hint->setVisible(m_editor->length() == 0);
+    markRange(0, static_cast<long>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
+}
+
+void ScriptCodeEditor::markLines(long from, long to) {
+    if (m_hint == nullptr) {
+        return;
+    }
     const auto length = static_cast<long>(m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-    m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kPlaceholderIndicator);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL, length);
-    for (const auto& [start, size] : placeholderSpans(m_editor->text().toUtf8())) {
-        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start),
-                                static_cast<long>(size));
+    const auto firstLine = m_editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                   static_cast<unsigned long>(std::min(from, length)));
+    const auto lastLine = m_editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                  static_cast<unsigned long>(std::min(to, length)));
+    const auto start = m_editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                               static_cast<unsigned long>(firstLine));
+    const auto end = m_editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
+                                             static_cast<unsigned long>(lastLine));
+    markRange(start, end);
+}
+
+void ScriptCodeEditor::markRange(long start, long end) {
+    m_hint->setVisible(m_editor->length() == 0);
+    const long size = end - start;
+    if (size < 0) {
+        return;
+    }
+    for (const int indicator : {kPlaceholderIndicator, kUnresolvedIndicator}) {
+        m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(start), size);
+    }
+    // Scintilla's own buffer, so a large body is not copied into a QString at every keystroke.
+    const auto* bytes = reinterpret_cast<const char*>(m_editor->SendScintilla(
+        QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), size));
+    if (bytes == nullptr) {
+        return;
+    }
+    const std::string_view text(bytes, static_cast<std::size_t>(size));
+    int current = -1;
+    for (const VariableResolver::Span& span : VariableResolver::placeholders(text)) {
+        const bool resolved =
+            !m_context || m_context->catalog().resolves(text.substr(span.open + 2, span.end - span.open - 4));
+        const int indicator = resolved ? kPlaceholderIndicator : kUnresolvedIndicator;
+        if (indicator != current) {
+            m_editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
+            current = indicator;
+        }
+        m_editor->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE,
+                                static_cast<unsigned long>(start + static_cast<long>(span.open)),
+                                static_cast<long>(span.end - span.open));
     }
 }
 
@@ -204,6 +394,12 @@ void ScriptCodeEditor::updateMargin() {
 }
 
 bool ScriptCodeEditor::eventFilter(QObject* watched, QEvent* event) {
+    // Escape is not bound to Scintilla's cancel (the request editor's), so it closes the completion list here.
+    if (watched == m_editor && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_editor->isListActive()) {
+        m_editor->cancelList();
+        return true;
+    }
     if (m_hint != nullptr && watched == m_editor->viewport() && event->type() == QEvent::Resize) {
         // Where the first character of the text would be.
         const auto left = static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 0L));
@@ -256,7 +452,10 @@ void ScriptCodeEditor::applyTheme() {
     m_editor->setMatchedBraceForegroundColor(palette.text);
     m_editor->setUnmatchedBraceBackgroundColor(palette.background);
     m_editor->setUnmatchedBraceForegroundColor(theme.colors().error);
-    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, kPlaceholderIndicator, theme.colors().primary);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, kPlaceholderIndicator,
+                            PlaceholderContext::resolvedColor(theme));
+    m_editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, kUnresolvedIndicator,
+                            PlaceholderContext::unresolvedColor(theme));
     // A style sheet, since the application's own would win over a palette.
     m_hint->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(AppTheme::css(palette.gutterText)));
     markPlaceholders();

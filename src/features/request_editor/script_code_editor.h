@@ -9,7 +9,13 @@ class QLabel;
 class QsciLexer;
 class QsciScintilla;
 
+#include "widgets/placeholder_context.h"
+
+#include <QColor>
+#include <QPointer>
+
 namespace vantiro {
+
 
 // The request editor's code editor (scripts and text bodies): highlighting for its language, line numbers, a hint
 // while empty, {{name}} placeholders marked in the text kinds, and a signal for every edit the user makes (not for
@@ -35,6 +41,18 @@ public:
     [[nodiscard]] QVector<QPair<int, int>> markedPlaceholders() const;
     // The {{name}} spans of a UTF-8 text, read as the resolver reads them.
     [[nodiscard]] static QVector<QPair<int, int>> placeholderSpans(const QByteArray& bytes);
+    // Marks placeholders that resolve apart from those nothing defines, and explains each on hover; without a
+    // context every placeholder is marked as one that resolves.
+    void setPlaceholderContext(PlaceholderContext* context);
+    // The marked spans nothing defines, as (start, length) in bytes of the UTF-8 text.
+    [[nodiscard]] QVector<QPair<int, int>> unresolvedPlaceholders() const;
+    // The indicator colours of placeholders that resolve and of those that do not.
+    [[nodiscard]] QColor resolvedIndicatorColor() const;
+    [[nodiscard]] QColor unresolvedIndicatorColor() const;
+    // What hovering the UTF-8 byte position shows; empty away from placeholders.
+    [[nodiscard]] QString hoverTextAt(int position) const;
+    // Puts the chosen completion's name (and the closing braces it lacks) in place of what was typed of it.
+    void insertCompletion(const QString& chosen);
 
 signals:
     void edited(const QString& text);
@@ -47,6 +65,11 @@ private:
     void updateMargin();
     void applyTheme();
     void markPlaceholders();
+    void markLines(long from, long to);
+    void markRange(long start, long end);
+    [[nodiscard]] QVector<QPair<int, int>> indicatorSpans(int indicator) const;
+    [[nodiscard]] QString placeholderNameAt(int position) const;
+    void offerCompletion();
 
     QsciScintilla* m_editor = nullptr;
     QsciLexer* m_lexer = nullptr;
@@ -55,6 +78,10 @@ private:
     bool m_settingText = false;
     bool m_appliedDark = false;
     bool m_themed = false;
+    QPointer<PlaceholderContext> m_context;
+    // The completions the open list shows, and where the name being completed starts (-1: none).
+    QVector<PlaceholderContext::Completion> m_completions;
+    int m_completionStart = -1;
 };
 
 // A pane with a caption over `editor`, which it adopts.

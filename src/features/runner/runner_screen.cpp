@@ -673,7 +673,8 @@ void RunnerScreen::storeChanges(const RequestResult& result, ScriptReport& repor
     AppContext& context = AppContext::instance();
     for (const std::string& failure :
          storeVariableChanges(changes, context.environmentRepository(), context.collectionVariableRepository(),
-                              m_workspaceId.toStdString(), m_collectionId.toStdString(), m_runEnvironmentId)) {
+                              m_workspaceId.toStdString(), m_collectionId.toStdString(),
+                              &context.globalVariableRepository(), m_runEnvironmentId)) {
         report.console.push_back(ConsoleEntry{ConsoleEntry::Level::error,
                                               RunnerTexts::current().variablesNotStored.arg(fromStd(failure))
                                                   .toStdString(),

@@ -230,6 +230,28 @@ ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::
         }
         result.environments.push_back(std::move(environment));
     }
+
+    // Globals: the last value of a key wins, as when Postman reads the file; keys placeholders cannot name are
+    // left out with a warning, like environment variables.
+    std::unordered_map<std::string, std::size_t> globalByKey;
+    for (const ParsedVariable& parsed : data.globals) {
+        if (!parsed.enabled) {
+            continue;
+        }
+        try {
+            GlobalVariable variable = GlobalVariable::create(workspaceId, parsed.key, parsed.value, parsed.isSecret);
+            if (const auto found = globalByKey.find(parsed.key); found != globalByKey.end()) {
+                result.globals[found->second].value = variable.value;
+                result.globals[found->second].isSecret = variable.isSecret;
+                continue;
+            }
+            variable.sortOrder = static_cast<int>(result.globals.size());
+            globalByKey.emplace(parsed.key, result.globals.size());
+            result.globals.push_back(std::move(variable));
+        } catch (const std::invalid_argument& e) {
+            result.issues.push_back(ImportIssue::warning("Global variable \"" + parsed.key + "\" skipped: " + e.what()));
+        }
+    }
     return result;
 }
 

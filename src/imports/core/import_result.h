@@ -3,6 +3,7 @@
 #include "domain/entities/collection.h"
 #include "domain/entities/collection_variable.h"
 #include "domain/entities/environment.h"
+#include "domain/entities/global_variable.h"
 #include "domain/entities/environment_variable.h"
 #include "domain/entities/environment_variable_value.h"
 #include "domain/entities/folder.h"
@@ -56,6 +57,8 @@ struct ImportedEnvironment {
 struct ImportResult {
     std::vector<ImportedCollection> collections;
     std::vector<ImportedEnvironment> environments;
+    // Merged into the workspace's globals by exact key, values overwritten.
+    std::vector<GlobalVariable> globals;
     std::vector<ImportIssue> issues;
 
     bool hasIssues() const { return !issues.empty(); }

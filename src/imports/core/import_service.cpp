@@ -7,6 +7,7 @@
 #include "domain/repositories/collection_variable_repository.h"
 #include "domain/repositories/environment_repository.h"
 #include "domain/repositories/folder_repository.h"
+#include "domain/repositories/global_variable_repository.h"
 #include "domain/repositories/request_repository.h"
 #include "domain/repositories/script_repository.h"
 #include "imports/core/import_file_reader.h"
@@ -126,6 +127,14 @@ void ImportService::persist(const ImportResult& result) const {
         }
         if (!result.environments.empty()) {
             persistEnvironments(result.environments);
+        }
+        if (!result.globals.empty()) {
+            if (m_globalVariableRepository == nullptr) {
+                throw std::logic_error("Global variables cannot be stored by this import");
+            }
+            for (const GlobalVariable& global : result.globals) {
+                m_globalVariableRepository->setValue(global.workspaceId, global.key, global.value, global.isSecret);
+            }
         }
     });
 }

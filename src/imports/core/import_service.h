@@ -15,6 +15,7 @@ class CollectionRepository;
 class FolderRepository;
 class RequestRepository;
 class EnvironmentRepository;
+class GlobalVariableRepository;
 class ScriptRepository;
 class CollectionVariableRepository;
 
@@ -55,6 +56,8 @@ public:
     void setCollectionVariableRepository(CollectionVariableRepository* repository) {
         m_collectionVariableRepository = repository;
     }
+    /// Where persist() writes imported global variables; a result with globals cannot be written without one.
+    void setGlobalVariableRepository(GlobalVariableRepository* repository) { m_globalVariableRepository = repository; }
 
 private:
     void persistCollection(const ImportedCollection& imported) const;
@@ -70,6 +73,7 @@ private:
     EnvironmentRepository& m_environmentRepository;
     ScriptRepository& m_scriptRepository;
     CollectionVariableRepository* m_collectionVariableRepository = nullptr;
+    GlobalVariableRepository* m_globalVariableRepository = nullptr;
 };
 
 } // namespace vantiro

@@ -94,6 +94,8 @@ struct ParsedData {
     std::vector<ParsedVariable> collectionVariables;
     // The collection's own scripts, run around every request of it before the folders' and the request's.
     std::vector<ParsedScript> scripts;
+    // A Postman globals file's values: variables of the whole workspace.
+    std::vector<ParsedVariable> globals;
     /// False for a file that holds environments only: it becomes no collection.
     bool isCollection = true;
 

@@ -3,7 +3,7 @@
 var __vantiro = (function (global, chai) {
     'use strict';
     var SCRIPT_FILE = 'vantiro-script';
-    var RUNTIME = 0, ENVIRONMENT = 1, COLLECTION = 2;
+    var RUNTIME = 0, ENVIRONMENT = 1, COLLECTION = 2, GLOBAL = 3;
     var PRE_REQUEST = 0;
     var ARGUMENTS = ['req', 'res', 'bru', 'test', 'expect', 'assert', 'pm', 'postman', 'console', 'responseBody',
         'responseCode', 'responseTime', 'responseHeaders', 'tests', 'environment', 'globals', 'iteration', 'request',
@@ -284,7 +284,7 @@ var __vantiro = (function (global, chai) {
             environment: environmentScope,
             variables: pmVariables,
             collectionVariables: variableScope(COLLECTION),
-            globals: runtimeScope,
+            globals: variableScope(GLOBAL),
             iterationData: {
                 get: function (key) { return Object.prototype.hasOwnProperty.call(iterationData, key) ? iterationData[key] : undefined; },
                 has: function (key) { return Object.prototype.hasOwnProperty.call(iterationData, key); },
@@ -302,9 +302,9 @@ var __vantiro = (function (global, chai) {
             setEnvironmentVariable: function (key, value) { setPostmanVariable(ENVIRONMENT, key, value); },
             getEnvironmentVariable: function (key) { return getVariable(ENVIRONMENT, key); },
             clearEnvironmentVariable: function (key) { bridge.unsetVariable(ENVIRONMENT, String(key)); },
-            setGlobalVariable: function (key, value) { setPostmanVariable(RUNTIME, key, value); },
-            getGlobalVariable: function (key) { return getVariable(RUNTIME, key); },
-            clearGlobalVariable: function (key) { bridge.unsetVariable(RUNTIME, String(key)); },
+            setGlobalVariable: function (key, value) { setPostmanVariable(GLOBAL, key, value); },
+            getGlobalVariable: function (key) { return getVariable(GLOBAL, key); },
+            clearGlobalVariable: function (key) { bridge.unsetVariable(GLOBAL, String(key)); },
             getResponseHeader: function (name) { return responseHeaders ? responseHeaders[String(name).toLowerCase()] : undefined; },
             setNextRequest: setNext
         };
@@ -343,7 +343,7 @@ var __vantiro = (function (global, chai) {
             responseHeaders: responseHeaders,
             tests: legacyTests,
             environment: bridge.variables(ENVIRONMENT),
-            globals: bridge.variables(RUNTIME),
+            globals: bridge.variables(GLOBAL),
             iteration: bridge.iteration(),
             request: legacyRequest,
             data: iterationData,

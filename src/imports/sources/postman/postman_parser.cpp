@@ -349,6 +349,24 @@ public:
     ParsedData readEnvironment(const Json& root) {
         ParsedEnvironment environment;
         environment.name = optText(root, "name", "the environment").value_or("Untitled Environment");
+        environment.variables = readValues(root);
+        m_data.name = environment.name;
+        m_data.isCollection = false;
+        m_data.environments.push_back(std::move(environment));
+        return std::move(m_data);
+    }
+
+    // A globals export: the workspace's variables, named like an environment's values.
+    ParsedData readGlobals(const Json& root) {
+        m_data.name = optText(root, "name", "the globals").value_or("Globals");
+        m_data.isCollection = false;
+        m_data.globals = readValues(root);
+        return std::move(m_data);
+    }
+
+private:
+    std::vector<ParsedVariable> readValues(const Json& root) {
+        std::vector<ParsedVariable> variables;
         if (const Json* values = optList(root, "values", "the environment")) {
             for (const Json& entry : *values) {
                 requireObject(entry, "An environment value");
@@ -362,16 +380,12 @@ public:
                     }
                     variable.enabled = enabled->get<bool>();
                 }
-                environment.variables.push_back(std::move(variable));
+                variables.push_back(std::move(variable));
             }
         }
-        m_data.name = environment.name;
-        m_data.isCollection = false;
-        m_data.environments.push_back(std::move(environment));
-        return std::move(m_data);
+        return variables;
     }
 
-private:
     // Returns the requests met directly in the list; folders go to m_data.folders after the folders
     // nested in them, and the positions of the folders met directly in the list go to `folders`. The
     // depth is bounded by the nesting check made before the document was built.
@@ -948,6 +962,10 @@ ParsedData PostmanParser::parse(const std::string& path) const {
     }
     const auto name = root.find("name");
     const auto values = root.find("values");
+    const auto scope = root.find("_postman_variable_scope");
+    if (scope != root.end() && *scope == "globals" && values != root.end() && values->is_array()) {
+        return CollectionReader().readGlobals(root);
+    }
     if (name != root.end() && name->is_string() && values != root.end() && values->is_array() &&
         (item == root.end() || item->is_null())) {
         return CollectionReader().readEnvironment(root);
