@@ -16,7 +16,7 @@ VariableCatalog::VariableCatalog(const Sources& sources) : m_environmentName(sou
         m_values[entry.key] = VariableInfo{entry.key, entry.value, entry.secret, VariableOrigin::global, {}};
     }
     for (const auto& [key, value] : sources.collection) {
-        m_values[key] = VariableInfo{key, value, false, VariableOrigin::collection, {}};
+        m_values[key] = VariableInfo{key, value, sources.secretCollectionKeys.contains(key), VariableOrigin::collection, {}};
     }
     if (sources.environmentName) {
         for (const Entry& entry : sources.environment) {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,8 @@ public:
         std::optional<std::string> environmentName;
         std::vector<Entry> environment;
         VariableResolver::Variables collection;
+        // Keys of `collection` whose values are secret.
+        std::set<std::string> secretCollectionKeys;
         std::vector<Entry> globals;
     };
 

@@ -17,6 +17,9 @@ constexpr QChar kSeparator = u'\x1f';
 
 } // namespace
 
+const Provider<CollectionVariablesRevision> collectionVariablesRevisionProvider{
+    [](ProviderScope&) { return std::make_unique<CollectionVariablesRevision>(); }};
+
 const Family<PlaceholderCatalog> placeholderCatalogFamily{[](ProviderScope& scope, const QString& key) {
     const qsizetype split = key.indexOf(kSeparator);
     return std::make_unique<PlaceholderCatalog>(scope, key.left(split), key.mid(split + 1));
@@ -32,6 +35,7 @@ PlaceholderCatalog::PlaceholderCatalog(ProviderScope& scope, QString workspaceId
     watchDependency(scope, activeEnvironmentVariablesProvider(m_workspaceId));
     watchDependency(scope, globalVariableListProvider(m_workspaceId));
     watchDependency(scope, scriptSendsProvider);
+    watchDependency(scope, collectionVariablesRevisionProvider);
 }
 
 VariableCatalog PlaceholderCatalog::load() {
@@ -56,6 +60,9 @@ VariableCatalog PlaceholderCatalog::load() {
         for (const CollectionVariable& variable : context.collectionVariableRepository().getByCollectionId(collectionId)) {
             if (variable.enabled) {
                 sources.collection[variable.key] = variable.value;
+                if (variable.secret) {
+                    sources.secretCollectionKeys.insert(variable.key);
+                }
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "execution/variable_catalog.h"
 #include "providers/async_holder.h"
 #include "providers/provider.h"
+#include "providers/value_holder.h"
 
 #include <QString>
 
@@ -28,6 +29,15 @@ private:
     QString m_workspaceId;
     QString m_requestId;
 };
+
+/// Changes whenever collection variables are edited outside a send (the collection's Variables tab), so the catalogs
+/// that show them read them again.
+class CollectionVariablesRevision final : public ValueHolder<int> {
+public:
+    CollectionVariablesRevision() : ValueHolder(0) {}
+    void bump() { setState(state() + 1); }
+};
+extern const Provider<CollectionVariablesRevision> collectionVariablesRevisionProvider;
 
 /// One PlaceholderCatalog per workspace and request; use placeholderCatalogProvider(workspaceId, requestId).
 extern const Family<PlaceholderCatalog> placeholderCatalogFamily;

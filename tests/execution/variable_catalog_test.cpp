@@ -57,5 +57,15 @@ TEST(VariableCatalogTest, Names_ListEachNameOnceByNameWithDynamicValuesLast) {
     EXPECT_EQ(VariableCatalog::shownValue(names[3]), "••••••");
 }
 
+TEST(VariableCatalogTest, SecretCollectionVariable_IsShownMasked) {
+    VariableCatalog::Sources sources;
+    sources.collection["clientSecret"] = "s3cr3t";
+    sources.collection["base"] = "https://api.test";
+    sources.secretCollectionKeys.insert("clientSecret");
+    const VariableCatalog catalog(sources);
+    EXPECT_EQ(VariableCatalog::shownValue(*catalog.find("clientSecret")), "••••••");
+    EXPECT_EQ(VariableCatalog::shownValue(*catalog.find("base")), "https://api.test");
+}
+
 } // namespace
 } // namespace vantiro

@@ -11,6 +11,7 @@
 #include "features/request_editor/scripts_tab.h"
 #include "features/request_editor/tests_tab.h"
 #include "features/scope_settings/collection_variables_page.h"
+#include "providers/placeholder_catalog.h"
 #include "providers/provider_scope.h"
 #include "providers/workspace_outline.h"
 #include "providers/workspace_tabs.h"
@@ -325,6 +326,10 @@ void ScopeSettingsScreen::save() {
         if (m_variablesEdited && m_variablesPage != nullptr && m_variablesPage->isEnabled()) {
             AppContext::instance().collectionVariableRepository().replaceAll(m_scopeId.toStdString(),
                                                                              m_variablesPage->variables(m_scopeId.toStdString()));
+            // Open request editors mark and preview with the new values.
+            if (CollectionVariablesRevision* revision = m_scope.find(collectionVariablesRevisionProvider)) {
+                revision->bump();
+            }
         }
         m_variablesEdited = false;
         m_settings.name = stored->name;
