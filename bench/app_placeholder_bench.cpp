@@ -11,6 +11,7 @@
 #include "features/request_editor/request_editor_screen.h"
 #include "features/request_editor/script_code_editor.h"
 #include "providers/provider_scope.h"
+#include "support/keystroke_timing.h"
 #include "support/offscreen_app_bench.h"
 #include "widgets/placeholder_context.h"
 #include "widgets/placeholder_marker.h"
@@ -108,25 +109,9 @@ std::unique_ptr<RequestEditorScreen> openEditor() {
     return editor;
 }
 
-// CPU time of this thread: on a loaded machine the wall time also counts waiting for a core.
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double percentile(std::vector<double> samples, bool worst) {
-    std::sort(samples.begin(), samples.end());
-    return worst ? samples.back() : samples[samples.size() / 2];
-}
-
-void typeKey(QWidget* target, char c) {
-    const QString text(QLatin1Char{c});
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-}
+using bench_support::percentile;
+using bench_support::threadCpuMs;
+using bench_support::typeKey;
 
 // 50 keystrokes into `target`, each timed from the key press to the repainted editor.
 void typeAndMeasure(benchmark::State& state, RequestEditorScreen& editor, QWidget* target) {

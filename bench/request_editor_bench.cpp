@@ -9,6 +9,7 @@
 #include "domain/repositories/workspace_repository.h"
 #include "features/request_editor/request_editor_screen.h"
 #include "providers/provider_scope.h"
+#include "support/keystroke_timing.h"
 #include "support/offscreen_app_bench.h"
 #include "widgets/header_field.h"
 #include "widgets/header_table.h"
@@ -84,25 +85,9 @@ std::unique_ptr<RequestEditorScreen> openEditor() {
     return editor;
 }
 
-// CPU time of this thread: on a loaded machine the wall time also counts waiting for a core.
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double percentile(std::vector<double> samples, bool worst) {
-    std::sort(samples.begin(), samples.end());
-    return worst ? samples.back() : samples[samples.size() / 2];
-}
-
-void typeKey(QWidget* target, char c) {
-    const QString text(QLatin1Char{c});
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-}
+using bench_support::percentile;
+using bench_support::threadCpuMs;
+using bench_support::typeKey;
 
 // Types 50 characters into the value field of the middle row of one table; each sample runs from the key press
 // through the events it causes to the synchronous repaint of the whole editor.
