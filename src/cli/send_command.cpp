@@ -1,5 +1,6 @@
 #include "cli/cli_commands.h"
 #include "cli/json_output.h"
+#include "cli/network_options.h"
 #include "cli/send_auth_options.h"
 
 #include "core/utils/body_formatter.h"
@@ -50,6 +51,7 @@ struct SendOptions {
     // curl's -b: "name=value; ..." sent as they are, anything else a cookie file to read.
     std::vector<std::string> cookies;
     std::optional<std::string> cookieJar;
+    NetworkOptions network;
 };
 
 std::string asciiLowerText(std::string_view text) {
@@ -276,6 +278,11 @@ void setCookies(const SendOptions& options, HttpService::Request& request) {
 void run(const SendOptions& options) {
     HttpService service;
     HttpService::Request request = buildRequest(options);
+    try {
+        request.network = std::make_shared<const NetworkSettings>(networkSettingsFromOptions(options.network));
+    } catch (const std::invalid_argument& e) {
+        badArgument(e.what());
+    }
     setCookies(options, request);
     const std::shared_ptr<CookieJar> jar = request.cookieJar;
     HttpResponse response = service.executeAndWait(std::move(request));
@@ -295,6 +302,9 @@ void run(const SendOptions& options) {
         printReadable(response);
     }
     std::cout.flush();
+    if (response.certificatesUnchecked) {
+        std::cerr << "vantiro-cli send: warning: the server's certificate was not checked (--insecure)\n";
+    }
     if (status == 0) {
         std::cerr << "vantiro-cli send: no response after " << durationMs << " ms: " << failure << '\n';
         throw CLI::RuntimeError(kNoResponse);
@@ -323,7 +333,7 @@ void registerSendCommand(CLI::App& app) {
     send->add_option("--body-type", options->bodyType,
                      "none, json, text, xml, form-urlencoded, multipart-form, graphql or binary (default: from the "
                      "body option given, none without one)");
-    send->add_flag("-L,--location", options->followRedirects, "Follow up to 10 redirects");
+    send->add_flag("-L,--location", options->followRedirects, "Follow redirects (up to 10, or --max-redirs)");
     send->add_option("--var", options->variables, "A placeholder value NAME=VALUE (repeatable)")
         ->allow_extra_args(false);
     send->add_flag("--json", options->json, "Print the response as one JSON object");
@@ -333,6 +343,7 @@ void registerSendCommand(CLI::App& app) {
     send->add_option("-c,--cookie-jar", options->cookieJar,
                      "Write every cookie to this file after the send, in the Netscape format curl reads");
     addSendAuthOptions(*send, options->auth);
+    addNetworkOptions(*send, options->network);
     send->callback([options, send] {
         options->methodGiven = send->count("-X") > 0;
         run(*options);

@@ -18,6 +18,12 @@ std::string_view failureSentence(HttpFailure::Kind kind) {
         return "Timed out";
     case HttpFailure::Kind::TlsError:
         return "TLS error";
+    case HttpFailure::Kind::ProxyFailed:
+        return "Proxy failed";
+    case HttpFailure::Kind::CertificateUnreadable:
+        return "Certificate file could not be read";
+    case HttpFailure::Kind::ClientCertificateFailed:
+        return "Client certificate failed";
     case HttpFailure::Kind::TooManyRedirects:
         return "Too many redirects";
     case HttpFailure::Kind::BodyTooLarge:

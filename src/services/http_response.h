@@ -18,6 +18,9 @@ struct HttpFailure {
         CouldNotConnect,  // refused, unreachable, reset before a response
         TimedOut,
         TlsError,         // handshake failed or certificate not trusted
+        ProxyFailed,      // the proxy could not be reached, refused the connection or the tunnel
+        CertificateUnreadable,    // a certificate authority file or folder could not be read
+        ClientCertificateFailed,  // the client certificate or its key could not be used (e.g. a wrong passphrase)
         TooManyRedirects,
         BodyTooLarge,     // the decoded body passed the service's cap
         FileUnreadable,   // a file the request body sends is missing or cannot be read
@@ -53,6 +56,9 @@ struct HttpResponse {
     // The body exactly as received, kept only when it is not valid UTF-8 (`body` then holds its repaired text),
     // so a saved body has the bytes the server sent.
     std::optional<std::string> rawBody;
+    // The send did not check the server's certificate (verification off): the response may not come from who it
+    // claims to, and screens mark it.
+    bool certificatesUnchecked = false;
 
     bool operator==(const HttpResponse&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "core/utils/ascii_text.h"
 #include "core/utils/utf8_text.h"
 #include "services/cookie_jar.h"
+#include "services/curl_network_options.h"
 #include "services/request_body.h"
 
 #include <curl/curl.h>
@@ -285,6 +286,7 @@ struct Transfer {
     Clock::time_point started;
     Clock::time_point lastActivity;
     Phase phase = Phase::connecting;
+    CurlNetworkOptions::Applied network;
     ResponseHeaders responseHeaders;
     std::string responseBody;
     size_t maxBodyBytes = HttpService::kDefaultMaxBodyBytes;
@@ -507,6 +509,9 @@ public:
     }
 
     std::optional<Clock::time_point> deadlineOf(const Transfer& transfer) const {
+        if (!transfer.network.pauseLimits) {
+            return std::nullopt; // the whole-request time-out, which libcurl keeps, replaces them
+        }
         switch (transfer.phase) {
         case Phase::connecting:
             return std::nullopt; // curl's connect time-out covers this phase
@@ -679,7 +684,12 @@ public:
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
         // libcurl counts Digest's second round against the redirect limit; FOLLOWLOCATION alone
         // decides whether a Location is followed.
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, request.followRedirects || request.curlAuth ? kMaxRedirects : 0L);
+        // Digest's extra round is added to the user's limit, so that many real redirects are still followed.
+        const long redirectLimit = request.network ? static_cast<long>(request.network->maxRedirects) : kMaxRedirects;
+        const long authRounds = request.curlAuth ? 1L : 0L;
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS,
+                         request.followRedirects ? redirectLimit + authRounds
+                                                 : (request.curlAuth ? kMaxRedirects : 0L));
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeouts.connect.count()));
         curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN,
                          std::max<long>(1, static_cast<long>((m_timeouts.idleConnection.count() + 999) / 1000)));
@@ -687,6 +697,18 @@ public:
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, request.verifyTls ? 1L : 0L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, request.verifyTls ? 2L : 0L);
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "Vantiro/" VANTIRO_VERSION);
+        transfer->network.verifyTls = request.verifyTls;
+        if (request.network) {
+            const auto target = CurlNetworkOptions::targetOf(*normalizedUrl);
+            if (!target) {
+                why = failureOf(Kind::InvalidRequest, "the URL could not be parsed");
+                return nullptr;
+            }
+            if (!CurlNetworkOptions::apply(easy, *request.network, request.verifyTls, *target, transfer->network,
+                                           why)) {
+                return nullptr;
+            }
+        }
 
         if (method == "HEAD") {
             curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
@@ -783,8 +805,16 @@ public:
         if (result != CURLE_OK) {
             // A file that failed mid-send names itself rather than showing as libcurl's "aborted".
             std::optional<HttpFailure> fileFailure = transfer.requestBody ? transfer.requestBody->readFailure() : std::nullopt;
-            fail(transfer.callback, transfer.started,
-                 fileFailure ? std::move(*fileFailure) : failureFromCurl(result, transfer.errorBuffer));
+            if (fileFailure) {
+                fail(transfer.callback, transfer.started, std::move(*fileFailure));
+                return;
+            }
+            HttpFailure failure = failureFromCurl(result, transfer.errorBuffer);
+            if (auto networkFailure =
+                    CurlNetworkOptions::failureOf(transfer.easy.get(), result, failure.detail, transfer.network)) {
+                failure = std::move(*networkFailure);
+            }
+            fail(transfer.callback, transfer.started, std::move(failure));
             return;
         }
         if (status <= 0) {
@@ -817,6 +847,7 @@ public:
             effectiveUrl != nullptr) {
             response.effectiveUrl = Utf8Text::sanitize(std::string(effectiveUrl));
         }
+        response.certificatesUnchecked = !transfer.network.verifyTls;
         response.durationMs = millisecondsSince(transfer.started);
         deliver(transfer.callback, std::move(response));
     }
@@ -945,6 +976,23 @@ public:
     }
 
     bool isNetworkThread() const { return std::this_thread::get_id() == m_threadId; }
+
+    void setNetworkSettings(std::shared_ptr<const NetworkSettings> settings) {
+        const std::lock_guard lock(m_settingsMutex);
+        m_networkSettings = std::move(settings);
+    }
+
+    std::shared_ptr<const NetworkSettings> networkSettings() const {
+        const std::lock_guard lock(m_settingsMutex);
+        return m_networkSettings;
+    }
+
+    // Settings are taken when the send is handed in, so a change in the middle of it does not mix two of them.
+    void withSettings(Request& request) const {
+        if (!request.network) {
+            request.network = networkSettings();
+        }
+    }
 
     // Sends on the calling thread, through a pool of its own, when no other thread is doing the
     // same: a waiting caller gains nothing from the network thread, and the two thread hand-offs
@@ -1089,6 +1137,8 @@ private:
         }
     }
 
+    mutable std::mutex m_settingsMutex;
+    std::shared_ptr<const NetworkSettings> m_networkSettings;
     std::mutex m_mutex;
     std::deque<Pending> m_pending;
     bool m_stopping = false;
@@ -1114,7 +1164,16 @@ HttpService::HttpService(Timeouts timeouts, size_t maxBodyBytes)
 
 HttpService::~HttpService() = default;
 
+void HttpService::setNetworkSettings(std::shared_ptr<const NetworkSettings> settings) {
+    m_engine->setNetworkSettings(std::move(settings));
+}
+
+std::shared_ptr<const NetworkSettings> HttpService::networkSettings() const {
+    return m_engine->networkSettings();
+}
+
 void HttpService::execute(Request request, Callback onComplete) {
+    m_engine->withSettings(request);
     m_engine->submit(std::move(request), std::move(onComplete));
 }
 
@@ -1133,6 +1192,7 @@ HttpResponse HttpService::executeAndWait(Request request) {
                       "executeAndWait was called from a completion callback, where it would wait forever");
         return response;
     }
+    m_engine->withSettings(request);
     if (auto response = m_engine->sendOnCallingThread(request)) {
         return std::move(*response);
     }

@@ -3,6 +3,7 @@
 #include "core/utils/header_list.h"
 #include "core/utils/variable_resolver.h"
 #include "services/http_response.h"
+#include "domain/entities/network_settings.h"
 
 #include <atomic>
 #include <chrono>
@@ -65,6 +66,9 @@ public:
         std::shared_ptr<std::atomic<bool>> cancelFlag;
         // Cookies this send carries and keeps (null: none are sent and none kept).
         std::shared_ptr<CookieJar> cookieJar;
+        // Proxy, certificates, time-outs, redirect limit and HTTP version of this send; null takes the service's
+        // (see setNetworkSettings). Its verifyTls and this request's must both be on for certificates to be checked.
+        std::shared_ptr<const NetworkSettings> network;
     };
 
     // Runs on the network thread; it must not block, and should hand the response to its own thread.
@@ -96,6 +100,12 @@ public:
     // Ends the send that carries this flag, wherever it is: waiting to start, connecting or receiving. A send
     // that has already completed is not affected.
     void cancel(const std::shared_ptr<std::atomic<bool>>& flag);
+
+    // The network settings of sends that carry none of their own (from any thread; sends already started keep
+    // theirs). Null, the start, sends as libcurl does by default with this service's time-outs: the environment's
+    // proxy, the system's certificate authorities, at most 10 redirects.
+    void setNetworkSettings(std::shared_ptr<const NetworkSettings> settings);
+    [[nodiscard]] std::shared_ptr<const NetworkSettings> networkSettings() const;
 
 private:
     class Engine;

@@ -237,12 +237,27 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
           "expires INTEGER NOT NULL DEFAULT 0, name TEXT NOT NULL, value TEXT NOT NULL DEFAULT '', "
           "sort_order INTEGER NOT NULL DEFAULT 0",
           "workspace_id->workspaces(id) CASCADE"}},
+        {"network_settings",
+         {"workspace_id TEXT PK, proxy_mode TEXT NOT NULL DEFAULT 'system', proxy_url TEXT NOT NULL DEFAULT '', "
+          "proxy_user TEXT NOT NULL DEFAULT '', proxy_password TEXT NOT NULL DEFAULT '', no_proxy TEXT NOT NULL "
+          "DEFAULT '', verify_tls INTEGER NOT NULL DEFAULT 1, connect_timeout_ms INTEGER NOT NULL DEFAULT 30000, "
+          "request_timeout_ms INTEGER NOT NULL DEFAULT 0, max_redirects INTEGER NOT NULL DEFAULT 10, "
+          "http_version TEXT NOT NULL DEFAULT 'auto'",
+          "workspace_id->workspaces(id) CASCADE"}},
+        {"network_ca_certificates",
+         {"id TEXT PK, workspace_id TEXT NOT NULL, path TEXT NOT NULL, sort_order INTEGER NOT NULL DEFAULT 0",
+          "workspace_id->workspaces(id) CASCADE"}},
+        {"network_client_certificates",
+         {"id TEXT PK, workspace_id TEXT NOT NULL, host_pattern TEXT NOT NULL, kind TEXT NOT NULL DEFAULT 'pem', "
+          "certificate_file TEXT NOT NULL, key_file TEXT NOT NULL DEFAULT '', passphrase TEXT NOT NULL DEFAULT '', "
+          "sort_order INTEGER NOT NULL DEFAULT 0",
+          "workspace_id->workspaces(id) CASCADE"}},
     };
     for (const auto& [table, shape] : expected) {
         EXPECT_EQ(describeColumns(db(), table), shape.first) << table;
         EXPECT_EQ(describeForeignKeys(db(), table), shape.second) << table;
     }
-    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 18);
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 21);
     EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type IN ('view', 'trigger')"), 0);
     EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                      "AND name = 'global_variables_workspace_key'"),
@@ -267,7 +282,7 @@ TEST_F(DatabaseTest, NewFile_EveryForeignKeyColumnLeadsAnIndex) {
         EXPECT_GE(leading.getColumn(0).getInt(), 1) << table << "." << column;
         ++checked;
     }
-    EXPECT_EQ(checked, 20) << "every foreign key of the schema was looked at";
+    EXPECT_EQ(checked, 23) << "every foreign key of the schema was looked at";
 }
 
 TEST(DatabaseManager, VersionOneFile_GainsFoldersAndKeepsRows) {

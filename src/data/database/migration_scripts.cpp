@@ -276,6 +276,49 @@ CREATE TABLE global_variables (
 
 CREATE UNIQUE INDEX global_variables_workspace_key ON global_variables (workspace_id, key);
 )sql";
+
+// Each workspace's network settings: one row of scalars (a workspace without one sends with the defaults) and its
+// lists, the extra certificate authorities and the client certificates, in rows of their own. Only new tables.
+constexpr const char* kNetworkSettings = R"sql(
+CREATE TABLE network_settings (
+  workspace_id TEXT PRIMARY KEY,
+  proxy_mode TEXT NOT NULL DEFAULT 'system',
+  proxy_url TEXT NOT NULL DEFAULT '',
+  proxy_user TEXT NOT NULL DEFAULT '',
+  proxy_password TEXT NOT NULL DEFAULT '',
+  no_proxy TEXT NOT NULL DEFAULT '',
+  verify_tls INTEGER NOT NULL DEFAULT 1,
+  connect_timeout_ms INTEGER NOT NULL DEFAULT 30000,
+  request_timeout_ms INTEGER NOT NULL DEFAULT 0,
+  max_redirects INTEGER NOT NULL DEFAULT 10,
+  http_version TEXT NOT NULL DEFAULT 'auto',
+  FOREIGN KEY (workspace_id) REFERENCES workspaces(id) ON DELETE CASCADE
+);
+
+CREATE TABLE network_ca_certificates (
+  id TEXT PRIMARY KEY,
+  workspace_id TEXT NOT NULL,
+  path TEXT NOT NULL,
+  sort_order INTEGER NOT NULL DEFAULT 0,
+  FOREIGN KEY (workspace_id) REFERENCES workspaces(id) ON DELETE CASCADE
+);
+
+CREATE INDEX idx_network_ca_certificates_workspace ON network_ca_certificates (workspace_id);
+
+CREATE TABLE network_client_certificates (
+  id TEXT PRIMARY KEY,
+  workspace_id TEXT NOT NULL,
+  host_pattern TEXT NOT NULL,
+  kind TEXT NOT NULL DEFAULT 'pem',
+  certificate_file TEXT NOT NULL,
+  key_file TEXT NOT NULL DEFAULT '',
+  passphrase TEXT NOT NULL DEFAULT '',
+  sort_order INTEGER NOT NULL DEFAULT 0,
+  FOREIGN KEY (workspace_id) REFERENCES workspaces(id) ON DELETE CASCADE
+);
+
+CREATE INDEX idx_network_client_certificates_workspace ON network_client_certificates (workspace_id);
+)sql";
 } // namespace
 
 std::string migrationScriptName(int version) {
@@ -298,6 +341,8 @@ std::string migrationScriptName(int version) {
         return "008_collection_variable_secrets.sql";
     case kGlobalVariablesSchemaVersion:
         return "009_global_variables.sql";
+    case kNetworkSettingsSchemaVersion:
+        return "010_network_settings.sql";
     default:
         return {};
     }
@@ -330,6 +375,9 @@ std::string builtInMigrationScript(const std::string& name) {
     }
     if (name == "009_global_variables.sql") {
         return kGlobalVariables;
+    }
+    if (name == "010_network_settings.sql") {
+        return kNetworkSettings;
     }
     throw std::invalid_argument("Unknown migration file: " + name);
 }

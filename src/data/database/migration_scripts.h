@@ -6,6 +6,8 @@ namespace vantiro {
 
 // The schema version that adds the workspaces' global variables.
 inline constexpr int kGlobalVariablesSchemaVersion = 9;
+// The schema version that adds each workspace's network settings.
+inline constexpr int kNetworkSettingsSchemaVersion = 10;
 
 // The file name of the script that brings the schema to `version` ("001_initial.sql" for 1,
 // "002_folders.sql" for 2), or an empty text when there is none.

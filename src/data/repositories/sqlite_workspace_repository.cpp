@@ -68,6 +68,11 @@ void SqliteWorkspaceRepository::remove(const std::string& id) {
         sqlite_cascade::deleteCollectionsWhere(m_databaseManager, "workspace_id = ?", id);
         sqlite_cascade::deleteEnvironmentsOfWorkspace(m_databaseManager, id);
         sqlite_cascade::run(m_databaseManager, "DELETE FROM cookies WHERE workspace_id = ?", id);
+        // Its network settings, proxy password and passphrases included.
+        for (const char* table : {"network_settings", "network_ca_certificates", "network_client_certificates"}) {
+            sqlite_cascade::run(m_databaseManager, std::string("DELETE FROM ") + table + " WHERE workspace_id = ?",
+                                id);
+        }
         sqlite_cascade::run(m_databaseManager, "DELETE FROM workspaces WHERE id = ?", id);
     });
 }

@@ -1,6 +1,7 @@
 #include "features/response_viewer/response_status.h"
 
 #include "core/i18n/app_localizations.h"
+#include "core/i18n/network_texts.h"
 #include "core/theme/app_colors.h"
 
 #include <algorithm>
@@ -77,6 +78,15 @@ QString ResponseStatus::failureReason(const HttpFailure& failure, const AppLocal
         break;
     case HttpFailure::Kind::TlsError:
         reason = texts.failureTlsError();
+        break;
+    case HttpFailure::Kind::ProxyFailed:
+        reason = NetworkTexts::forLanguage(texts.languageCode()).failureProxy;
+        break;
+    case HttpFailure::Kind::CertificateUnreadable:
+        reason = NetworkTexts::forLanguage(texts.languageCode()).failureCertificateUnreadable;
+        break;
+    case HttpFailure::Kind::ClientCertificateFailed:
+        reason = NetworkTexts::forLanguage(texts.languageCode()).failureClientCertificate;
         break;
     case HttpFailure::Kind::TooManyRedirects:
         reason = texts.failureTooManyRedirects();
