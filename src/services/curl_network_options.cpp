@@ -129,8 +129,8 @@ bool CurlNetworkOptions::apply(CURL* easy, const NetworkSettings& settings, bool
         curl_easy_setopt(easy, CURLOPT_NOPROXY, settings.noProxy.c_str());
         if (!settings.proxyUser.empty()) {
             curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, settings.proxyUser.c_str());
+            // Basic, as curl's --proxy-user sends it: offered at once, with no round trip to learn the scheme.
             curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, settings.proxyPassword.c_str());
-            curl_easy_setopt(easy, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
         }
         break;
     }

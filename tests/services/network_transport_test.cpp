@@ -304,9 +304,15 @@ protected:
         return std::make_unique<LoopbackServer>(std::move(server));
     }
 
+    // A service of its own for each send, gone before the server: a pooled connection left open would keep the
+    // server's worker, and so its stop, waiting.
+    static HttpResponse send(const HttpService::Request& request) {
+        HttpService service;
+        return service.executeAndWait(request);
+    }
+
     static inline std::optional<TestPki> s_pki;
     static inline std::string s_whyNot;
-    HttpService service;
 };
 
 struct TrustCase {
@@ -335,7 +341,7 @@ TEST_P(TlsTrustTest, ServerOfATestAuthority_IsTrustedOnlyAsConfigured) {
     } else if (extra == "not-pem") {
         settings.caCertificates = {(s_pki->dir / "server.ext").string()};
     }
-    const HttpResponse response = service.executeAndWait(get(server->url("https", "/hello"), settings));
+    const HttpResponse response = send(get(server->url("https", "/hello"), settings));
     EXPECT_EQ(response.statusCode, param.status) << (response.failure ? response.failure->detail : "");
     if (param.failure) {
         ASSERT_TRUE(response.failure);
@@ -363,7 +369,7 @@ TEST_F(TlsTest, ExtraAuthority_KeepsTheSystemsAuthoritiesInTheBundle) {
     const auto server = tlsServer(false);
     NetworkSettings settings = direct();
     settings.caCertificates = {s_pki->caCert.string(), s_pki->caFolder.string()};
-    EXPECT_EQ(service.executeAndWait(get(server->url("https", "/hello"), settings)).statusCode, 200);
+    EXPECT_EQ(send(get(server->url("https", "/hello"), settings)).statusCode, 200);
 }
 
 struct ClientCertificateCase {
@@ -401,12 +407,20 @@ TEST_P(ClientCertificateTest, ServerAskingForACertificate_AcceptsOnlyAUsableOne)
     if (which != "none") {
         settings.clientCertificates = {certificate};
     }
-    const HttpResponse response = service.executeAndWait(get(server->url("https", "/hello"), settings));
+    const HttpResponse response = send(get(server->url("https", "/hello"), settings));
     EXPECT_EQ(response.statusCode, param.status) << (response.failure ? response.failure->detail : "");
     if (param.failure) {
         ASSERT_TRUE(response.failure);
-        EXPECT_EQ(response.failure->kind, *param.failure) << response.failure->detail;
-        EXPECT_NE(response.failure->detail.find(param.detailPart), std::string::npos) << response.failure->detail;
+        if (std::string(param.detailPart) == "none is set") {
+            // Over TLS 1.3 the server refuses after the handshake: its alert names the missing certificate, unless
+            // the server's close overtakes it and only a reset arrives. Refused either way, never answered.
+            EXPECT_TRUE(response.failure->kind == Kind::ClientCertificateFailed ||
+                        response.failure->kind == Kind::CouldNotConnect)
+                << response.failure->detail;
+        } else {
+            EXPECT_EQ(response.failure->kind, *param.failure) << response.failure->detail;
+            EXPECT_NE(response.failure->detail.find(param.detailPart), std::string::npos) << response.failure->detail;
+        }
         // The passphrase is a secret: failures never quote it.
         EXPECT_EQ(response.failure->detail.find(TestPki::kPassphrase), std::string::npos);
     }

@@ -62,11 +62,18 @@ bool hostMatchesPattern(std::string_view pattern, std::string_view host, int por
     if (pattern.empty()) {
         return false;
     }
-    // A port is the digits after the last colon, unless that colon is inside an IPv6 literal.
-    const size_t colon = pattern.rfind(':');
-    const size_t bracket = pattern.rfind(']');
-    if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket) &&
-        pattern.find(':') == colon) {
+    // A port follows the only colon of a name, or the closing bracket of an IPv6 literal ("[::1]:8443"); a bare
+    // IPv6 address has no port.
+    size_t colon = std::string_view::npos;
+    if (pattern.front() == '[') {
+        if (const size_t bracket = pattern.find(']'); bracket != std::string_view::npos &&
+                                                      bracket + 1 < pattern.size() && pattern[bracket + 1] == ':') {
+            colon = bracket + 1;
+        }
+    } else if (pattern.find(':') == pattern.rfind(':')) {
+        colon = pattern.find(':');
+    }
+    if (colon != std::string_view::npos) {
         const std::string_view portText = pattern.substr(colon + 1);
         if (portText.empty() || portText.find_first_not_of("0123456789") != std::string_view::npos ||
             portText.size() > 5 || std::atoi(std::string(portText).c_str()) != port) {
