@@ -1,10 +1,12 @@
 #include "cli/cli_commands.h"
 #include "cli/database_location.h"
+#include "cli/network_options.h"
 
 #include "data/database/database_manager.h"
 #include "data/repositories/sqlite_collection_repository.h"
 #include "data/repositories/sqlite_environment_repository.h"
 #include "data/repositories/sqlite_global_variable_repository.h"
+#include "data/repositories/sqlite_network_settings_repository.h"
 #include "data/repositories/sqlite_workspace_repository.h"
 #include "imports/core/default_import_converter.h"
 #include "imports/core/import_parse_exception.h"
@@ -74,6 +76,7 @@ struct RunCommandOptions {
     int delayMs = 0;
     int timeoutMs = 0;
     bool insecure = false;
+    NetworkOptions network;
     std::vector<ReporterChoice> reporters;
     bool noColor = false;
 };
@@ -180,6 +183,8 @@ struct Loaded {
     std::optional<Environment> environment;
     // The workspace's global variables, for a collection of the database.
     VariableScopes::Values globals;
+    // The workspace's network settings, for a collection of the database whose workspace has some.
+    std::optional<NetworkSettings> network;
 };
 
 Loaded loadSource(const RunCommandOptions& options) {
@@ -260,6 +265,7 @@ Loaded loadStored(const RunCommandOptions& options) {
             cannotRun("several collections are named \"" + options.collection + "\"; give one id instead:" + ids);
         }
         loaded.plan = RunPlanLoader::fromDatabase(*database, matches.front().id);
+        loaded.network = SqliteNetworkSettingsRepository(*database).getByWorkspaceId(matches.front().workspaceId);
         for (const GlobalVariable& global :
              SqliteGlobalVariableRepository(*database).getByWorkspaceId(matches.front().workspaceId)) {
             loaded.globals[global.key] = global.value;
@@ -404,6 +410,18 @@ void run(const RunCommandOptions& options) {
         timeouts.connect = timeouts.send = timeouts.responseHead = timeouts.bodyPause = limit;
     }
     HttpService http(timeouts);
+    // The workspace's settings, as the desktop app sends with them, under the command line's options.
+    NetworkSettings base = loaded.network.value_or(NetworkSettings{});
+    if (options.timeoutMs > 0) {
+        base.connectTimeout = std::chrono::milliseconds(options.timeoutMs);
+    }
+    NetworkOptions network = options.network;
+    network.insecure = options.insecure;
+    try {
+        http.setNetworkSettings(std::make_shared<const NetworkSettings>(networkSettingsFromOptions(network, base)));
+    } catch (const std::invalid_argument& e) {
+        cannotRun(e.what());
+    }
 
     ScriptHost* scripts = nullptr;
 #ifdef VANTIRO_CLI_SCRIPTS
@@ -502,6 +520,7 @@ void registerRunCommand(CLI::App& app) {
                         "Milliseconds each step of a request may take (connecting, sending, waiting for the response, "
                         "each pause while it arrives)");
     command->add_flag("-k,--insecure", options->insecure, "Do not check TLS certificates and host names");
+    addNetworkOptions(*command, options->network, false);
     auto* reporter = command->add_option("--reporter", "Report as cli, json or junit (repeatable)")
                          ->allow_extra_args(false);
     auto* output = command->add_option("--output", "The file for the --reporter just before it (default: the "
