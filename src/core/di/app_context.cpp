@@ -8,6 +8,7 @@
 #include "data/repositories/sqlite_collection_variable_repository.h"
 #include "data/repositories/sqlite_global_variable_repository.h"
 #include "data/repositories/sqlite_cookie_repository.h"
+#include "data/repositories/sqlite_network_settings_repository.h"
 #include "data/repositories/sqlite_script_repository.h"
 #include "execution/runtime_variables.h"
 #include "execution/workspace_cookies.h"
@@ -45,6 +46,7 @@ AppContext::AppContext(const std::filesystem::path& applicationSupportDir) {
     m_globalVariableRepository = std::make_unique<SqliteGlobalVariableRepository>(*m_databaseManager);
     m_cookieRepository = std::make_unique<SqliteCookieRepository>(*m_databaseManager);
     m_workspaceCookies = std::make_unique<WorkspaceCookies>(*m_cookieRepository);
+    m_networkSettingsRepository = std::make_unique<SqliteNetworkSettingsRepository>(*m_databaseManager);
     m_runtimeVariables = std::make_unique<RuntimeVariables>();
 
     // 3. Services built on the repositories follow here.

@@ -15,6 +15,7 @@ class ScriptRepository;
 class CollectionVariableRepository;
 class GlobalVariableRepository;
 class CookieRepository;
+class NetworkSettingsRepository;
 class WorkspaceCookies;
 class RuntimeVariables;
 class HttpService;
@@ -57,6 +58,8 @@ public:
     CookieRepository& cookieRepository() const { return *m_cookieRepository; }
     // Each workspace's cookie jar, carried by the app's sends.
     WorkspaceCookies& workspaceCookies() const { return *m_workspaceCookies; }
+    // Each workspace's network settings; the active workspace's become the HTTP service's.
+    NetworkSettingsRepository& networkSettingsRepository() const { return *m_networkSettingsRepository; }
     // Values scripts set with bru.setVar and pm.variables.set; they last until the process ends.
     RuntimeVariables& runtimeVariables() const { return *m_runtimeVariables; }
     HttpService& httpService() const { return *m_httpService; }
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<GlobalVariableRepository> m_globalVariableRepository;
     std::unique_ptr<CookieRepository> m_cookieRepository;
     std::unique_ptr<WorkspaceCookies> m_workspaceCookies;
+    std::unique_ptr<NetworkSettingsRepository> m_networkSettingsRepository;
     std::unique_ptr<RuntimeVariables> m_runtimeVariables;
     std::unique_ptr<HttpService> m_httpService;
     std::unique_ptr<ImportService> m_importService;

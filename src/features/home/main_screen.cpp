@@ -109,6 +109,7 @@ MainScreen::MainScreen(ProviderScope& scope, QWidget* parent) : QWidget(parent),
     m_activeId = m_scope.watch(activeWorkspaceIdProvider, [this] { onActiveWorkspaceChanged(); });
     m_workspaces = m_scope.watch(workspaceListProvider, [this] { refreshWorkspaceSelector(); });
     m_tabs = m_scope.watch(workspaceTabsProvider, [this] { refreshTabs(); });
+    m_networkSettings = m_scope.watch(activeNetworkSettingsProvider);
     onActiveWorkspaceChanged();
 }
 

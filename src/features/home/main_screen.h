@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/active_environment.h"
+#include "providers/active_network_settings.h"
 #include "providers/active_workspace_id.h"
 #include "providers/environment_list.h"
 #include "providers/subscription.h"
@@ -88,6 +89,8 @@ private:
     int m_sidebarWidth = kInitialSidebarWidth;
 
     Subscription<ActiveWorkspaceId> m_activeId;
+    // Keeps the active workspace's network settings on the HTTP service for as long as the window lives.
+    Subscription<ActiveNetworkSettings> m_networkSettings;
     Subscription<WorkspaceList> m_workspaces;
     Subscription<WorkspaceTabs> m_tabs;
     // Holders of the active workspace; watched anew when it changes.

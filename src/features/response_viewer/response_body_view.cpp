@@ -1,6 +1,7 @@
 #include "features/response_viewer/response_body_view.h"
 
 #include "core/i18n/app_localizations.h"
+#include "core/i18n/network_texts.h"
 #include "core/i18n/tool_texts.h"
 #include "core/utils/byte_size.h"
 #include "core/utils/response_file_name.h"
@@ -299,6 +300,8 @@ void ResponseBodyView::showResponse(const SharedHttpResponse& response) {
     m_responseArea->show();
     m_statusBar->setStatus(response->statusCode, ResponseStatus::text(response->statusCode, texts),
                            texts.durationMs(response->durationMs));
+    m_statusBar->setUncheckedMark(response->certificatesUnchecked ? NetworkTexts::current().certificatesUnchecked
+                                                                  : QString());
     if (response->statusCode == 0 && response->failure) {
         m_failureLabel->setText(ResponseStatus::failureReason(*response->failure, texts));
         m_failureLabel->show();

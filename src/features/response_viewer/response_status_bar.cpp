@@ -40,6 +40,11 @@ ResponseStatusBar::ResponseStatusBar(QWidget* parent) : QWidget(parent) {
     m_textLabel->setObjectName(QStringLiteral("statusTextLabel"));
     m_textLabel->setFont(sizedFont(font(), 12, false));
     layout->addWidget(m_textLabel);
+    m_uncheckedMark = new QLabel(QStringLiteral("\u26A0"), this);
+    m_uncheckedMark->setObjectName(QStringLiteral("certificatesUncheckedLabel"));
+    m_uncheckedMark->setFont(sizedFont(font(), 12, true));
+    m_uncheckedMark->hide();
+    layout->addWidget(m_uncheckedMark);
     layout->addStretch(1);
 
     m_timerIcon = new QLabel(this);
@@ -63,6 +68,11 @@ void ResponseStatusBar::setSize(const QString& size, const QString& tooltip) {
     m_sizeLabel->setVisible(!size.isEmpty());
 }
 
+void ResponseStatusBar::setUncheckedMark(const QString& tooltip) {
+    m_uncheckedMark->setToolTip(tooltip);
+    m_uncheckedMark->setVisible(!tooltip.isEmpty());
+}
+
 void ResponseStatusBar::setStatus(int statusCode, const QString& statusText, const QString& duration) {
     m_statusCode = statusCode;
     m_color = ResponseStatus::color(statusCode);
@@ -81,6 +91,7 @@ void ResponseStatusBar::applyTheme() {
         QStringLiteral("QLabel { color: %1; }").arg(ResponseStatus::textColor(m_statusCode, colors.surface).name()));
     m_durationLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colors.onSurfaceVariant.name()));
     m_sizeLabel->setStyleSheet(m_durationLabel->styleSheet());
+    m_uncheckedMark->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colors.error.name()));
     m_timerIcon->setPixmap(
         ThemedIcon::pixmap(QStringLiteral("timer"), colors.onSurfaceVariant, kTimerIconSize, devicePixelRatioF()));
 }

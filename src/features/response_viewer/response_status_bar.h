@@ -19,6 +19,8 @@ public:
     void setStatus(int statusCode, const QString& statusText, const QString& duration);
     /// The body's size beside the time ("1.4 KB"); empty hides it.
     void setSize(const QString& size, const QString& tooltip);
+    /// A small warning mark for a response whose server certificate was not checked; empty hides it.
+    void setUncheckedMark(const QString& tooltip);
     [[nodiscard]] QColor statusColor() const { return m_color; }
     void applyTheme();
 
@@ -31,6 +33,7 @@ private:
     QLabel* m_timerIcon = nullptr;
     QLabel* m_durationLabel = nullptr;
     QLabel* m_sizeLabel = nullptr;
+    QLabel* m_uncheckedMark = nullptr;
     QColor m_color;
     int m_statusCode = 0;
 };

@@ -1,9 +1,11 @@
 #include "features/settings/settings_screen.h"
 
 #include "core/i18n/tool_texts.h"
+#include "features/settings/network_settings_section.h"
 #include "features/settings/shortcut_list.h"
 
 #include "core/i18n/cookie_texts.h"
+#include "core/i18n/network_texts.h"
 #include "core/preferences/preference_keys.h"
 #include "core/preferences/preferences.h"
 #include "core/errors/unhandled_error_handler.h"
@@ -181,6 +183,16 @@ SettingsScreen::SettingsScreen(ProviderScope& scope, QWidget* parent, QString sy
         }
     });
     column->addWidget(cookiesCard);
+    column->addSpacing(24);
+
+    // Network, of the active workspace.
+    column->addWidget(sectionHeader(NetworkTexts::current().title, QStringLiteral("networkHeaderLabel"), content));
+    auto* networkCard = new Card(content);
+    networkCard->setObjectName(QStringLiteral("networkCard"));
+    auto* networkLayout = new QVBoxLayout(networkCard);
+    networkLayout->setContentsMargins(16, 12, 16, 12);
+    networkLayout->addWidget(new NetworkSettingsSection(m_scope, networkCard));
+    column->addWidget(networkCard);
     column->addSpacing(24);
 
     // Keyboard shortcuts.

@@ -14,7 +14,7 @@ namespace vantiro {
 class ProviderScope;
 
 /// The content of the settings tab: the interface language (stored for the next start), where the database
-/// file lies, and the product's name and version. It does not depend on the workspace.
+/// file lies, the cookie jar switch, the active workspace's network settings, and the product's name and version.
 class SettingsScreen final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SettingsScreen)

@@ -201,6 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TimedOut", HttpFailure::Kind::TimedOut, "Timed out", "Tiempo de espera agotado"},
         FailureCase{"TlsError", HttpFailure::Kind::TlsError, "Secure connection failed (TLS)",
                     "Falló la conexión segura (TLS)"},
+        FailureCase{"ProxyFailed", HttpFailure::Kind::ProxyFailed, "Proxy failed", "Falló el proxy"},
+        FailureCase{"CertificateUnreadable", HttpFailure::Kind::CertificateUnreadable,
+                    "Certificate file could not be read", "No se pudo leer el archivo de certificado"},
+        FailureCase{"ClientCertificateFailed", HttpFailure::Kind::ClientCertificateFailed, "Client certificate failed",
+                    "Falló el certificado de cliente"},
         FailureCase{"TooManyRedirects", HttpFailure::Kind::TooManyRedirects, "Too many redirects",
                     "Demasiadas redirecciones"},
         FailureCase{"BodyTooLarge", HttpFailure::Kind::BodyTooLarge, "Response too large",
@@ -209,6 +214,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ScriptError", HttpFailure::Kind::ScriptError, "Script error", "Error de script"},
         FailureCase{"Other", HttpFailure::Kind::Other, "Request failed", "La petición falló"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ResponseBodyViewTest, ResponseGotWithoutCheckingTheCertificate_CarriesAWarningMarkTheNextOneDoesNot) {
+    HttpResponse unchecked = *makeResponse(200, std::string("ok"));
+    unchecked.certificatesUnchecked = true;
+    showAndWait(std::make_shared<const HttpResponse>(unchecked));
+    ASSERT_TRUE(isShown(*view, "certificatesUncheckedLabel"));
+    EXPECT_NE(view->findChild<QLabel*>(QStringLiteral("certificatesUncheckedLabel"))->toolTip().indexOf(u"not verified"),
+              -1);
+    showAndWait(makeResponse(200, std::string("ok")));
+    EXPECT_FALSE(isShown(*view, "certificatesUncheckedLabel"));
+}
 
 TEST_F(ResponseBodyViewTest, SpanishTexts_NameTheTabsAndStatus) {
     AppLocalizations::setCurrentLanguage(QStringLiteral("es"));
