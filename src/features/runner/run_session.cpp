@@ -1,5 +1,6 @@
 #include "features/runner/run_session.h"
 
+#include "core/di/app_context.h"
 #include "scripting/script_runtime.h"
 #include "services/http_service.h"
 
@@ -108,6 +109,9 @@ std::shared_ptr<RunSession> RunSession::start(RunPlan plan, RunOptions options, 
                                               RunEvents events) {
     std::shared_ptr<RunSession> session(
         new RunSession(std::move(plan), std::move(options), receiver, std::move(events)));
+    if (AppContext::isInitialized()) {
+        session->m_network = AppContext::instance().httpService().networkSettings();
+    }
     // The thread holds the session, so a run outlives the screen that started it until it has ended.
     QThread* thread = QThread::create([session] { session->run(); });
     thread->setObjectName(QStringLiteral("collectionRun"));
@@ -122,6 +126,8 @@ void RunSession::run() {
         // A run of its own: its connections are reused from one request to the next, and cancelling it reaches
         // no send of the editors.
         HttpService http;
+        // With the workspace's proxy, certificates and limits, as the editor's sends (token requests included).
+        http.setNetworkSettings(m_network);
         std::unique_ptr<ScriptRuntime> scripts;
         if (m_plan.hasScripts()) {
             scripts = std::make_unique<ScriptRuntime>(ScriptRuntime::Threading::callingThread);

@@ -59,6 +59,8 @@ private:
 
     RunPlan m_plan;
     RunOptions m_options;
+    // The workspace's network settings when the run started (those of the app's HTTP service).
+    std::shared_ptr<const NetworkSettings> m_network;
     const RunEvents m_events;
     std::atomic<bool> m_running{true};
 
