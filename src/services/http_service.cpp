@@ -280,6 +280,8 @@ struct Transfer {
     std::unique_ptr<RequestBody> requestBody;
     // -1 while only libcurl knows it (a multipart body).
     curl_off_t requestBodySize = 0;
+    // What goes on the wire, handed back with the response.
+    std::optional<SentRequest> sent;
     HttpService::Callback callback;
     std::shared_ptr<std::atomic<bool>> cancelFlag;
     Clock::time_point started;
@@ -310,10 +312,12 @@ void deliver(HttpService::Callback& callback, HttpResponse response) {
     }
 }
 
-void fail(HttpService::Callback& callback, Clock::time_point started, HttpFailure why) {
+void fail(HttpService::Callback& callback, Clock::time_point started, HttpFailure why,
+          std::optional<SentRequest> sent = std::nullopt) {
     HttpResponse response;
     response.durationMs = millisecondsSince(started);
     response.failure = std::move(why);
+    response.sent = std::move(sent);
     deliver(callback, std::move(response));
 }
 
@@ -688,6 +692,14 @@ public:
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, request.verifyTls ? 2L : 0L);
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "Vantiro/" VANTIRO_VERSION);
 
+        SentRequest& sent = transfer->sent.emplace();
+        sent.method = method;
+        sent.url = *normalizedUrl;
+        sent.headers = headers;
+        if (sendsBody) {
+            sent.body = body->sentText(SentRequest::kKeptBodyBytes);
+            sent.bodyBytes = static_cast<std::int64_t>(body->size());
+        }
         if (method == "HEAD") {
             curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
         } else if (sendsBody) {
@@ -777,19 +789,21 @@ public:
             fail(transfer.callback, transfer.started,
                  failureOf(HttpFailure::Kind::BodyTooLarge, "the response body is larger than " +
                                                                 describeBytes(transfer.maxBodyBytes) +
-                                                                " (counted after decompression)"));
+                                                                " (counted after decompression)"),
+                 std::move(transfer.sent));
             return;
         }
         if (result != CURLE_OK) {
             // A file that failed mid-send names itself rather than showing as libcurl's "aborted".
             std::optional<HttpFailure> fileFailure = transfer.requestBody ? transfer.requestBody->readFailure() : std::nullopt;
             fail(transfer.callback, transfer.started,
-                 fileFailure ? std::move(*fileFailure) : failureFromCurl(result, transfer.errorBuffer));
+                 fileFailure ? std::move(*fileFailure) : failureFromCurl(result, transfer.errorBuffer),
+                 std::move(transfer.sent));
             return;
         }
         if (status <= 0) {
             fail(transfer.callback, transfer.started,
-                 failureOf(HttpFailure::Kind::Other, "the server sent no HTTP status"));
+                 failureOf(HttpFailure::Kind::Other, "the server sent no HTTP status"), std::move(transfer.sent));
             return;
         }
         HttpResponse response;
@@ -817,6 +831,7 @@ public:
             effectiveUrl != nullptr) {
             response.effectiveUrl = Utf8Text::sanitize(std::string(effectiveUrl));
         }
+        response.sent = std::move(transfer.sent);
         response.durationMs = millisecondsSince(transfer.started);
         deliver(transfer.callback, std::move(response));
     }

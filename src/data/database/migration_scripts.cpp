@@ -276,6 +276,20 @@ CREATE TABLE global_variables (
 
 CREATE UNIQUE INDEX global_variables_workspace_key ON global_variables (workspace_id, key);
 )sql";
+
+// The history of sends: each row names its workspace (so the workspace's history is one index range), whether the
+// runner sent it, the full size of a response body stored cut short, why a send got no response, and the request as
+// edited (placeholders unresolved) for restoring it. Rows written before keep every value; they have no workspace
+// and show only in their request's history.
+constexpr const char* kRequestHistory = R"sql(
+ALTER TABLE request_logs ADD COLUMN workspace_id TEXT;
+ALTER TABLE request_logs ADD COLUMN from_runner INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE request_logs ADD COLUMN response_size INTEGER;
+ALTER TABLE request_logs ADD COLUMN failure TEXT;
+ALTER TABLE request_logs ADD COLUMN request_as_edited TEXT;
+
+CREATE INDEX idx_request_logs_workspace ON request_logs (workspace_id);
+)sql";
 } // namespace
 
 std::string migrationScriptName(int version) {
@@ -298,6 +312,8 @@ std::string migrationScriptName(int version) {
         return "008_collection_variable_secrets.sql";
     case kGlobalVariablesSchemaVersion:
         return "009_global_variables.sql";
+    case kRequestHistorySchemaVersion:
+        return "010_request_history.sql";
     default:
         return {};
     }
@@ -330,6 +346,9 @@ std::string builtInMigrationScript(const std::string& name) {
     }
     if (name == "009_global_variables.sql") {
         return kGlobalVariables;
+    }
+    if (name == "010_request_history.sql") {
+        return kRequestHistory;
     }
     throw std::invalid_argument("Unknown migration file: " + name);
 }

@@ -7,6 +7,9 @@ namespace vantiro {
 // The schema version that adds the workspaces' global variables.
 inline constexpr int kGlobalVariablesSchemaVersion = 9;
 
+// The schema version that gives the history of sends its workspace, its runner mark and the full response size.
+inline constexpr int kRequestHistorySchemaVersion = 10;
+
 // The file name of the script that brings the schema to `version` ("001_initial.sql" for 1,
 // "002_folders.sql" for 2), or an empty text when there is none.
 std::string migrationScriptName(int version);

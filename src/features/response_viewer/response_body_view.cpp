@@ -1,6 +1,8 @@
 #include "features/response_viewer/response_body_view.h"
 
 #include "core/i18n/app_localizations.h"
+#include "core/i18n/history_texts.h"
+#include "features/history/request_log_list_model.h"
 #include "core/i18n/tool_texts.h"
 #include "core/utils/byte_size.h"
 #include "core/utils/response_file_name.h"
@@ -85,6 +87,7 @@ ResponseBodyView::ResponseBodyView(ProviderScope& scope, QWidget* parent) : QWid
             m_scriptResults->show(reportFor(m_shown.get()));
         }
     });
+    m_historyResponses = m_scope.watch(historyResponsesProvider);
     buildUi();
     m_execution = m_scope.watch(httpExecutionProvider, [this] {
         if (!m_given) {
@@ -145,6 +148,11 @@ void ResponseBodyView::buildUi() {
     auto* responseColumn = new QVBoxLayout(m_responseArea);
     responseColumn->setContentsMargins(0, 0, 0, 0);
     responseColumn->setSpacing(0);
+    m_historyLabel = new QLabel(m_responseArea);
+    m_historyLabel->setObjectName(QStringLiteral("historyBannerLabel"));
+    m_historyLabel->setContentsMargins(12, 4, 12, 4);
+    m_historyLabel->hide();
+    responseColumn->addWidget(m_historyLabel);
     m_statusBar = new ResponseStatusBar(m_responseArea);
     responseColumn->addWidget(m_statusBar);
     m_failureLabel = new QLabel(m_responseArea);
@@ -215,6 +223,9 @@ void ResponseBodyView::applyTheme() {
     m_emptyText->setStyleSheet(muted);
     m_emptyBodyLabel->setStyleSheet(muted);
     m_brokenLinesLabel->setStyleSheet(muted);
+    m_historyLabel->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; }")
+            .arg(colors.onSurfaceVariant.name(), AppTheme::css(AppTheme::withOpacity(colors.primary, 0.08))));
     m_noHeadersLabel->setStyleSheet(muted);
     m_failureLabel->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; }")
@@ -299,6 +310,7 @@ void ResponseBodyView::showResponse(const SharedHttpResponse& response) {
     m_responseArea->show();
     m_statusBar->setStatus(response->statusCode, ResponseStatus::text(response->statusCode, texts),
                            texts.durationMs(response->durationMs));
+    showHistoryMark(*response);
     if (response->statusCode == 0 && response->failure) {
         m_failureLabel->setText(ResponseStatus::failureReason(*response->failure, texts));
         m_failureLabel->show();
@@ -316,6 +328,24 @@ void ResponseBodyView::showResponse(const SharedHttpResponse& response) {
     } else if (!m_bodyReady) {
         showBody(bodySource());
     }
+}
+
+void ResponseBodyView::showHistoryMark(const HttpResponse& response) {
+    const HistoryResponses::Mark* mark = m_historyResponses ? m_historyResponses->markOf(&response) : nullptr;
+    if (mark == nullptr) {
+        m_historyLabel->hide();
+        return;
+    }
+    const HistoryTexts& texts = HistoryTexts::current();
+    QString text = texts.fromHistory.arg(RequestLogListModel::formatTime(mark->sentAt));
+    if (mark->fullBytes > mark->keptBytes) {
+        const auto size = [](std::int64_t bytes) {
+            return QString::fromStdString(formatByteSize(static_cast<std::uint64_t>(std::max<std::int64_t>(0, bytes))));
+        };
+        text += texts.truncated.arg(size(mark->keptBytes), size(mark->fullBytes));
+    }
+    m_historyLabel->setText(text);
+    m_historyLabel->show();
 }
 
 void ResponseBodyView::showHeaders(const HttpResponse& response) {
