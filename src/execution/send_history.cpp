@@ -33,7 +33,8 @@ std::string maskedAndCapped(const std::string& text, const std::vector<std::stri
     for (const std::string& secret : secrets) {
         longest = std::max(longest, secret.size() * 3); // a form-encoded byte takes three
     }
-    return capped(masked(text.substr(0, kBodyCap + longest), secrets, shortest), kBodyCap);
+    // Three bytes more let the cut see whether it falls inside a character.
+    return capped(masked(text.substr(0, kBodyCap + longest + 3), secrets, shortest), kBodyCap);
 }
 
 HeaderList maskedHeaders(const HeaderList& headers, const std::vector<std::string>& secrets, std::size_t shortest) {

@@ -11,6 +11,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cmath>
 
 namespace vantiro {
@@ -23,17 +25,21 @@ HistoryRevision::HistoryRevision() : ValueHolder(0) {
         return;
     }
     QPointer<HistoryRevision> self(this);
-    AppContext::instance().historyWriter().setListener([self](const HistoryWriter::Written& written) {
+    // A run records sends faster than lists need to follow: records that arrive while a change is already on its
+    // way to the UI thread ride along with it.
+    auto pending = std::make_shared<std::atomic<bool>>(false);
+    AppContext::instance().historyWriter().setListener([self, pending](const HistoryWriter::Written& written) {
         if (written.error) {
             qWarning() << "A send was not recorded in its history:" << QString::fromStdString(*written.error);
         }
         QCoreApplication* application = QCoreApplication::instance();
-        if (application == nullptr) {
+        if (application == nullptr || pending->exchange(true)) {
             return;
         }
         QMetaObject::invokeMethod(
             application,
-            [self] {
+            [self, pending] {
+                pending->store(false);
                 if (self && !self->isDisposed()) {
                     self->bump();
                 }

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
 #include <stdexcept>
 
 namespace vantiro {

@@ -4,6 +4,7 @@
 #include "core/utils/byte_size.h"
 #include "features/response_viewer/response_status.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace vantiro {
@@ -74,7 +75,7 @@ QVariant RequestLogListModel::data(const QModelIndex& index, int role) const {
         return ResponseStatus::color(row->statusCode);
     }
     if (role == Qt::TextAlignmentRole && (column == Column::duration || column == Column::size)) {
-        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignRight | Qt::AlignVCenter);
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
         return {};

@@ -16,6 +16,8 @@
 
 #include <QTableView>
 
+#include <algorithm>
+
 namespace vantiro {
 namespace {
 
