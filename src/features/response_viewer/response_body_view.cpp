@@ -330,6 +330,10 @@ void ResponseBodyView::showResponse(const SharedHttpResponse& response) {
     }
 }
 
+void ResponseBodyView::setCookiesAvailable(bool available) {
+    m_actionsBar->setCookiesAvailable(available);
+}
+
 void ResponseBodyView::showHistoryMark(const HttpResponse& response) {
     const HistoryResponses::Mark* mark = m_historyResponses ? m_historyResponses->markOf(&response) : nullptr;
     if (mark == nullptr) {
@@ -540,6 +544,7 @@ void ResponseBodyView::buildTools(QWidget* bodyPage) {
         }
     });
     connect(m_actionsBar, &ResponseActionsBar::saveRequested, this, &ResponseBodyView::saveBody);
+    connect(m_actionsBar, &ResponseActionsBar::cookiesRequested, this, &ResponseBodyView::cookiesRequested);
     connect(m_filterBar, &ResponseFilterBar::filtered, this, &ResponseBodyView::showFiltered);
     connect(m_filterBar, &ResponseFilterBar::cleared, this, [this] { showFiltered(nullptr); });
     connect(m_filterBar, &ResponseFilterBar::expressionEdited, this, [this](const QString& expression) {

@@ -78,9 +78,14 @@ public:
     /// What the body area shows: the filter's result while there is one, else the response.
     [[nodiscard]] const SharedHttpResponse& bodySource() const { return m_filtered ? m_filtered : m_shown; }
 
+    /// Offers the workspace's cookies beside the body's tools (see cookiesRequested).
+    void setCookiesAvailable(bool available);
+
 signals:
     /// The shown response's body has reached the code view.
     void bodyShown();
+    /// The Cookies button was pressed.
+    void cookiesRequested();
 
 protected:
     void changeEvent(QEvent* event) override;
