@@ -1,7 +1,7 @@
 // How the sidebar's folder tree copes with a large workspace: one collection of 10,000 requests in
 // 1,000 folders five levels deep. Measures opening the collection, expanding every folder, one filter
 // keystroke over the whole tree (each to the repaint), and a move dropped on the tree until it is
-// stored; and a keystroke in quick open. Each runs several times; the median and the worst ("max") are reported. Runs
+// stored; and a keystroke in quick open, both typing on and a text ranked from scratch. Each runs several times; the median and the worst ("max") are reported. Runs
 // offscreen.
 #include "core/di/app_context.h"
 #include "core/preferences/in_memory_preferences.h"
@@ -209,6 +209,27 @@ void BM_QuickOpenKeystroke(benchmark::State& state) {
     close(sidebar);
 }
 BENCHMARK(BM_QuickOpenKeystroke)->Apply(addStatistics);
+
+// A text that extends no earlier one (a paste, a change mid-word): every request ranked from scratch.
+void BM_QuickOpenFullRank(benchmark::State& state) {
+    std::unique_ptr<Sidebar> sidebar = openSidebar();
+    Sidebar* raw = sidebar.get();
+    raw->openQuickOpen();
+    QuickOpenPopup* popup = raw->quickOpenPopup();
+    processUntil([popup] { return popup->results()->count() == QuickOpenPopup::kMaxResults; });
+    bool other = false;
+    for (auto _ : state) {
+        other = !other;
+        popup->field()->setText(other ? QStringLiteral("fo 13 req") : QStringLiteral("fo 12 req"));
+        popup->repaint();
+    }
+    if (popup->results()->count() == 0) {
+        state.SkipWithError("nothing matched");
+    }
+    popup->close();
+    close(sidebar);
+}
+BENCHMARK(BM_QuickOpenFullRank)->Apply(addStatistics);
 
 // A request dropped into another folder, until the move is stored.
 void BM_DropMoveStored(benchmark::State& state) {

@@ -81,6 +81,7 @@ void QuickOpenPopup::popUp(QWidget* window) {
 
 void QuickOpenPopup::rebuildEntries() {
     m_entries.clear();
+    m_narrowings.clear();
     const WorkspaceOutlineData* outline = m_outline ? m_outline->state().shownValue() : nullptr;
     if (outline == nullptr) {
         return;
@@ -121,41 +122,59 @@ void QuickOpenPopup::rebuildEntries() {
         }
         const QString name = toQString(request.name);
         path += kPathSeparator + name;
-        m_entries.push_back({toQString(request.id), name, path, toQString(request.url),
+        m_entries.push_back({toQString(request.id), name, FuzzyMatch::Prepared(std::move(path)),
+                             FuzzyMatch::Prepared(toQString(request.url)),
                              request.method.empty() ? QStringLiteral("GET") : toQString(request.method)});
     }
 }
 
 void QuickOpenPopup::search() {
-    const QStringList words = m_field->text().split(u' ', Qt::SkipEmptyParts);
-    struct Ranked {
-        int score;
-        qsizetype entry;
-    };
-    std::vector<Ranked> ranked;
-    ranked.reserve(static_cast<std::size_t>(m_entries.size()));
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        const Entry& entry = m_entries[i];
-        int total = 0;
-        bool matched = true;
-        for (const QString& word : words) {
-            const std::optional<int> byPath = FuzzyMatch::score(word, entry.path);
-            const std::optional<int> byUrl = FuzzyMatch::score(word, entry.url);
-            if (!byPath && !byUrl) {
-                matched = false;
-                break;
-            }
-            total += std::max(byPath.value_or(0), byUrl.value_or(0));
-        }
-        if (matched) {
-            ranked.push_back({total, i});
-        }
+    const QString text = m_field->text();
+    // Only texts this one extends can narrow it: every word of a longer text needs what its shorter
+    // form needed, so whatever the longer one matches, the shorter one matched too.
+    while (!m_narrowings.empty() && !text.startsWith(m_narrowings.back().text)) {
+        m_narrowings.pop_back();
     }
+    if (m_narrowings.empty() || m_narrowings.back().text != text) {
+        std::vector<FuzzyMatch::Prepared> words;
+        for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+            words.emplace_back(word);
+        }
+        const auto rank = [&](qsizetype i, std::vector<Ranked>& into) {
+            const Entry& entry = m_entries[i];
+            int total = 0;
+            for (const FuzzyMatch::Prepared& word : words) {
+                const std::optional<int> byPath = FuzzyMatch::score(word, entry.path);
+                const std::optional<int> byUrl = FuzzyMatch::score(word, entry.url);
+                if (!byPath && !byUrl) {
+                    return;
+                }
+                total += std::max(byPath.value_or(0), byUrl.value_or(0));
+            }
+            into.push_back({total, i});
+        };
+        std::vector<Ranked> ranked;
+        if (m_narrowings.empty()) {
+            ranked.reserve(static_cast<std::size_t>(m_entries.size()));
+            for (qsizetype i = 0; i < m_entries.size(); ++i) {
+                rank(i, ranked);
+            }
+        } else {
+            const std::vector<Ranked>& wider = m_narrowings.back().ranked;
+            ranked.reserve(wider.size());
+            for (const Ranked& candidate : wider) {
+                rank(candidate.entry, ranked);
+            }
+        }
+        m_narrowings.push_back({text, std::move(ranked)});
+    }
+    // Sorting in place keeps the same set, which is all that narrowing needs.
+    std::vector<Ranked>& ranked = m_narrowings.back().ranked;
     const auto better = [this](const Ranked& a, const Ranked& b) {
         if (a.score != b.score) {
             return a.score > b.score;
         }
-        return m_entries[a.entry].path < m_entries[b.entry].path;
+        return m_entries[a.entry].path.text() < m_entries[b.entry].path.text();
     };
     const auto shown = std::min<std::size_t>(ranked.size(), kMaxResults);
     std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(shown), ranked.end(), better);
@@ -163,10 +182,10 @@ void QuickOpenPopup::search() {
     m_results->clear();
     for (std::size_t i = 0; i < shown; ++i) {
         const Entry& entry = m_entries[ranked[i].entry];
-        auto* item = new QListWidgetItem(entry.method + QStringLiteral("  ") + entry.path, m_results);
+        auto* item = new QListWidgetItem(entry.method + QStringLiteral("  ") + entry.path.text(), m_results);
         item->setData(Qt::UserRole, entry.id);
         item->setData(Qt::UserRole + 1, entry.name);
-        item->setToolTip(entry.url);
+        item->setToolTip(entry.url.text());
     }
     if (m_results->count() > 0) {
         m_results->setCurrentRow(0);

@@ -2,12 +2,14 @@
 
 #include "providers/subscription.h"
 #include "providers/workspace_outline.h"
+#include "widgets/fuzzy_match.h"
 
 #include <QFrame>
 #include <QString>
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class QLineEdit;
 class QListWidget;
@@ -48,9 +50,19 @@ private:
     struct Entry {
         QString id;
         QString name;
-        QString path; // "Collection / Folder / Sub / Name"
-        QString url;
+        FuzzyMatch::Prepared path; // "Collection / Folder / Sub / Name"
+        FuzzyMatch::Prepared url;
         QString method;
+    };
+    struct Ranked {
+        int score;
+        qsizetype entry;
+    };
+    // What one query text matched, so that typing on only ranks what the shorter text matched, and
+    // deleting back returns to a result already worked out.
+    struct Narrowing {
+        QString text;
+        std::vector<Ranked> ranked;
     };
 
     void rebuildEntries();
@@ -61,6 +73,8 @@ private:
     std::function<QString(const QString&)> m_collectionName;
     Subscription<WorkspaceOutline> m_outline;
     QVector<Entry> m_entries;
+    // Each entry's text is a prefix of the next one's; cleared whenever the entries change.
+    std::vector<Narrowing> m_narrowings;
     QLineEdit* m_field = nullptr;
     QListWidget* m_results = nullptr;
 };

@@ -96,6 +96,30 @@ TEST(BrunoParserTest, FolderHoldingOnlyFolders_IsDeliveredSoTheTreeStaysWhole) {
     EXPECT_EQ(data.folders[1].parentIndex, 0U);
 }
 
+// Folder files give their place with "seq" (bru and YAML alike); folders without one, or with one that is not
+// a whole number, follow in directory order.
+TEST(BrunoParserTest, FolderSequence_OrdersSiblingsAndTheRestFollowInDirectoryOrder) {
+    TempDir dir;
+    dir.write("bruno.json", "{}");
+    const std::map<std::string, std::string> folderFiles = {
+        {"a/folder.bru", "meta {\n  name: A\n  seq: 3\n}\n"},
+        {"b/folder.yml", "info:\n  name: B\n  seq: 1\n"},
+        {"c/folder.bru", "meta {\n  name: C\n}\n"},
+        {"d/folder.bru", "meta {\n  name: D\n  seq: soon\n}\n"},
+        {"e/folder.yml", "info:\n  name: E\n  seq: 2\n"},
+        {"e/inner/folder.bru", "meta {\n  name: Inner\n  seq: 9\n}\n"}};
+    for (const auto& [path, text] : folderFiles) {
+        dir.write(path, text);
+        dir.write(std::filesystem::path(path).parent_path().string() + "/r.bru", "meta {\n  name: R\n}\n");
+    }
+    const ParsedData data = BrunoParser().parse(dir.path().string());
+    std::map<std::string, int> order;
+    for (const ParsedFolder& folder : data.folders) {
+        order[folder.name] = folder.sortOrder;
+    }
+    EXPECT_EQ(order, (std::map<std::string, int>{{"B", 0}, {"E", 1}, {"A", 2}, {"C", 3}, {"D", 4}, {"Inner", 0}}));
+}
+
 TEST(BrunoParserTest, BothFolderFiles_TheLaterListedDecidesEvenWithoutAName) {
     TempDir dir;
     dir.write("bruno.json", "{}");

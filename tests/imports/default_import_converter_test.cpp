@@ -69,6 +69,7 @@ TEST(DefaultImportConverterTest, Folders_LinkedByNameMissingParentWarnsAndReques
     data.folders = {{"Admin", std::string("Users "), {request("purge")}},
                     {" Users", std::nullopt, {request("list")}},
                     {"Orphan", std::string("Nowhere"), {}}};
+    data.folders[2].sortOrder = 1;
     const ImportResult result = DefaultImportConverter().convert(data, kWorkspace);
     const ImportedCollection& collection = result.collections[0];
     ASSERT_EQ(collection.folders.size(), 3U);
@@ -76,6 +77,8 @@ TEST(DefaultImportConverterTest, Folders_LinkedByNameMissingParentWarnsAndReques
     EXPECT_FALSE(collection.folders[1].parentFolderId.has_value());
     EXPECT_FALSE(collection.folders[2].parentFolderId.has_value());
     EXPECT_EQ(collection.folders[1].name, "Users");
+    EXPECT_EQ(collection.folders[1].sortOrder, 0);
+    EXPECT_EQ(collection.folders[2].sortOrder, 1) << "the source's place among the folders beside it is kept";
     EXPECT_EQ(messages(result),
               (std::vector<std::string>{"Parent folder \"Nowhere\" not found for folder \"Orphan\""}));
     ASSERT_EQ(collection.requests.size(), 3U);

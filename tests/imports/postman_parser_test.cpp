@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <string>
 
 namespace vantiro {
@@ -215,6 +217,21 @@ TEST(PostmanParserTest, SchemaTwoZeroAuthObjectsAndStringExec_AreRead) {
     EXPECT_EQ(data.requests[0].auth, AuthSetting::bearer("abc"));
     EXPECT_TRUE(data.requests[0].scripts.empty());
     EXPECT_EQ(data.scripts, (std::vector<ParsedScript>{{"test", "expect(1)"}}));
+}
+
+// The sidebar orders folders by their stored place; the file's order is the user's, not the names'.
+TEST(PostmanParserTest, FoldersKeepTheFilesOrderAmongTheirSiblings) {
+    TempDir dir;
+    const std::string json = R"({"info": {"name": "C"}, "item": [
+        {"name": "Zeta", "item": [{"name": "Z2", "item": []}, {"name": "r", "request": "u"}, {"name": "Z1", "item": []}]},
+        {"name": "loose", "request": "u"},
+        {"name": "Alpha", "item": []}]})";
+    const ParsedData data = PostmanParser().parse(dir.write("c.json", json).string());
+    std::map<std::string, int> order;
+    for (const ParsedFolder& folder : data.folders) {
+        order[folder.name] = folder.sortOrder;
+    }
+    EXPECT_EQ(order, (std::map<std::string, int>{{"Zeta", 0}, {"Alpha", 1}, {"Z2", 0}, {"Z1", 1}}));
 }
 
 TEST(PostmanParserTest, RequestAsStringAndHeadersAsOneText_AreRead) {

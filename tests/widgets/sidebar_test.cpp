@@ -11,6 +11,7 @@
 #include "providers/provider_scope.h"
 #include "providers/sidebar_reveal.h"
 #include "providers/version_list.h"
+#include "providers/workspace_outline.h"
 #include "providers/workspace_tabs.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/curl_command_dialog.h"
@@ -659,6 +660,46 @@ TEST_F(SidebarTest, QuickOpenRanksByPathAndUrlAndEnterOpensTheChoice) {
     QTest::keyClick(popup->field(), Qt::Key_Return);
     ASSERT_EQ(chosen.count(), 2);
     EXPECT_EQ(chosen.at(1).at(0).toString(), q(other.id));
+}
+
+// Each keystroke ranks only what the shorter text matched; deleting back and a workspace that changes
+// while the popup is open must still list exactly what a fresh search would.
+TEST_F(SidebarTest, QuickOpenNarrowsAsYouTypeWidensOnBackspaceAndSeesNewRequests) {
+    const Collection collection = addCollection("Shop");
+    addRequest(collection, "Alpha list");
+    addRequest(collection, "Alpha load");
+    addRequest(collection, "Beta");
+    show();
+    waitForCollections(1);
+    sidebar->openQuickOpen();
+    QuickOpenPopup* popup = sidebar->quickOpenPopup();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->results()->count() == 3; }, 3000));
+
+    const auto listed = [popup] {
+        QStringList rows;
+        for (int i = 0; i < popup->results()->count(); ++i) {
+            rows << popup->results()->item(i)->text();
+        }
+        rows.sort();
+        return rows;
+    };
+    QTest::keyClicks(popup->field(), QStringLiteral("al"));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("GET  Shop / Alpha list"), QStringLiteral("GET  Shop / Alpha load")}));
+    QTest::keyClicks(popup->field(), QStringLiteral("i"));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("GET  Shop / Alpha list")});
+    QTest::keyClick(popup->field(), Qt::Key_Backspace);
+    EXPECT_EQ(popup->results()->count(), 2);
+    QTest::keyClick(popup->field(), Qt::Key_Backspace);
+    QTest::keyClick(popup->field(), Qt::Key_Backspace);
+    EXPECT_EQ(popup->results()->count(), 3);
+
+    QTest::keyClicks(popup->field(), QStringLiteral("al"));
+    addRequest(collection, "Alpine");
+    scope.invalidate(workspaceOutlineProvider(q(workspace.id)));
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->results()->count() == 3; }, 3000));
+    QTest::keyClicks(popup->field(), QStringLiteral("p"));
+    EXPECT_EQ(popup->results()->count(), 3);
+    popup->close();
 }
 
 TEST_F(SidebarTest, PathBarNamesThePlaceFollowsRenamesAndRevealsInTheSidebar) {

@@ -137,6 +137,7 @@ ImportResult DefaultImportConverter::convert(const ParsedData& data, const std::
     std::unordered_map<std::string, std::size_t> folderIndexByName; // only for records linked by name
     for (std::size_t i = 0; i < data.folders.size(); ++i) {
         imported.folders.push_back(Folder::create(collectionId, data.folders[i].name));
+        imported.folders.back().sortOrder = data.folders[i].sortOrder;
         imported.folderAuth.push_back(data.folders[i].auth.value_or(AuthSetting::inherit()));
         imported.folderRequestsBefore.push_back(data.folders[i].requestsBefore);
         folderIndexByName[trimmed(data.folders[i].name)] = i; // a later folder of the same name wins

@@ -61,6 +61,8 @@ struct ParsedFolder {
     int requestsBefore = 0;
     // The folder's own scripts, run around every request inside it (after the collection's, before the request's).
     std::vector<ParsedScript> scripts = {};
+    // Where the folder stands among the folders beside it, as the source orders them.
+    int sortOrder = 0;
 
     bool operator==(const ParsedFolder&) const = default;
 };

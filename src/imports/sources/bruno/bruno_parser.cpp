@@ -13,7 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -96,6 +98,14 @@ std::string readYamlText(const fs::path& path) {
 bool isSpecialFile(std::string_view name) {
     return name == "bruno.json" || name == "opencollection.yml" || name == "collection.bru" ||
            name == "folder.bru" || name == "folder.yml";
+}
+
+// A folder file's "seq": a whole number, or none.
+std::optional<int> wholeNumber(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end ? std::optional<int>(value) : std::nullopt;
 }
 
 void sortBySequence(std::vector<ParsedRequest>& requests) {
@@ -208,7 +218,8 @@ private:
             const std::vector<Entry> entries = entriesInside(task.directory);
             std::optional<AuthSetting> auth;
             std::vector<ParsedScript> scripts;
-            const std::optional<std::string> folderName = readFolderFile(entries, auth, scripts);
+            std::optional<int> sequence;
+            const std::optional<std::string> folderName = readFolderFile(entries, auth, scripts, sequence);
             std::vector<ParsedRequest> requests = readRequests(entries);
             std::optional<std::size_t> node;
             if (task.isRoot) {
@@ -217,7 +228,7 @@ private:
                 node = nodes.size();
                 const bool named = folderName && !trimWhitespace(*folderName).empty();
                 nodes.push_back({named ? *folderName : task.directoryName, task.parentNode, std::move(requests), false,
-                                 std::nullopt, auth, std::move(scripts)});
+                                 std::nullopt, auth, std::move(scripts), sequence});
             }
             for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
                 if (!it->isDirectory || it->name == "node_modules" || it->name == ".git") {
@@ -238,10 +249,12 @@ private:
         std::optional<std::size_t> folderIndex = std::nullopt;
         std::optional<AuthSetting> auth = std::nullopt;
         std::vector<ParsedScript> scripts = {};
+        std::optional<int> sequence = std::nullopt;
     };
 
     // Nodes come in pre-order, so every parent stands before its children: one backward pass marks the
-    // directories that hold a request somewhere below them, one forward pass delivers them.
+    // directories that hold a request somewhere below them, one forward pass delivers them. Folders beside
+    // each other are ordered by their folder file's "seq"; those without one follow, in directory order.
     void deliverFolders(std::vector<DirectoryNode> nodes) {
         for (std::size_t i = nodes.size(); i-- > 0;) {
             DirectoryNode& node = nodes[i];
@@ -250,7 +263,9 @@ private:
                 nodes[*node.parent].holdsRequest = true;
             }
         }
-        for (DirectoryNode& node : nodes) {
+        std::map<std::optional<std::size_t>, std::vector<std::size_t>> siblings; // delivered folders by parent node
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            DirectoryNode& node = nodes[i];
             if (!node.holdsRequest) {
                 continue;
             }
@@ -263,12 +278,23 @@ private:
                 folder.parentIndex = parent.folderIndex;
             }
             m_data.folders.push_back(std::move(folder));
+            siblings[node.parent].push_back(i);
+        }
+        for (auto& [parent, children] : siblings) {
+            std::stable_sort(children.begin(), children.end(), [&nodes](std::size_t a, std::size_t b) {
+                const std::optional<int>& left = nodes[a].sequence;
+                const std::optional<int>& right = nodes[b].sequence;
+                return left && (!right || *left < *right);
+            });
+            for (std::size_t place = 0; place < children.size(); ++place) {
+                m_data.folders[*nodes[children[place]].folderIndex].sortOrder = static_cast<int>(place);
+            }
         }
     }
 
     // The folder's name, authentication and scripts from its folder file.
     std::optional<std::string> readFolderFile(const std::vector<Entry>& entries, std::optional<AuthSetting>& auth,
-                                              std::vector<ParsedScript>& scripts) {
+                                              std::vector<ParsedScript>& scripts, std::optional<int>& sequence) {
         std::optional<std::string> folderName;
         for (const Entry& entry : entries) {
             if (!entry.isFile || (entry.name != "folder.bru" && entry.name != "folder.yml")) {
@@ -281,12 +307,15 @@ private:
                     const BruDictionary* meta = BruFileParser::dictionaryBlock(blocks, "meta");
                     const std::string* name = meta != nullptr ? meta->find("name") : nullptr;
                     folderName = name != nullptr ? std::optional<std::string>(*name) : std::nullopt;
+                    const std::string* seq = meta != nullptr ? meta->find("seq") : nullptr;
+                    sequence = seq != nullptr ? wholeNumber(*seq) : std::nullopt;
                     auth = BruFileParser::scopeAuth(blocks, m_data.issues);
                     scripts = BruFileParser::scripts(blocks);
                 } else {
                     BrunoCollectionConfig config = BrunoYamlParser::parseCollectionConfig(readYamlText(entry.path));
                     folderName = std::move(config.name);
                     scripts = std::move(config.scripts);
+                    sequence = config.sequence;
                 }
             } catch (const std::exception& e) {
                 error("Failed to parse " + entry.name + ": " + e.what());

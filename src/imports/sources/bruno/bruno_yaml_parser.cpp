@@ -357,6 +357,13 @@ BrunoCollectionConfig BrunoYamlParser::parseCollectionConfig(const std::string& 
     // defaults it gives every request.
     readScripts(asMap(root, "runtime"), config.scripts);
     readScripts(asMap(root, "request"), config.scripts);
+    if (info["seq"].IsDefined() && !info["seq"].IsNull()) {
+        try {
+            config.sequence = sequenceNumber(info["seq"]);
+        } catch (const ImportTypeError&) {
+            // The order is a nicety: a folder with an odd "seq" still imports, among the unordered ones.
+        }
+    }
     return config;
 }
 

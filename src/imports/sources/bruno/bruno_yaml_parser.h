@@ -14,6 +14,8 @@ struct BrunoCollectionConfig {
     std::optional<std::string> name;
     std::optional<std::string> type;
     std::vector<ParsedScript> scripts = {};
+    // A folder file's place among the folders beside it; none when it gives none or an unreadable one.
+    std::optional<int> sequence = std::nullopt;
 };
 
 /// Reads the YAML files of a Bruno collection: requests, environments, and collection or folder files.

@@ -413,7 +413,8 @@ private:
                     folderScripts = readEvents(*events);
                 }
                 m_data.folders.push_back({name, enclosing, std::move(folderRequests), std::nullopt, folderAuth,
-                                          static_cast<int>(requests.size()), std::move(folderScripts)});
+                                          static_cast<int>(requests.size()), std::move(folderScripts),
+                                          static_cast<int>(folders.size())});
                 for (const std::size_t child : nested) {
                     m_data.folders[child].parentIndex = index;
                 }
