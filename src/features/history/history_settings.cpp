@@ -62,6 +62,7 @@ HistorySettings::HistorySettings(ProviderScope& scope, QWidget* parent) : QWidge
 
     connect(m_keep, &QSpinBox::valueChanged, this, &HistorySettings::setKeepPerRequest);
     connect(m_clear, &QPushButton::clicked, this, &HistorySettings::askToClear);
+    m_workspace = m_scope.watch(activeWorkspaceIdProvider);
     QMetaObject::invokeMethod(this, &HistorySettings::load, Qt::QueuedConnection);
 }
 
@@ -94,7 +95,7 @@ void HistorySettings::setKeepPerRequest(int keep) {
 
 void HistorySettings::clearWorkspaceHistory() {
     try {
-        const std::optional<QString> workspace = m_scope.watch(activeWorkspaceIdProvider)->state();
+        const std::optional<QString> workspace = m_workspace->state();
         if (!workspace) {
             return;
         }

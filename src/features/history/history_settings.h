@@ -1,5 +1,8 @@
 #pragma once
 
+#include "providers/active_workspace_id.h"
+#include "providers/subscription.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -30,6 +33,7 @@ private:
     void showError(const QString& error);
 
     ProviderScope& m_scope;
+    Subscription<ActiveWorkspaceId> m_workspace;
     QSpinBox* m_keep = nullptr;
     QPushButton* m_clear = nullptr;
     QLabel* m_error = nullptr;

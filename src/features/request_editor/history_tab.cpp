@@ -73,16 +73,27 @@ HistoryTab::HistoryTab(ProviderScope& scope, QString workspaceId, QString reques
     connect(m_clear, &QPushButton::clicked, this, &HistoryTab::askToClear);
     connect(m_model, &RequestLogListModel::pageLoaded, this, &HistoryTab::showNote);
 
-    const std::string request = m_requestId.toStdString();
-    m_model->setLoader([request](std::optional<std::int64_t> before, int limit) {
-        return AppContext::instance().requestLogRepository().pageByRequest(request, before, limit);
-    });
     m_responses = m_scope.watch(historyResponsesProvider);
     m_revision = m_scope.watch(historyRevisionProvider, [this] { reload(); });
 }
 
+void HistoryTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_stale) {
+        reload();
+    }
+}
+
 void HistoryTab::reload() {
-    m_model->reload();
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
+    const std::string request = m_requestId.toStdString();
+    m_model->setLoader([request](std::optional<std::int64_t> before, int limit) {
+        return AppContext::instance().requestLogRepository().pageByRequest(request, before, limit);
+    });
 }
 
 bool HistoryTab::showSend(int row) {
@@ -114,7 +125,9 @@ void HistoryTab::clearHistory() {
         AppContext::instance().requestLogRepository().deleteByRequest(m_requestId.toStdString());
         m_shown.reset();
         m_restore->setEnabled(false);
+        m_stale = true;
         m_revision->bump();
+        reload();
     } catch (const std::exception& e) {
         m_readError = HistoryTexts::current().clearFailed.arg(QString::fromUtf8(e.what()));
         showNote();

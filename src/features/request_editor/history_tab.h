@@ -40,6 +40,9 @@ signals:
     /// Restore was chosen for this send.
     void restoreRequested(const RequestLogEdit& request);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void reload();
     void showNote();
@@ -57,6 +60,8 @@ private:
     QPushButton* m_clear = nullptr;
     std::optional<RequestLog> m_shown;
     QString m_readError;
+    // The list is read when the tab is shown, and again then if sends came or went while it was hidden.
+    bool m_stale = true;
 };
 
 } // namespace vantiro

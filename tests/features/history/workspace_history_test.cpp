@@ -161,7 +161,8 @@ TEST_F(WorkspaceHistoryTest, TruncatedBody_IsSaidSoInTheBanner) {
 
 TEST_F(WorkspaceHistoryTest, Settings_LoweringTheKeptNumberPrunesAndClearingEmptiesTheWorkspace) {
     record(10);
-    scope->watch(activeWorkspaceIdProvider)->select(workspaceId());
+    auto active = scope->watch(activeWorkspaceIdProvider);
+    active->select(workspaceId());
     HistorySettings settings(*scope);
     auto* keep = settings.findChild<QSpinBox*>(QStringLiteral("historyKeepSpinBox"));
     ASSERT_NE(keep, nullptr);

@@ -57,6 +57,11 @@ protected:
     }
 
     HistoryTab* historyTab() const { return child<HistoryTab>("historyTab"); }
+    // The tab the user looks at, whose list follows the sends.
+    RequestLogListModel* shownHistory() const {
+        showSection(sections()->indexOf(historyTab()));
+        return historyTab()->model();
+    }
 
     static inline const std::string kToken = "tok_4b1d_secret";
     test_support::EchoServer server;
@@ -66,7 +71,7 @@ TEST_F(RequestHistoryTest, EverySend_IsListedNewestFirstWithTheSecretMasked) {
     ASSERT_NO_FATAL_FAILURE(sendTo(QStringLiteral("/echo/one")));
     ASSERT_NO_FATAL_FAILURE(sendTo(QStringLiteral("/status/404")));
 
-    RequestLogListModel* model = historyTab()->model();
+    RequestLogListModel* model = shownHistory();
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 2; }, 5000));
     EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("404"));
     EXPECT_EQ(model->index(1, 1).data().toString(), QStringLiteral("200"));
@@ -88,10 +93,9 @@ TEST_F(RequestHistoryTest, EverySend_IsListedNewestFirstWithTheSecretMasked) {
 TEST_F(RequestHistoryTest, ChosenSend_ShowsFromHistoryAndRestorePutsItsRequestBackAsAnEdit) {
     ASSERT_NO_FATAL_FAILURE(sendTo(QStringLiteral("/echo/one")));
     ASSERT_NO_FATAL_FAILURE(sendTo(QStringLiteral("/echo/two")));
-    RequestLogListModel* model = historyTab()->model();
+    RequestLogListModel* model = shownHistory();
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 2; }, 5000));
 
-    showSection(sections()->indexOf(historyTab()));
     auto* table = child<QTableView>("historyTableView");
     table->selectRow(1);
     const SharedHttpResponse shown = tabResponse();
@@ -119,7 +123,7 @@ TEST_F(RequestHistoryTest, HistoryTurnedOff_RecordsNothing) {
 
 TEST_F(RequestHistoryTest, ClearHistory_EmptiesTheList) {
     ASSERT_NO_FATAL_FAILURE(sendTo(QStringLiteral("/echo/one")));
-    RequestLogListModel* model = historyTab()->model();
+    RequestLogListModel* model = shownHistory();
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 1; }, 5000));
     historyTab()->clearHistory();
     EXPECT_EQ(model->rowCount(), 0);
