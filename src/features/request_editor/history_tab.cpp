@@ -25,6 +25,8 @@ HistoryTab::HistoryTab(ProviderScope& scope, QString workspaceId, QString reques
     const HistoryTexts& texts = HistoryTexts::current();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 0);
+    // The list, its note and its buttons would otherwise make the editor's tabs taller than the other pages do.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
 
     using Column = RequestLogListModel::Column;
     m_model = new RequestLogListModel({Column::time, Column::status, Column::duration, Column::size, Column::source},
@@ -75,6 +77,10 @@ HistoryTab::HistoryTab(ProviderScope& scope, QString workspaceId, QString reques
 
     m_responses = m_scope.watch(historyResponsesProvider);
     m_revision = m_scope.watch(historyRevisionProvider, [this] { reload(); });
+}
+
+QSize HistoryTab::minimumSizeHint() const {
+    return {QWidget::minimumSizeHint().width(), 0};
 }
 
 void HistoryTab::showEvent(QShowEvent* event) {

@@ -35,6 +35,8 @@ public:
     [[nodiscard]] const std::optional<RequestLog>& shownSend() const { return m_shown; }
     /// Deletes the request's history, without asking.
     void clearHistory();
+    /// No taller than the other tabs need: the list scrolls.
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 signals:
     /// Restore was chosen for this send.
