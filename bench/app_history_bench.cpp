@@ -40,6 +40,8 @@
 namespace {
 
 using namespace vantiro;
+using bench_support::percentile;
+using bench_support::threadCpuMs;
 
 constexpr int kSends = 10000;
 constexpr int kRecordedSends = 100000;
