@@ -29,11 +29,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -285,14 +287,16 @@ void Sidebar::buildListPage() {
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &Sidebar::scheduleVisibleUpdate);
     connect(m_model, &SidebarModel::moveRequested, this, &Sidebar::moveRow);
     connect(m_tree->verticalScrollBar(), &QScrollBar::valueChanged, this, &Sidebar::scheduleVisibleUpdate);
-    // The view opens rows by itself only while a drag hovers over them; take that as the user's.
-    connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+    // The view opens rows by itself while a drag hovers over them, and may close them again; take either as the
+    // user's, so that the sidebar's state (what the rows draw, what a restart reopens) stays the view's.
+    const auto followView = [this](const QModelIndex& index, bool expanded) {
         if (!m_syncingView && isContainer(index)) {
-            setExpanded(idOf(index), true);
+            setExpanded(idOf(index), expanded);
         }
         scheduleVisibleUpdate();
-    });
-    connect(m_tree, &QTreeView::collapsed, this, &Sidebar::scheduleVisibleUpdate);
+    };
+    connect(m_tree, &QTreeView::expanded, this, [followView](const QModelIndex& index) { followView(index, true); });
+    connect(m_tree, &QTreeView::collapsed, this, [followView](const QModelIndex& index) { followView(index, false); });
 
     m_pages->addWidget(m_listPage);
 }
@@ -982,7 +986,24 @@ void Sidebar::startDrag(const QModelIndex& index) {
     QPointer<QDrag> drag = new QDrag(m_tree);
     drag->setMimeData(data);
     const QRect row = m_tree->visualRect(index);
-    drag->setPixmap(m_tree->viewport()->grab(row));
+    // The row drawn afresh rather than grabbed: a grab keeps the hover it had when the press began, and its menu
+    // button then travels beside the one of the row under the pointer.
+    const qreal ratio = m_tree->devicePixelRatioF();
+    QPixmap pixmap(row.size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    QWidget* viewport = m_tree->viewport();
+    pixmap.fill(AppTheme::current().colors().surface); // the sidebar's own background; the tree is transparent
+    QStyleOptionViewItem option;
+    option.initFrom(viewport);
+    option.widget = m_tree;
+    option.font = m_tree->font();
+    option.rect = QRect(QPoint(0, 0), row.size());
+    option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
+    {
+        QPainter painter(&pixmap);
+        m_tree->itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+    drag->setPixmap(pixmap);
     drag->setHotSpot(m_pressPosition - row.topLeft());
     drag->exec(Qt::MoveAction, Qt::MoveAction);
     if (drag) {

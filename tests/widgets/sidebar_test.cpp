@@ -574,6 +574,26 @@ TEST_F(SidebarTest, F2RenamesAFolderAndDeleteAsksWithTheCountThenClosesTheTabsOf
     EXPECT_EQ(left[0].requestId, std::optional<QString>(q(outside.id)));
 }
 
+// While a drag hovers, the view opens rows by itself, and it can close them again; the sidebar's state follows
+// both ways, or a folder is drawn open with its rows hidden and reopens wrongly after a restart.
+TEST_F(SidebarTest, RowsTheViewOpensOrClosesByItselfStayInStepWithTheSidebar) {
+    const Collection collection = addCollection("Shop");
+    const Folder users = addFolder(collection, "Users");
+    const HttpRequest first = addRequestIn(collection, users, "First");
+    show();
+    waitForCollections(1);
+    expand(collection, 1);
+
+    tree()->expand(model()->folderIndex(q(users.id)));
+    EXPECT_TRUE(sidebar->isExpanded(q(users.id)));
+    ASSERT_TRUE(waitForRow([&] { return model()->requestIndex(q(first.id)); }));
+    EXPECT_TRUE(tree()->visualRect(model()->requestIndex(q(first.id))).isValid());
+
+    tree()->collapse(model()->folderIndex(q(users.id)));
+    EXPECT_FALSE(sidebar->isExpanded(q(users.id)));
+    EXPECT_FALSE(model()->folderIndex(q(users.id)).data(SidebarModel::ExpandedRole).toBool());
+}
+
 TEST_F(SidebarTest, DroppedRequestIsStoredInItsNewFolderAndItsRowFollows) {
     const Collection collection = addCollection("Shop");
     const Folder users = addFolder(collection, "Users");
