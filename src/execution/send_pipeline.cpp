@@ -1,5 +1,7 @@
 #include "execution/send_pipeline.h"
 
+#include <algorithm>
+
 namespace vantiro {
 namespace {
 
@@ -13,6 +15,38 @@ void recordError(SendOutcome& outcome, ScriptError error) {
     outcome.report.console.push_back(
         ConsoleEntry{ConsoleEntry::Level::error, error.message, error.script, error.line});
     outcome.errors.push_back(std::move(error));
+}
+
+// What the auth step added: the values of headers the request did not have, a query parameter's value, and the
+// credentials libcurl signs or answers a challenge with.
+std::vector<std::string> addedSecrets(const HttpService::Request& before, const HttpService::Request& after) {
+    std::vector<std::string> secrets;
+    for (const auto& [name, value] : after.headers) {
+        const bool had = std::any_of(before.headers.begin(), before.headers.end(),
+                                     [&name](const auto& header) { return header.first == name; });
+        if (!had && !value.empty()) {
+            secrets.push_back(value);
+            // "Bearer abc" and "Basic abc": the scheme is no secret, the rest is also masked on its own.
+            if (const auto space = value.find(' '); space != std::string::npos && space + 1 < value.size()) {
+                secrets.push_back(value.substr(space + 1));
+            }
+        }
+    }
+    if (after.url != before.url) {
+        // A key sent in the query is appended as its last parameter.
+        const std::string base = before.url.substr(0, before.url.find('#'));
+        const std::string added = after.url.substr(0, after.url.find('#'));
+        if (added.size() > base.size() && added.compare(0, base.size(), base) == 0) {
+            const std::string parameter = added.substr(base.size() + 1);
+            if (const auto equals = parameter.find('='); equals != std::string::npos && equals + 1 < parameter.size()) {
+                secrets.push_back(parameter.substr(equals + 1));
+            }
+        }
+    }
+    if (after.curlAuth && !after.curlAuth->password.empty()) {
+        secrets.push_back(after.curlAuth->password);
+    }
+    return secrets;
 }
 
 } // namespace
@@ -67,10 +101,14 @@ SendOutcome SendPipeline::run(SendPlan plan, VariableScopes& variables) const {
     HttpService::Request toSend = outcome.request;
     toSend.variables = variables.resolved();
     if (m_authStep) {
+        HttpService::Request unauthorized;
+        unauthorized.url = toSend.url;
+        unauthorized.headers = toSend.headers;
         if (auto failure = m_authStep(toSend, variables)) {
             outcome.response.failure = HttpFailure{HttpFailure::Kind::InvalidRequest, std::move(*failure)};
             return finish();
         }
+        outcome.authSecrets = addedSecrets(unauthorized, toSend);
     }
     outcome.response = m_http.executeAndWait(std::move(toSend));
 

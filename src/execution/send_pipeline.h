@@ -31,6 +31,8 @@ struct SendOutcome {
     std::vector<ScriptError> errors;
     // Environment and collection writes made by the scripts, for the caller to store.
     std::vector<VariableChange> changes;
+    // The values the auth step put into the request (credentials, tokens, keys), for a record of the send to mask.
+    std::vector<std::string> authSecrets;
 };
 
 // The one way a saved request is sent: placeholders resolved from the variable scopes, pre-request scripts, the

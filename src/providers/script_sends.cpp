@@ -5,6 +5,7 @@
 #include "domain/repositories/environment_repository.h"
 #include "domain/repositories/global_variable_repository.h"
 #include "domain/repositories/script_repository.h"
+#include "execution/send_history.h"
 #include "execution/send_pipeline.h"
 #include "execution/variable_change_writer.h"
 #include "execution/workspace_cookies.h"
@@ -13,6 +14,7 @@
 #include "providers/active_environment.h"
 #include "providers/active_environment_variables.h"
 #include "providers/global_variable_list.h"
+#include "providers/history_revision.h"
 #include "providers/provider_scope.h"
 #include "providers/variable_list.h"
 #include "scripting/script_runtime.h"
@@ -126,6 +128,26 @@ void ScriptSends::send(HttpExecution& execution, const QString& workspaceId, con
         cookieFailure = std::string("The stored cookies could not be read: ") + e.what();
     }
 
+    // The record of the send is made on the send's worker and written on the history's own thread.
+    const int keep = historyKeepPerRequest(preferences);
+    std::vector<std::string> secrets;
+    bool secretsKnown = true;
+    if (keep > 0) {
+        try {
+            const auto active = context.environmentRepository().getActiveByWorkspaceId(workspace);
+            secrets = send_history::secretValues(
+                context.environmentRepository(), context.collectionVariableRepository(),
+                context.globalVariableRepository(), workspace,
+                active ? std::optional<std::string>(active->id) : std::nullopt, collectionId);
+        } catch (const std::exception& e) {
+            // Without knowing what to mask, nothing is recorded.
+            secretsKnown = false;
+            qWarning() << "The history of this send is not kept; its secrets could not be read:" << e.what();
+        }
+    }
+    const bool recordHistory = keep > 0 && secretsKnown;
+    send_history::Origin origin{requestKey, std::nullopt, workspace, false};
+
     std::shared_ptr<ScriptHost> host;
     if (!plan.preRequest.empty() || !plan.postResponse.empty() || !plan.tests.empty()) {
         host = runtime();
@@ -134,10 +156,19 @@ void ScriptSends::send(HttpExecution& execution, const QString& workspaceId, con
     auto scopes = std::make_shared<VariableScopes>(context.runtimeVariables(), environmentName, std::move(environment),
                                                    std::move(collection), std::move(globals));
     HttpService& http = context.httpService();
-    auto job = [&http, host, plan = std::move(plan), outcome, scopes, authStep = std::move(authStep)]() mutable {
+    HistoryWriter* history = recordHistory ? &context.historyWriter() : nullptr;
+    auto job = [&http, host, plan = std::move(plan), outcome, scopes, authStep = std::move(authStep), history,
+                origin = std::move(origin), secrets = std::move(secrets), keep]() mutable {
         SendPipeline pipeline(http, host.get());
         pipeline.setAuthStep(std::move(authStep));
         *outcome = pipeline.run(std::move(plan), *scopes);
+        if (history != nullptr) {
+            try {
+                send_history::record(*history, origin, *outcome, scopes->resolved(), std::move(secrets), keep);
+            } catch (const std::exception& e) {
+                qWarning() << "The history of this send is not kept:" << e.what();
+            }
+        }
         return outcome->response;
     };
 

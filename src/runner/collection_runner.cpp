@@ -3,6 +3,7 @@
 #include "auth/oauth2/oauth2_client.h"
 #include "core/utils/variable_resolver.h"
 #include "execution/runtime_variables.h"
+#include "execution/send_history.h"
 #include "execution/send_pipeline.h"
 #include "runner/run_token_store.h"
 #include "services/http_service.h"
@@ -139,6 +140,11 @@ RunSummary CollectionRunner::run(const RunPlan& plan, const RunOptions& options,
             send.request.cookieJar = cookies;
             SendOutcome outcome = pipeline.run(std::move(send), scopes);
             ++sent;
+            if (options.history && options.history->writer != nullptr) {
+                send_history::record(*options.history->writer,
+                                     {item.requestId, std::nullopt, options.history->workspaceId, true}, outcome,
+                                     scopes.resolved(), options.history->secrets, options.history->keepPerRequest);
+            }
             applyChanges(outcome.changes, environment, collection, globals);
             const auto jump = outcome.report.nextRequest;
             RequestResult result = resultOf(item, index, iteration, outcome, scopes.resolved());

@@ -16,6 +16,16 @@
 namespace vantiro {
 
 class HttpService;
+class HistoryWriter;
+
+// Where a run's sends are recorded in their requests' history.
+struct RunHistory {
+    HistoryWriter* writer = nullptr;
+    std::string workspaceId;
+    // Values masked in the records: the secret variables the run sees.
+    std::vector<std::string> secrets;
+    int keepPerRequest = 0;
+};
 
 // Hears a run as it goes, on the thread that runs it.
 class RunObserver {
@@ -53,6 +63,8 @@ struct RunOptions {
     // The cookies the run's requests carry and keep; without one the run starts a jar of its own, empty, as other
     // runners do (a login's session cookie goes with the requests after it, and no further).
     std::shared_ptr<CookieJar> cookieJar;
+    // Records each send of a stored request in its history, marked as the runner's; none records nothing.
+    std::optional<RunHistory> history;
     // The jump guard: an iteration that sends more requests than this was sent round in a loop by setNextRequest.
     int maxRequestsPerIteration = 1000;
 };

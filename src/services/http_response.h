@@ -2,6 +2,7 @@
 
 #include "core/utils/header_list.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,6 +37,24 @@ struct HttpFailure {
     bool operator==(const HttpFailure&) const = default;
 };
 
+// The request as it went on the wire: placeholders resolved, headers as handed to libcurl (names lower-case), the
+// body's bytes. Kept with the response so a history of sends shows what was sent, dynamic values included.
+struct SentRequest {
+    // Bytes of a body kept here at most; a longer body keeps its beginning and `bodyBytes` tells its size.
+    static constexpr std::size_t kKeptBodyBytes = std::size_t{1} << 20;
+
+    std::string method;
+    std::string url;
+    HeaderList headers;
+    // The body's bytes (up to kKeptBodyBytes) for a body of text, a form or GraphQL; for a file or a multipart
+    // form a line per part saying what went (a file by its name and size, never its content).
+    std::optional<std::string> body;
+    // The size of the whole body; -1 when only libcurl knows it (multipart).
+    std::int64_t bodyBytes = 0;
+
+    bool operator==(const SentRequest&) const = default;
+};
+
 // What one send produced. statusCode 0 (with no headers and no body) is the only sign of failure:
 // refused, unresolvable, invalid, timed out, too many redirects, or cancelled.
 struct HttpResponse {
@@ -59,6 +78,8 @@ struct HttpResponse {
     // The send did not check the server's certificate (verification off): the response may not come from who it
     // claims to, and screens mark it.
     bool certificatesUnchecked = false;
+    // What was sent, once the request got as far as libcurl; absent when it could not be sent at all.
+    std::optional<SentRequest> sent;
 
     bool operator==(const HttpResponse&) const = default;
 };

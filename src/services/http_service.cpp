@@ -281,6 +281,8 @@ struct Transfer {
     std::unique_ptr<RequestBody> requestBody;
     // -1 while only libcurl knows it (a multipart body).
     curl_off_t requestBodySize = 0;
+    // What goes on the wire, handed back with the response.
+    std::optional<SentRequest> sent;
     HttpService::Callback callback;
     std::shared_ptr<std::atomic<bool>> cancelFlag;
     Clock::time_point started;
@@ -312,10 +314,12 @@ void deliver(HttpService::Callback& callback, HttpResponse response) {
     }
 }
 
-void fail(HttpService::Callback& callback, Clock::time_point started, HttpFailure why) {
+void fail(HttpService::Callback& callback, Clock::time_point started, HttpFailure why,
+          std::optional<SentRequest> sent = std::nullopt) {
     HttpResponse response;
     response.durationMs = millisecondsSince(started);
     response.failure = std::move(why);
+    response.sent = std::move(sent);
     deliver(callback, std::move(response));
 }
 
@@ -710,6 +714,14 @@ public:
             }
         }
 
+        SentRequest& sent = transfer->sent.emplace();
+        sent.method = method;
+        sent.url = *normalizedUrl;
+        sent.headers = headers;
+        if (sendsBody) {
+            sent.body = body->sentText(SentRequest::kKeptBodyBytes);
+            sent.bodyBytes = static_cast<std::int64_t>(body->size());
+        }
         if (method == "HEAD") {
             curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
         } else if (sendsBody) {
@@ -799,14 +811,15 @@ public:
             fail(transfer.callback, transfer.started,
                  failureOf(HttpFailure::Kind::BodyTooLarge, "the response body is larger than " +
                                                                 describeBytes(transfer.maxBodyBytes) +
-                                                                " (counted after decompression)"));
+                                                                " (counted after decompression)"),
+                 std::move(transfer.sent));
             return;
         }
         if (result != CURLE_OK) {
             // A file that failed mid-send names itself rather than showing as libcurl's "aborted".
             std::optional<HttpFailure> fileFailure = transfer.requestBody ? transfer.requestBody->readFailure() : std::nullopt;
             if (fileFailure) {
-                fail(transfer.callback, transfer.started, std::move(*fileFailure));
+                fail(transfer.callback, transfer.started, std::move(*fileFailure), std::move(transfer.sent));
                 return;
             }
             HttpFailure failure = failureFromCurl(result, transfer.errorBuffer);
@@ -814,12 +827,12 @@ public:
                     CurlNetworkOptions::failureOf(transfer.easy.get(), result, failure.detail, transfer.network)) {
                 failure = std::move(*networkFailure);
             }
-            fail(transfer.callback, transfer.started, std::move(failure));
+            fail(transfer.callback, transfer.started, std::move(failure), std::move(transfer.sent));
             return;
         }
         if (status <= 0) {
             fail(transfer.callback, transfer.started,
-                 failureOf(HttpFailure::Kind::Other, "the server sent no HTTP status"));
+                 failureOf(HttpFailure::Kind::Other, "the server sent no HTTP status"), std::move(transfer.sent));
             return;
         }
         HttpResponse response;
@@ -848,6 +861,7 @@ public:
             response.effectiveUrl = Utf8Text::sanitize(std::string(effectiveUrl));
         }
         response.certificatesUnchecked = !transfer.network.verifyTls;
+        response.sent = std::move(transfer.sent);
         response.durationMs = millisecondsSince(transfer.started);
         deliver(transfer.callback, std::move(response));
     }

@@ -301,6 +301,34 @@ curl_off_t RequestBody::size() const {
     return m_size;
 }
 
+std::string RequestBody::sentText(std::size_t limit) const {
+    const auto fileLine = [](const FileSource& file, const std::string& name) {
+        return "<file " + fileNameOf(name) + ", " + std::to_string(file.size()) + " bytes>";
+    };
+    std::string text;
+    switch (m_mode) {
+    case Mode::none:
+        break;
+    case Mode::bytes:
+        text = m_bytes.substr(0, limit);
+        break;
+    case Mode::file:
+        text = fileLine(*m_files.front(), m_files.front()->path());
+        break;
+    case Mode::mime:
+        for (const Part& part : m_parts) {
+            if (text.size() >= limit) {
+                break;
+            }
+            text += part.name + ": " + (part.fileIndex ? fileLine(*m_files[*part.fileIndex], part.fileName) : part.text);
+            text += "\n";
+        }
+        text.resize(std::min(text.size(), limit));
+        break;
+    }
+    return text;
+}
+
 void RequestBody::attach(CURL* easy, const std::string& method) {
     switch (m_mode) {
     case Mode::none:

@@ -51,6 +51,10 @@ public:
     // The number of bytes the body sends (known for every kind before the send starts).
     [[nodiscard]] curl_off_t size() const;
 
+    // What the body sends, for a record of the send: its bytes up to `limit` for a body of bytes; for a file or a
+    // multipart form a line per part naming what went ("name: text", "name: <file report.pdf, 1234 bytes>").
+    [[nodiscard]] std::string sentText(std::size_t limit) const;
+
     // Sets `easy` up to send this body with the (upper-case) method.
     void attach(CURL* easy, const std::string& method);
 

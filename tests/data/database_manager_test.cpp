@@ -1,4 +1,5 @@
 #include "data/database/database_manager.h"
+#include "data/repositories/sqlite_request_log_repository.h"
 #include "data/database/migration_scripts.h"
 #include "database_test_support.h"
 #include "domain/errors/state_error.h"
@@ -211,7 +212,8 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
         {"request_logs",
          {"id TEXT PK, request_id TEXT NOT NULL, version_id TEXT, timestamp TEXT NOT NULL, method TEXT NOT NULL, "
           "url TEXT NOT NULL, headers_sent TEXT NOT NULL DEFAULT '{}', body_sent TEXT, status_code INTEGER, "
-          "response_headers TEXT, response_body TEXT, duration_ms INTEGER NOT NULL",
+          "response_headers TEXT, response_body TEXT, duration_ms INTEGER NOT NULL, workspace_id TEXT, "
+          "from_runner INTEGER NOT NULL DEFAULT 0, response_size INTEGER, failure TEXT, request_as_edited TEXT",
           "request_id->http_requests(id) CASCADE"}},
         {"scripts",
          {"id TEXT PK, request_id TEXT, type TEXT NOT NULL, code TEXT NOT NULL, sort_order INTEGER NOT NULL "
@@ -763,6 +765,55 @@ TEST(DatabaseManager, FileBeforeSecretCollectionVariables_KeepsEveryVariableAsNo
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), migrationLines(kLastVersionWithoutSecrets));
     EXPECT_EQ(dump(manager.database()), before);
     EXPECT_EQ(manager.database().execAndGet("SELECT count(*) FROM collection_variables WHERE secret = 0").getInt(), 2);
+}
+
+TEST(DatabaseManager, FileBeforeRequestHistory_KeepsEveryLogRowAndReadsItAsAnEditorSend) {
+    constexpr int kLastVersionWithoutHistory = kRequestHistorySchemaVersion - 1;
+    TempDirectory dir;
+    const auto dump = [](SQLite::Database& db) {
+        std::vector<std::string> rows;
+        SQLite::Statement query(db, "SELECT rowid, id, request_id, version_id, timestamp, method, url, headers_sent, "
+                                    "body_sent, status_code, response_headers, response_body, duration_ms FROM "
+                                    "request_logs ORDER BY rowid");
+        while (query.executeStep()) {
+            std::string row;
+            for (int column = 0; column < query.getColumnCount(); ++column) {
+                row += query.getColumn(column).getString() + "|";
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    std::vector<std::string> before;
+    {
+        std::filesystem::create_directories(dbFileIn(dir).parent_path());
+        SQLite::Database db(dbFileIn(dir), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        for (int version = 1; version <= kLastVersionWithoutHistory; ++version) {
+            db.exec(DatabaseManager::loadBuiltInMigrationScript(migrationScriptName(version)));
+        }
+        db.exec("INSERT INTO request_logs VALUES ('l1', 'r1', 'v1', '2024-05-01T10:00:00', 'GET', 'https://x', "
+                "'{\"Accept\":\"*/*\"}', 'b', 200, '{}', 'ok', 5)");
+        db.exec("INSERT INTO request_logs (id, request_id, timestamp, method, url, duration_ms) VALUES "
+                "('l2', 'r1', '2024-05-01T11:00:00', 'POST', 'https://y', 7)");
+        db.exec("PRAGMA user_version = " + std::to_string(kLastVersionWithoutHistory));
+        before = dump(db);
+    }
+    DatabaseManager manager(supportDirIn(dir));
+    ::testing::internal::CaptureStderr();
+    manager.initialize();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), migrationLines(kLastVersionWithoutHistory));
+    EXPECT_EQ(dump(manager.database()), before);
+
+    SqliteRequestLogRepository logs(manager);
+    const RequestLogPage page = logs.pageByRequest("r1", std::nullopt, 10);
+    ASSERT_EQ(page.rows.size(), 2U);
+    EXPECT_EQ(page.rows[0].url, "https://y");
+    EXPECT_FALSE(page.rows[0].fromRunner);
+    const std::optional<RequestLog> old = logs.getById("l1");
+    ASSERT_TRUE(old.has_value());
+    EXPECT_EQ(old->headersSent, (HeaderList{{"Accept", "*/*"}}));
+    EXPECT_EQ(old->responseBytes, 2);
+    EXPECT_FALSE(old->edited.has_value());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "services/http_service.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <httplib.h>
 
 #include <atomic>
@@ -202,6 +204,14 @@ TEST_P(BodyKindTest, SendsTheKindsBytesAndContentType) {
     EXPECT_EQ(received.body, GetParam().expectedBody);
     EXPECT_EQ(received.header("content-type"), GetParam().expectedContentType);
     EXPECT_EQ(received.header("content-length"), std::to_string(GetParam().expectedBody.size()));
+    // The response keeps what went on the wire, for the history of sends.
+    ASSERT_TRUE(response.sent.has_value());
+    EXPECT_EQ(response.sent->method, "POST");
+    EXPECT_EQ(response.sent->body, GetParam().expectedBody);
+    EXPECT_EQ(response.sent->bodyBytes, static_cast<std::int64_t>(GetParam().expectedBody.size()));
+    EXPECT_NE(std::find(response.sent->headers.begin(), response.sent->headers.end(),
+                        std::pair<std::string, std::string>{"content-type", GetParam().expectedContentType}),
+              response.sent->headers.end());
 }
 
 std::string fields(std::vector<FormField> list) {
@@ -256,6 +266,11 @@ TEST_F(RequestBodyTest, Multipart_SendsEachEnabledFieldAsAPartWithFileBytesNameA
     EXPECT_EQ(received.header("content-type").rfind("multipart/form-data; boundary=", 0), 0u);
     const std::vector<Part> parts = partsOf(received);
     ASSERT_EQ(parts.size(), 5u);
+    // What was sent is told part by part; files by name and size, never their bytes.
+    ASSERT_TRUE(response.sent.has_value());
+    EXPECT_EQ(response.sent->body, "name: value 7\nphoto: <file photo.PNG, " + std::to_string(photo.size()) +
+                                       " bytes>\nblob: <file data.unknownext, 9 bytes>\nnote: <file note.txt, 5 "
+                                       "bytes>\nmeta: {\"a\":1}\n");
 
     const std::vector<Part> expected = {
         {"name", "", "", "value 7"},

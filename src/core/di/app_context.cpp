@@ -9,6 +9,8 @@
 #include "data/repositories/sqlite_global_variable_repository.h"
 #include "data/repositories/sqlite_cookie_repository.h"
 #include "data/repositories/sqlite_network_settings_repository.h"
+#include "data/repositories/sqlite_request_log_repository.h"
+#include "execution/history_writer.h"
 #include "data/repositories/sqlite_script_repository.h"
 #include "execution/runtime_variables.h"
 #include "execution/workspace_cookies.h"
@@ -45,6 +47,7 @@ AppContext::AppContext(const std::filesystem::path& applicationSupportDir) {
     m_collectionVariableRepository = std::make_unique<SqliteCollectionVariableRepository>(*m_databaseManager);
     m_globalVariableRepository = std::make_unique<SqliteGlobalVariableRepository>(*m_databaseManager);
     m_cookieRepository = std::make_unique<SqliteCookieRepository>(*m_databaseManager);
+    m_requestLogRepository = std::make_unique<SqliteRequestLogRepository>(*m_databaseManager);
     m_workspaceCookies = std::make_unique<WorkspaceCookies>(*m_cookieRepository);
     m_networkSettingsRepository = std::make_unique<SqliteNetworkSettingsRepository>(*m_databaseManager);
     m_runtimeVariables = std::make_unique<RuntimeVariables>();
@@ -53,6 +56,7 @@ AppContext::AppContext(const std::filesystem::path& applicationSupportDir) {
 
     // The HTTP service; its network thread starts now and idles until the first send.
     m_httpService = std::make_unique<HttpService>();
+    m_historyWriter = std::make_unique<HistoryWriter>(m_databaseManager->getDatabasePath());
 
     // The import service; the Bruno parser comes first, so it is asked first.
     std::vector<std::unique_ptr<ImportParser>> importParsers;

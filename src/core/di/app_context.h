@@ -16,6 +16,8 @@ class CollectionVariableRepository;
 class GlobalVariableRepository;
 class CookieRepository;
 class NetworkSettingsRepository;
+class RequestLogRepository;
+class HistoryWriter;
 class WorkspaceCookies;
 class RuntimeVariables;
 class HttpService;
@@ -56,6 +58,9 @@ public:
     CollectionVariableRepository& collectionVariableRepository() const { return *m_collectionVariableRepository; }
     GlobalVariableRepository& globalVariableRepository() const { return *m_globalVariableRepository; }
     CookieRepository& cookieRepository() const { return *m_cookieRepository; }
+    RequestLogRepository& requestLogRepository() const { return *m_requestLogRepository; }
+    // Writes the history of sends off the caller's thread.
+    HistoryWriter& historyWriter() const { return *m_historyWriter; }
     // Each workspace's cookie jar, carried by the app's sends.
     WorkspaceCookies& workspaceCookies() const { return *m_workspaceCookies; }
     // Each workspace's network settings; the active workspace's become the HTTP service's.
@@ -80,10 +85,12 @@ private:
     std::unique_ptr<CollectionVariableRepository> m_collectionVariableRepository;
     std::unique_ptr<GlobalVariableRepository> m_globalVariableRepository;
     std::unique_ptr<CookieRepository> m_cookieRepository;
+    std::unique_ptr<RequestLogRepository> m_requestLogRepository;
     std::unique_ptr<WorkspaceCookies> m_workspaceCookies;
     std::unique_ptr<NetworkSettingsRepository> m_networkSettingsRepository;
     std::unique_ptr<RuntimeVariables> m_runtimeVariables;
     std::unique_ptr<HttpService> m_httpService;
+    std::unique_ptr<HistoryWriter> m_historyWriter;
     std::unique_ptr<ImportService> m_importService;
 };
 

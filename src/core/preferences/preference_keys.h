@@ -16,5 +16,7 @@ inline const QString kResponsePanelSize = QStringLiteral("response_panel_size");
 inline const QString kResponsePanelPosition = QStringLiteral("response_panel_position");
 // Whether the app's sends carry and keep each workspace's cookies (on unless turned off).
 inline const QString kKeepCookies = QStringLiteral("keep_cookies");
+// How many sends each request's history keeps (100 unless set; 0 keeps none).
+inline const QString kHistoryKeepPerRequest = QStringLiteral("history_keep_per_request");
 
 } // namespace vantiro::PreferenceKeys

@@ -319,6 +319,20 @@ CREATE TABLE network_client_certificates (
 
 CREATE INDEX idx_network_client_certificates_workspace ON network_client_certificates (workspace_id);
 )sql";
+
+// The history of sends: each row names its workspace (so the workspace's history is one index range), whether the
+// runner sent it, the full size of a response body stored cut short, why a send got no response, and the request as
+// edited (placeholders unresolved) for restoring it. Rows written before keep every value; they have no workspace
+// and show only in their request's history.
+constexpr const char* kRequestHistory = R"sql(
+ALTER TABLE request_logs ADD COLUMN workspace_id TEXT;
+ALTER TABLE request_logs ADD COLUMN from_runner INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE request_logs ADD COLUMN response_size INTEGER;
+ALTER TABLE request_logs ADD COLUMN failure TEXT;
+ALTER TABLE request_logs ADD COLUMN request_as_edited TEXT;
+
+CREATE INDEX idx_request_logs_workspace ON request_logs (workspace_id);
+)sql";
 } // namespace
 
 std::string migrationScriptName(int version) {
@@ -343,6 +357,8 @@ std::string migrationScriptName(int version) {
         return "009_global_variables.sql";
     case kNetworkSettingsSchemaVersion:
         return "010_network_settings.sql";
+    case kRequestHistorySchemaVersion:
+        return "011_request_history.sql";
     default:
         return {};
     }
@@ -378,6 +394,9 @@ std::string builtInMigrationScript(const std::string& name) {
     }
     if (name == "010_network_settings.sql") {
         return kNetworkSettings;
+    }
+    if (name == "011_request_history.sql") {
+        return kRequestHistory;
     }
     throw std::invalid_argument("Unknown migration file: " + name);
 }

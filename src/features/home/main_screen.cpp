@@ -6,10 +6,12 @@
 #include "core/di/app_context.h"
 #include "core/i18n/app_localizations.h"
 #include "core/i18n/cookie_texts.h"
+#include "core/i18n/history_texts.h"
 #include "core/theme/app_theme.h"
 #include "domain/repositories/workspace_repository.h"
 #include "execution/workspace_cookies.h"
 #include "features/cookies/cookies_dialog.h"
+#include "features/history/workspace_history_dialog.h"
 #include "features/home/response_panel_dock.h"
 #include "features/home/selector_button.h"
 #include "features/home/selector_menu.h"
@@ -47,6 +49,7 @@ const QString kSetActivePrefix = QStringLiteral("__set_active__");
 const QString kRenameValue = QStringLiteral("rename");
 const QString kDeleteValue = QStringLiteral("delete");
 const QString kCookiesValue = QStringLiteral("cookies");
+const QString kHistoryValue = QStringLiteral("history");
 
 constexpr int kWorkspaceMenuMaxWidth = 220;
 constexpr int kEnvironmentMenuMaxWidth = 280;
@@ -435,6 +438,7 @@ void MainScreen::openWorkspaceActionsMenu() {
     menu->addAction(texts.deleteAction())->setData(kDeleteValue);
     menu->addSeparator();
     menu->addAction(CookieTexts::current().menuEntry)->setData(kCookiesValue);
+    menu->addAction(HistoryTexts::current().menuEntry)->setData(kHistoryValue);
     connect(menu, &QMenu::triggered, this, [this](QAction* action) {
         const QString value = action->data().toString();
         if (value == kRenameValue) {
@@ -443,6 +447,8 @@ void MainScreen::openWorkspaceActionsMenu() {
             deleteActiveWorkspace();
         } else if (value == kCookiesValue) {
             openCookies();
+        } else if (value == kHistoryValue) {
+            openHistory();
         }
     });
     menu->popup(m_workspaceActionsButton->mapToGlobal(QPoint(0, m_workspaceActionsButton->height())));
@@ -527,6 +533,16 @@ void MainScreen::openCookies() {
         return;
     }
     auto* dialog = new CookiesDialog(AppContext::instance().workspaceCookies(), workspaceId->toStdString(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void MainScreen::openHistory() {
+    const std::optional<QString> workspaceId = activeWorkspaceId();
+    if (!workspaceId || !AppContext::isInitialized()) {
+        return;
+    }
+    auto* dialog = new WorkspaceHistoryDialog(m_scope, *workspaceId, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

@@ -78,6 +78,8 @@ private:
     void renameActiveWorkspace();
     // The active workspace's cookie jar.
     void openCookies();
+    // Every send of the active workspace.
+    void openHistory();
     void deleteActiveWorkspace();
     void afterWorkspaceDeleted(const QString& deletedId);
     void createCollection();

@@ -1,6 +1,8 @@
 #include "features/home/response_panel.h"
 
+#include "core/di/app_context.h"
 #include "core/theme/app_theme.h"
+#include "features/cookies/cookies_dialog.h"
 #include "features/home/response_panel_handle.h"
 #include "features/response_viewer/response_body_view.h"
 
@@ -39,6 +41,16 @@ ResponseBodyView* ResponsePanel::viewerFor(const QString& workspaceId) {
     m_viewer->setObjectName(QStringLiteral("response_") + workspaceId);
     m_viewerWorkspaceId = workspaceId;
     m_layout->addWidget(m_viewer, 1);
+    // The cookies that responses of this workspace set, one press away from the response that set them.
+    m_viewer->setCookiesAvailable(true);
+    connect(m_viewer, &ResponseBodyView::cookiesRequested, this, [this, workspaceId] {
+        if (!AppContext::isInitialized()) {
+            return;
+        }
+        auto* dialog = new CookiesDialog(AppContext::instance().workspaceCookies(), workspaceId.toStdString(), this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
     return m_viewer;
 }
 

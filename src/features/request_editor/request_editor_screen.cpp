@@ -5,6 +5,7 @@
 
 #include "core/errors/unhandled_error_handler.h"
 #include "core/i18n/app_localizations.h"
+#include "core/i18n/history_texts.h"
 #include "core/theme/app_theme.h"
 #include "domain/entities/header.h"
 #include "domain/entities/request_version.h"
@@ -12,6 +13,7 @@
 #include "core/i18n/tool_texts.h"
 #include "features/request_editor/body_editor.h"
 #include "features/request_editor/curl_paste_controller.h"
+#include "features/request_editor/history_tab.h"
 #include "features/request_editor/method_selector.h"
 #include "features/request_editor/request_auth_step.h"
 #include "features/request_editor/query_rows.h"
@@ -188,6 +190,7 @@ void RequestEditorScreen::buildEditor() {
     m_sections->addTab(m_bodyPage, texts.body());
     buildAuthTab();
     buildScriptTabs();
+    buildHistoryTab();
 
     column->addWidget(m_sections, 1);
 }
@@ -531,6 +534,34 @@ void RequestEditorScreen::applyFields(const RequestFields& fields) {
     m_paramsTable->setRows(m_queryRows);
     m_headersTable->setRows(m_headerRows);
     scheduleSave();
+}
+
+void RequestEditorScreen::buildHistoryTab() {
+    m_historyTab = new HistoryTab(m_scope, m_workspaceId, m_requestId, m_sections);
+    connect(m_historyTab, &HistoryTab::restoreRequested, this, &RequestEditorScreen::restoreFromHistory);
+    m_sections->addTab(m_historyTab, HistoryTexts::current().tab);
+}
+
+// Restoring is an edit like any other: it is saved, and the send before it stays in the history.
+void RequestEditorScreen::restoreFromHistory(const RequestLogEdit& request) {
+    RequestFields restored;
+    try {
+        restored.method = httpMethodFromString(request.method);
+    } catch (const std::invalid_argument&) {
+        restored.method = m_method;
+    }
+    restored.url = QString::fromStdString(request.url);
+    for (const auto& [name, value] : request.headers) {
+        restored.headers.push_back(HeaderRow{QString::fromStdString(name), QString::fromStdString(value), true});
+    }
+    try {
+        restored.bodyType = request.bodyType.empty() ? BodyType::none : bodyTypeFromString(request.bodyType);
+    } catch (const std::invalid_argument&) {
+        restored.bodyType = BodyType::text;
+    }
+    restored.bodyText = request.body ? QString::fromStdString(*request.body) : QString();
+    restored.followRedirects = m_followRedirects;
+    applyFields(restored);
 }
 
 void RequestEditorScreen::cancelSend() {

@@ -40,6 +40,8 @@ class MethodSelector;
 class ProviderScope;
 class ScriptsTab;
 class TestsTab;
+class HistoryTab;
+struct RequestLogEdit;
 class PlaceholderContext;
 class UrlPreview;
 
@@ -112,6 +114,8 @@ private:
     void onHeaderRowsChanged(HeaderRows rows);
     // Scripts and tests: their own tabs, loaded, stored and sent with the rest.
     void buildScriptTabs();
+    void buildHistoryTab();
+    void restoreFromHistory(const RequestLogEdit& request);
     void loadScripts();
     void saveScripts();
     // Authentication: its own tab, loaded and stored with the version.
@@ -167,6 +171,7 @@ private:
     bool m_scriptsDirty = false;
     ScriptsTab* m_scriptsTab = nullptr;
     TestsTab* m_testsTab = nullptr;
+    HistoryTab* m_historyTab = nullptr;
     AuthSetting m_auth;
     AuthEditor* m_authEditor = nullptr;
     CurlPasteController* m_curlPaste = nullptr;

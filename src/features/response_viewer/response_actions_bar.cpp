@@ -1,5 +1,6 @@
 #include "features/response_viewer/response_actions_bar.h"
 
+#include "core/i18n/cookie_texts.h"
 #include "core/i18n/tool_texts.h"
 
 #include <QButtonGroup>
@@ -46,10 +47,18 @@ ResponseActionsBar::ResponseActionsBar(QWidget* parent) : QWidget(parent) {
     row->addStretch(1);
     row->addWidget(copyButton);
     row->addWidget(saveButton);
+    m_cookiesButton = makeButton(CookieTexts::current().title, QStringLiteral("responseCookiesButton"), false, this);
+    m_cookiesButton->hide();
+    row->addWidget(m_cookiesButton);
+    connect(m_cookiesButton, &QPushButton::clicked, this, &ResponseActionsBar::cookiesRequested);
     connect(m_rawButton, &QPushButton::toggled, this, &ResponseActionsBar::rawToggled);
     connect(m_wrapButton, &QPushButton::toggled, this, &ResponseActionsBar::wrapToggled);
     connect(copyButton, &QPushButton::clicked, this, &ResponseActionsBar::copyRequested);
     connect(saveButton, &QPushButton::clicked, this, &ResponseActionsBar::saveRequested);
+}
+
+void ResponseActionsBar::setCookiesAvailable(bool available) {
+    m_cookiesButton->setVisible(available);
 }
 
 bool ResponseActionsBar::isRaw() const {

@@ -2,6 +2,8 @@
 
 #include "core/i18n/app_localizations.h"
 #include "core/i18n/network_texts.h"
+#include "core/i18n/history_texts.h"
+#include "features/history/request_log_list_model.h"
 #include "core/i18n/tool_texts.h"
 #include "core/utils/byte_size.h"
 #include "core/utils/response_file_name.h"
@@ -86,6 +88,7 @@ ResponseBodyView::ResponseBodyView(ProviderScope& scope, QWidget* parent) : QWid
             m_scriptResults->show(reportFor(m_shown.get()));
         }
     });
+    m_historyResponses = m_scope.watch(historyResponsesProvider);
     buildUi();
     m_execution = m_scope.watch(httpExecutionProvider, [this] {
         if (!m_given) {
@@ -146,6 +149,11 @@ void ResponseBodyView::buildUi() {
     auto* responseColumn = new QVBoxLayout(m_responseArea);
     responseColumn->setContentsMargins(0, 0, 0, 0);
     responseColumn->setSpacing(0);
+    m_historyLabel = new QLabel(m_responseArea);
+    m_historyLabel->setObjectName(QStringLiteral("historyBannerLabel"));
+    m_historyLabel->setContentsMargins(12, 4, 12, 4);
+    m_historyLabel->hide();
+    responseColumn->addWidget(m_historyLabel);
     m_statusBar = new ResponseStatusBar(m_responseArea);
     responseColumn->addWidget(m_statusBar);
     m_failureLabel = new QLabel(m_responseArea);
@@ -216,6 +224,9 @@ void ResponseBodyView::applyTheme() {
     m_emptyText->setStyleSheet(muted);
     m_emptyBodyLabel->setStyleSheet(muted);
     m_brokenLinesLabel->setStyleSheet(muted);
+    m_historyLabel->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; }")
+            .arg(colors.onSurfaceVariant.name(), AppTheme::css(AppTheme::withOpacity(colors.primary, 0.08))));
     m_noHeadersLabel->setStyleSheet(muted);
     m_failureLabel->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; }")
@@ -302,6 +313,7 @@ void ResponseBodyView::showResponse(const SharedHttpResponse& response) {
                            texts.durationMs(response->durationMs));
     m_statusBar->setUncheckedMark(response->certificatesUnchecked ? NetworkTexts::current().certificatesUnchecked
                                                                   : QString());
+    showHistoryMark(*response);
     if (response->statusCode == 0 && response->failure) {
         m_failureLabel->setText(ResponseStatus::failureReason(*response->failure, texts));
         m_failureLabel->show();
@@ -319,6 +331,28 @@ void ResponseBodyView::showResponse(const SharedHttpResponse& response) {
     } else if (!m_bodyReady) {
         showBody(bodySource());
     }
+}
+
+void ResponseBodyView::setCookiesAvailable(bool available) {
+    m_actionsBar->setCookiesAvailable(available);
+}
+
+void ResponseBodyView::showHistoryMark(const HttpResponse& response) {
+    const HistoryResponses::Mark* mark = m_historyResponses ? m_historyResponses->markOf(&response) : nullptr;
+    if (mark == nullptr) {
+        m_historyLabel->hide();
+        return;
+    }
+    const HistoryTexts& texts = HistoryTexts::current();
+    QString text = texts.fromHistory.arg(RequestLogListModel::formatTime(mark->sentAt));
+    if (mark->fullBytes > mark->keptBytes) {
+        const auto size = [](std::int64_t bytes) {
+            return QString::fromStdString(formatByteSize(static_cast<std::uint64_t>(std::max<std::int64_t>(0, bytes))));
+        };
+        text += texts.truncated.arg(size(mark->keptBytes), size(mark->fullBytes));
+    }
+    m_historyLabel->setText(text);
+    m_historyLabel->show();
 }
 
 void ResponseBodyView::showHeaders(const HttpResponse& response) {
@@ -513,6 +547,7 @@ void ResponseBodyView::buildTools(QWidget* bodyPage) {
         }
     });
     connect(m_actionsBar, &ResponseActionsBar::saveRequested, this, &ResponseBodyView::saveBody);
+    connect(m_actionsBar, &ResponseActionsBar::cookiesRequested, this, &ResponseBodyView::cookiesRequested);
     connect(m_filterBar, &ResponseFilterBar::filtered, this, &ResponseBodyView::showFiltered);
     connect(m_filterBar, &ResponseFilterBar::cleared, this, [this] { showFiltered(nullptr); });
     connect(m_filterBar, &ResponseFilterBar::expressionEdited, this, [this](const QString& expression) {

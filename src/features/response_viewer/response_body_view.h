@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/response_viewer/body_document_builder.h"
+#include "providers/history_responses.h"
 #include "providers/script_sends.h"
 #include "providers/http_execution.h"
 #include "providers/subscription.h"
@@ -77,9 +78,14 @@ public:
     /// What the body area shows: the filter's result while there is one, else the response.
     [[nodiscard]] const SharedHttpResponse& bodySource() const { return m_filtered ? m_filtered : m_shown; }
 
+    /// Offers the workspace's cookies beside the body's tools (see cookiesRequested).
+    void setCookiesAvailable(bool available);
+
 signals:
     /// The shown response's body has reached the code view.
     void bodyShown();
+    /// The Cookies button was pressed.
+    void cookiesRequested();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -108,6 +114,7 @@ private:
     void showNoResponse();
     void showResponse(const SharedHttpResponse& response);
     void showHeaders(const HttpResponse& response);
+    void showHistoryMark(const HttpResponse& response);
     void showBody(const SharedHttpResponse& response);
     void startPreparing(const SharedHttpResponse& response);
     void onPrepared(const SharedHttpResponse& response, PreparedBody prepared);
@@ -143,6 +150,9 @@ private:
     QLabel* m_emptyText = nullptr;
     QWidget* m_responseArea = nullptr;
     ResponseStatusBar* m_statusBar = nullptr;
+    // Says that the response shown came from the history, and when it was sent.
+    QLabel* m_historyLabel = nullptr;
+    Subscription<HistoryResponses> m_historyResponses;
     QLabel* m_failureLabel = nullptr;
     QLabel* m_brokenLinesLabel = nullptr;
     QTabWidget* m_tabs = nullptr;

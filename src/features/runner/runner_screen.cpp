@@ -7,6 +7,9 @@
 #include "core/theme/app_theme.h"
 #include "domain/repositories/collection_repository.h"
 #include "domain/repositories/environment_repository.h"
+#include "execution/send_history.h"
+#include "providers/history_revision.h"
+#include "core/preferences/preferences.h"
 #include "domain/repositories/folder_repository.h"
 #include "execution/variable_change_writer.h"
 #include "features/response_viewer/response_body_view.h"
@@ -22,6 +25,7 @@
 #include "widgets/themed_icon.h"
 
 #include <QCheckBox>
+#include <QDebug>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -554,6 +558,21 @@ bool RunnerScreen::start() {
         return false;
     }
     m_keepChanges = m_keep->isChecked();
+    // The run's sends join their requests' history, marked as the runner's, their secrets masked.
+    if (const int keep = historyKeepPerRequest(m_scope.service<Preferences>()); keep > 0) {
+        try {
+            AppContext& context = AppContext::instance();
+            const std::string workspace = m_workspaceId.toStdString();
+            options.history = RunHistory{
+                &context.historyWriter(), workspace,
+                send_history::secretValues(context.environmentRepository(), context.collectionVariableRepository(),
+                                           context.globalVariableRepository(), workspace, m_runEnvironmentId,
+                                           plan->collectionId),
+                keep};
+        } catch (const std::exception& error) {
+            qWarning() << "The run's sends are not recorded in the history:" << error.what();
+        }
+    }
 
     // Only the last run is kept: the viewer lets go of a response of the one before.
     m_responseView->setResponse(nullptr);

@@ -6,6 +6,8 @@
 
 #include "core/i18n/cookie_texts.h"
 #include "core/i18n/network_texts.h"
+#include "core/i18n/history_texts.h"
+#include "features/history/history_settings.h"
 #include "core/preferences/preference_keys.h"
 #include "core/preferences/preferences.h"
 #include "core/errors/unhandled_error_handler.h"
@@ -193,6 +195,14 @@ SettingsScreen::SettingsScreen(ProviderScope& scope, QWidget* parent, QString sy
     networkLayout->setContentsMargins(16, 12, 16, 12);
     networkLayout->addWidget(new NetworkSettingsSection(m_scope, networkCard));
     column->addWidget(networkCard);
+    // History.
+    column->addWidget(sectionHeader(HistoryTexts::current().title, QStringLiteral("historyHeaderLabel"), content));
+    auto* historyCard = new Card(content);
+    historyCard->setObjectName(QStringLiteral("historyCard"));
+    auto* historyLayout = new QVBoxLayout(historyCard);
+    historyLayout->setContentsMargins(16, 4, 16, 4);
+    historyLayout->addWidget(new HistorySettings(m_scope, historyCard));
+    column->addWidget(historyCard);
     column->addSpacing(24);
 
     // Keyboard shortcuts.

@@ -1,4 +1,5 @@
 #include "core/preferences/preference_keys.h"
+#include "features/cookies/cookies_dialog.h"
 #include "features/home/docking_target.h"
 #include "features/home/response_panel.h"
 #include "features/home/response_panel_dock.h"
@@ -14,6 +15,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <chrono>
@@ -174,6 +176,18 @@ TEST_F(ResponsePanelTest, OtherTabs_HideThePanelAndARequestTabBringsItBack) {
     tabs->setActiveTab(workspaceId, 0);
     EXPECT_TRUE(panel()->isVisible());
     EXPECT_FALSE(message->isVisible()) << "it went with its screen";
+}
+
+TEST_F(ResponsePanelTest, CookiesButton_OpensTheWorkspacesCookieJar) {
+    startWithResponse(QSize(1100, 600));
+    auto* button = panel()->findChild<QPushButton*>(QStringLiteral("responseCookiesButton"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([button] { return button->isVisible(); }, 3000));
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* dialog = panel()->findChild<CookiesDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
 }
 
 TEST_F(ResponsePanelTest, DragIntoUpperRight_HighlightsRightTargetAndDocksRight) {

@@ -402,9 +402,9 @@ TEST_P(RequestEditorLanguageTest, Texts_FollowTheInterfaceLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, RequestEditorLanguageTest,
-    testing::Values(LanguageCase{"en", "Send", {"Params", "Headers", "Body", "Auth", "Scripts", "Tests"}, "None",
+    testing::Values(LanguageCase{"en", "Send", {"Params", "Headers", "Body", "Auth", "Scripts", "Tests", "History"}, "None",
                                  "Add Param", "Inherit", "No authentication"},
-                    LanguageCase{"es", "Enviar", {"Parámetros", "Cabeceras", "Cuerpo", "Autenticación", "Scripts", "Pruebas"},
+                    LanguageCase{"es", "Enviar", {"Parámetros", "Cabeceras", "Cuerpo", "Autenticación", "Scripts", "Pruebas", "Historial"},
                                  "Ninguno", "Añadir parámetro", "Heredar", "Sin autenticación"}),
     [](const auto& info) { return std::string(info.param.code); });
 
