@@ -35,8 +35,17 @@ constexpr long kMaxConnectionsPerHost = 6;
 constexpr std::array<std::string_view, 9> kMethods{"GET",  "POST",    "PUT",     "PATCH", "DELETE",
                                                    "HEAD", "OPTIONS", "CONNECT", "TRACE"};
 
+// Drops the cookie file names a handle was given ("" turns the cookie engine on): neither a reset nor this
+// libcurl's cleanup frees a list that no transfer has read, and a shared jar's cookies stay in the jar.
+void forgetCookieFiles(CURL* easy) {
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, nullptr);
+}
+
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const {
+        forgetCookieFiles(easy);
+        curl_easy_cleanup(easy);
+    }
 };
 struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -796,6 +805,7 @@ public:
         constexpr size_t kMaxSpareHandles = 16;
         if (transfer.easy && m_spareHandles.size() < kMaxSpareHandles) {
             // A reset keeps the share; the jar may go once this transfer does.
+            forgetCookieFiles(transfer.easy.get());
             curl_easy_setopt(transfer.easy.get(), CURLOPT_SHARE, nullptr);
             curl_easy_reset(transfer.easy.get());
             m_spareHandles.push_back(std::move(transfer.easy));

@@ -101,8 +101,10 @@ bool CurlPasteController::undo() {
 }
 
 bool CurlPasteController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_urlField && m_beforePaste &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+    // The event's type first: the field sends events while it is being destroyed, when comparing through the
+    // QPointer would cast an object that is no longer a QLineEdit.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && m_beforePaste &&
+        watched == m_urlField) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Undo)) {
             if (event->type() == QEvent::ShortcutOverride) {
