@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -29,6 +31,7 @@ struct LoopbackRedirectListener::State {
     std::condition_variable changed;
     std::optional<Outcome> outcome;
     bool cancelled = false;
+    std::atomic<bool> listenEnded = false;
 };
 
 LoopbackRedirectListener::LoopbackRedirectListener(std::string expectedState) : m_state(std::make_unique<State>()) {
@@ -82,8 +85,17 @@ bool LoopbackRedirectListener::start() {
     if (state.port <= 0) {
         return false;
     }
-    state.thread = std::thread([&state] { state.server.listen_after_bind(); });
-    return true;
+    state.thread = std::thread([&state] {
+        state.server.listen_after_bind();
+        state.listenEnded = true;
+    });
+    // The server ignores a stop that comes before it runs, and would then listen for ever: a listener given up at
+    // once (a cancel right after the start) must not outlive its owner. So the start returns once it listens, or
+    // once listening has failed.
+    while (!state.server.is_running() && !state.listenEnded) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return state.server.is_running();
 }
 
 std::string LoopbackRedirectListener::redirectUri() const {
