@@ -1,6 +1,7 @@
 // curl's network options of `send` and `run`, each against a loopback server that shows it took effect: a proxy that
 // answers for the server, TLS servers of a test authority made with openssl, one asking for a client certificate.
 #include "cli_process.h"
+#include "support/loopback_server.h"
 #include "support/test_pki.h"
 
 #include <SQLiteCpp/Database.h>
@@ -22,33 +23,9 @@ namespace vantiro {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::LoopbackServer;
 using test_support::TestPki;
 using vantiro::testing::runCli;
-
-class Running {
-public:
-    explicit Running(std::unique_ptr<httplib::Server> server) : m_server(std::move(server)) {
-        m_port = m_server->bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server->listen_after_bind(); });
-        while (!m_server->is_running()) {
-            std::this_thread::sleep_for(1ms);
-        }
-    }
-    ~Running() {
-        m_server->stop();
-        m_thread.join();
-    }
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-    [[nodiscard]] std::string url(const std::string& scheme, const std::string& path = "") const {
-        return scheme + "://127.0.0.1:" + std::to_string(m_port) + path;
-    }
-
-private:
-    std::unique_ptr<httplib::Server> m_server;
-    int m_port = 0;
-    std::thread m_thread;
-};
 
 void addRoutes(httplib::Server& server, const std::string& name) {
     server.Get("/hello", [name](const httplib::Request&, httplib::Response& res) { res.set_content(name, "text/plain"); });
@@ -129,18 +106,18 @@ TEST_P(NetworkFlagTest, SendHonoursTheFlag) {
         res.set_content("proxy saw " + req.target + " auth=" + req.get_header_value("Proxy-Authorization"),
                         "text/plain");
     });
-    const Running proxyServer(std::move(proxy));
+    const LoopbackServer proxyServer(std::move(proxy));
 
     auto plain = std::make_unique<httplib::Server>();
     addRoutes(*plain, "plain server");
-    const Running plainServer(std::move(plain));
+    const LoopbackServer plainServer(std::move(plain));
     auto tls = std::make_unique<httplib::SSLServer>(s_pki->serverCert.c_str(), s_pki->serverKey.c_str());
     addRoutes(*tls, "tls server");
-    const Running tlsServer(std::move(tls));
+    const LoopbackServer tlsServer(std::move(tls));
     auto mtls = std::make_unique<httplib::SSLServer>(s_pki->serverCert.c_str(), s_pki->serverKey.c_str(),
                                                      s_pki->caCert.c_str());
     addRoutes(*mtls, "mtls server");
-    const Running mtlsServer(std::move(mtls));
+    const LoopbackServer mtlsServer(std::move(mtls));
 
     const std::string which = param.server;
     const std::string url = which == "plain" ? plainServer.url("http", param.path)
@@ -207,7 +184,7 @@ TEST(SendInsecureTest, ResponseWithoutACheckedCertificate_IsMarkedOnTheStandardE
     auto tls = std::make_unique<httplib::SSLServer>(pki->serverCert.c_str(), pki->serverKey.c_str());
     addRoutes(*tls, "tls server");
     {
-        const Running server(std::move(tls));
+        const LoopbackServer server(std::move(tls));
         const auto unchecked = runCli({"send", server.url("https", "/hello"), "-k"});
         EXPECT_NE(unchecked.err.find("certificate was not checked"), std::string::npos) << unchecked.err;
         const auto checked = runCli({"send", server.url("https", "/hello"), "--cacert", pki->caCert.string()});
@@ -221,10 +198,10 @@ TEST(RunNetworkTest, StoredWorkspaceSettingsApplyAndFlagsOverrideThem) {
     namespace fs = std::filesystem;
     auto proxy = std::make_unique<httplib::Server>();
     proxy->Get(R"(.*)", [](const httplib::Request&, httplib::Response& res) { res.set_content("proxied", "text/plain"); });
-    const Running proxyServer(std::move(proxy));
+    const LoopbackServer proxyServer(std::move(proxy));
     auto plain = std::make_unique<httplib::Server>();
     addRoutes(*plain, "plain server");
-    const Running target(std::move(plain));
+    const LoopbackServer target(std::move(plain));
 
     const fs::path dir = fs::temp_directory_path() / ("vantiro-run-network-" + std::to_string(::getpid()));
     fs::create_directories(dir);

@@ -3,6 +3,7 @@
 #include "services/http_service.h"
 #include "domain/entities/network_settings.h"
 #include "support/param_name.h"
+#include "support/loopback_server.h"
 #include "support/test_pki.h"
 
 #include <gtest/gtest.h>
@@ -21,36 +22,9 @@ namespace vantiro {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::LoopbackServer;
 using test_support::TestPki;
 using Kind = HttpFailure::Kind;
-
-// Runs a cpp-httplib server (plain or TLS) on a free loopback port for the life of the object.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(std::unique_ptr<httplib::Server> server) : m_server(std::move(server)) {
-        m_port = m_server->bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server->listen_after_bind(); });
-        while (!m_server->is_running()) {
-            std::this_thread::sleep_for(1ms);
-        }
-    }
-    ~LoopbackServer() {
-        m_server->stop();
-        m_thread.join();
-    }
-    LoopbackServer(const LoopbackServer&) = delete;
-    LoopbackServer& operator=(const LoopbackServer&) = delete;
-
-    [[nodiscard]] int port() const { return m_port; }
-    [[nodiscard]] std::string url(const std::string& scheme, const std::string& path) const {
-        return scheme + "://127.0.0.1:" + std::to_string(m_port) + path;
-    }
-
-private:
-    std::unique_ptr<httplib::Server> m_server;
-    int m_port = 0;
-    std::thread m_thread;
-};
 
 // A forward proxy as far as the client can tell: it answers absolute-form requests itself and keeps what it saw.
 struct RecordingProxy {
