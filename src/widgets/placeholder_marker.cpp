@@ -40,7 +40,7 @@ PlaceholderMarker* PlaceholderMarker::of(const QLineEdit* field) {
 }
 
 PlaceholderMarker::PlaceholderMarker(QLineEdit* field, PlaceholderContext* context)
-    : QObject(field), m_field(field), m_context(context) {
+    : QObject(field), m_field(field), m_fieldObject(field), m_context(context) {
     m_completionModel = new QStandardItemModel(this);
     m_completer = new QCompleter(m_completionModel, this);
     m_completer->setWidget(field);
@@ -140,7 +140,7 @@ bool PlaceholderMarker::eventFilter(QObject* watched, QEvent* event) {
         }
         return QObject::eventFilter(watched, event);
     }
-    if (watched != m_field) {
+    if (watched != m_fieldObject) {
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {

@@ -70,6 +70,9 @@ private:
     void fillCompletionModel();
 
     QPointer<QLineEdit> m_field;
+    // The field as a plain object, for telling its events apart: comparing through m_field casts, and the field
+    // still sends events (losing focus) while it is being destroyed, when it is no longer a QLineEdit.
+    const QObject* m_fieldObject = nullptr;
     QPointer<PlaceholderContext> m_context;
     QVector<Mark> m_marks;
     QCompleter* m_completer = nullptr;
