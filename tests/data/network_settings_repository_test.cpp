@@ -90,10 +90,12 @@ TEST(NetworkSettingsMigration, FileOfThePreviousVersion_GainsTheTablesAndKeepsIt
     TempDirectory dir;
     const std::filesystem::path support = dir.path() / "support" / "vantiro";
     {
-        // Built by the migrations before this one, so only this one runs at open.
+        // Built by the migrations before this one only: this one and any after it run at open.
         DatabaseManager older(support, [](const std::string& name) {
-            if (name == migrationScriptName(kNetworkSettingsSchemaVersion)) {
-                return std::string("SELECT 1;");
+            for (int version = kNetworkSettingsSchemaVersion; version <= DatabaseManager::kSchemaVersion; ++version) {
+                if (name == migrationScriptName(version)) {
+                    return std::string("SELECT 1;");
+                }
             }
             return DatabaseManager::loadBuiltInMigrationScript(name);
         });
