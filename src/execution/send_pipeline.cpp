@@ -21,9 +21,11 @@ void recordError(SendOutcome& outcome, ScriptError error) {
 // credentials libcurl signs or answers a challenge with.
 std::vector<std::string> addedSecrets(const HttpService::Request& before, const HttpService::Request& after) {
     std::vector<std::string> secrets;
-    for (const auto& [name, value] : after.headers) {
+    for (const auto& header : after.headers) {
+        const std::string& name = header.first;
+        const std::string& value = header.second;
         const bool had = std::any_of(before.headers.begin(), before.headers.end(),
-                                     [&name](const auto& header) { return header.first == name; });
+                                     [&name](const auto& known) { return known.first == name; });
         if (!had && !value.empty()) {
             secrets.push_back(value);
             // "Bearer abc" and "Basic abc": the scheme is no secret, the rest is also masked on its own.
