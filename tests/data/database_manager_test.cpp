@@ -682,6 +682,20 @@ TEST_F(DatabaseTest, AbandonedQuery_HoldsNoLockOnTheFile) {
 namespace vantiro {
 namespace {
 
+// Every row a query gives, each as its columns' texts joined by "|": what a migration must leave unchanged.
+std::vector<std::string> rowsOf(SQLite::Database& db, const std::string& sql) {
+    std::vector<std::string> rows;
+    SQLite::Statement query(db, sql);
+    while (query.executeStep()) {
+        std::string row;
+        for (int column = 0; column < query.getColumnCount(); ++column) {
+            row += query.getColumn(column).getString() + "|";
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 // A file as the release before script owners left it, with scripts of every type in it.
 TEST(DatabaseManager, VersionTwoFile_KeepsEveryScriptRowAndGainsScriptOwnersAndCollectionVariables) {
     TempDirectory dir;
@@ -735,18 +749,7 @@ TEST(DatabaseManager, FileBeforeSecretCollectionVariables_KeepsEveryVariableAsNo
     TempDirectory dir;
     const std::string rowsQuery =
         "SELECT rowid, id, collection_id, key, value, enabled, sort_order FROM collection_variables ORDER BY rowid";
-    const auto dump = [&rowsQuery](SQLite::Database& db) {
-        std::vector<std::string> rows;
-        SQLite::Statement query(db, rowsQuery);
-        while (query.executeStep()) {
-            std::string row;
-            for (int column = 0; column < query.getColumnCount(); ++column) {
-                row += query.getColumn(column).getString() + "|";
-            }
-            rows.push_back(row);
-        }
-        return rows;
-    };
+    const auto dump = [&rowsQuery](SQLite::Database& db) { return rowsOf(db, rowsQuery); };
     std::vector<std::string> before;
     {
         std::filesystem::create_directories(dbFileIn(dir).parent_path());
@@ -771,18 +774,8 @@ TEST(DatabaseManager, FileBeforeRequestHistory_KeepsEveryLogRowAndReadsItAsAnEdi
     constexpr int kLastVersionWithoutHistory = kRequestHistorySchemaVersion - 1;
     TempDirectory dir;
     const auto dump = [](SQLite::Database& db) {
-        std::vector<std::string> rows;
-        SQLite::Statement query(db, "SELECT rowid, id, request_id, version_id, timestamp, method, url, headers_sent, "
-                                    "body_sent, status_code, response_headers, response_body, duration_ms FROM "
-                                    "request_logs ORDER BY rowid");
-        while (query.executeStep()) {
-            std::string row;
-            for (int column = 0; column < query.getColumnCount(); ++column) {
-                row += query.getColumn(column).getString() + "|";
-            }
-            rows.push_back(row);
-        }
-        return rows;
+        return rowsOf(db, "SELECT rowid, id, request_id, version_id, timestamp, method, url, headers_sent, body_sent, "
+                          "status_code, response_headers, response_body, duration_ms FROM request_logs ORDER BY rowid");
     };
     std::vector<std::string> before;
     {
