@@ -57,10 +57,6 @@ void ScriptBridge::end() {
     m_context = nullptr;
 }
 
-int ScriptBridge::phase() const {
-    return m_context ? static_cast<int>(m_context->phase) : 0;
-}
-
 QString ScriptBridge::requestName() const {
     return m_context ? QString::fromStdString(m_context->requestName) : QString();
 }

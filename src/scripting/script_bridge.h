@@ -28,7 +28,6 @@ public:
     // Set from the watchdog's thread: sleeping scripts wake up.
     void interrupt() { m_interrupted.store(true); }
 
-    Q_INVOKABLE int phase() const;
     Q_INVOKABLE QString requestName() const;
     Q_INVOKABLE QString requestUrl() const;
     Q_INVOKABLE void setRequestUrl(const QString& url);

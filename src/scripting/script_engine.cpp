@@ -1,8 +1,6 @@
 #include "scripting/script_engine.h"
 
 #include <QFile>
-#include <QRegularExpression>
-#include <QStringList>
 
 #include <stdexcept>
 
@@ -46,16 +44,22 @@ ScriptEngine::ScriptEngine(std::chrono::milliseconds timeLimit)
     }
     const QJSValue api = m_js.globalObject().property(QStringLiteral("__vantiro"));
     m_runner = api.property(QStringLiteral("run"));
+    m_seal = api.property(QStringLiteral("seal"));
     m_parameters = api.property(QStringLiteral("parameters")).toString();
+    m_parameterNames = m_parameters.split(QStringLiteral(", "));
+    // eval and arguments reach parameters without naming them in the code, so code using them gets every one.
+    m_parameterPattern = QRegularExpression(QStringLiteral("\\b(eval|arguments|") + m_parameterNames.join(u'|') +
+                                            QStringLiteral(")\\b"));
     m_fileName = api.property(QStringLiteral("fileName")).toString();
     m_bridgeValue = m_js.newQObject(&m_bridge);
     QJSEngine::setObjectOwnership(&m_bridge, QJSEngine::CppOwnership);
+    api.property(QStringLiteral("attach")).call({m_bridgeValue});
     QFile freeze(QStringLiteral(":/vantiro/scripting/freeze.js"));
     if (!freeze.open(QIODevice::ReadOnly)) {
         throw std::runtime_error("The script runtime's freeze.js is missing");
     }
     m_removeScriptGlobals = m_js.evaluate(QString::fromUtf8(freeze.readAll()), QStringLiteral("freeze.js"));
-    if (!m_runner.isCallable() || !m_removeScriptGlobals.isCallable()) {
+    if (!m_runner.isCallable() || !m_seal.isCallable() || !m_removeScriptGlobals.isCallable()) {
         throw std::runtime_error("The script runtime did not start: " + m_removeScriptGlobals.toString().toStdString());
     }
 }
@@ -108,9 +112,23 @@ const ScriptEngine::Compiled& ScriptEngine::compile(const ScriptSource& source) 
         }
         compiled.error = std::move(error);
     } else {
-        compiled.function = std::move(function);
+        // Frozen, so that a script cannot keep anything on its own function (arguments.callee) for its next run.
+        compiled.function = m_seal.call({function});
+        compiled.used = usedParameters(code);
     }
     return m_compiled.emplace(source.code, std::move(compiled)).first->second;
+}
+
+int ScriptEngine::usedParameters(const QString& code) const {
+    int used = 0;
+    for (auto matches = m_parameterPattern.globalMatch(code); matches.hasNext();) {
+        const qsizetype index = m_parameterNames.indexOf(matches.next().capturedView(1));
+        if (index < 0) {
+            return (1 << m_parameterNames.size()) - 1;
+        }
+        used |= 1 << index;
+    }
+    return used;
 }
 
 std::optional<ScriptError> ScriptEngine::check(const ScriptSource& source) {
@@ -125,12 +143,13 @@ std::optional<ScriptError> ScriptEngine::run(const ScriptSource& source, ScriptR
     if (auto error = check(source)) {
         return error;
     }
-    const QJSValue function = compile(source).function;
+    const Compiled& compiled = compile(source);
     const auto limit = std::chrono::milliseconds(m_timeLimitMs.load());
     const auto deadline = std::chrono::steady_clock::now() + limit;
     m_bridge.begin(&context, QString::fromStdString(source.name));
     m_watchdog.arm(deadline);
-    const QJSValue outcome = m_runner.call({function, m_bridgeValue});
+    const QJSValue outcome = m_runner.call(
+        {compiled.function, compiled.used, static_cast<int>(context.phase), context.response != nullptr});
     const bool expired = m_watchdog.disarm();
     m_js.setInterrupted(false);
     m_bridge.end();

@@ -6,6 +6,8 @@
 
 #include <QJSEngine>
 #include <QJSValue>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <atomic>
 #include <chrono>
@@ -35,8 +37,11 @@ public:
 private:
     struct Compiled {
         QJSValue function;
+        // A bit per API parameter the code may read (see usedParameters).
+        int used = 0;
         std::optional<ScriptError> error;
     };
+    [[nodiscard]] int usedParameters(const QString& code) const;
     const Compiled& compile(const ScriptSource& source);
     void load(const QString& resource);
 
@@ -45,7 +50,10 @@ private:
     QJSValue m_bridgeValue;
     QJSValue m_runner;
     QJSValue m_removeScriptGlobals;
+    QJSValue m_seal;
     QString m_parameters;
+    QStringList m_parameterNames;
+    QRegularExpression m_parameterPattern;
     QString m_fileName;
     std::unordered_map<std::string, Compiled> m_compiled;
     std::atomic<long long> m_timeLimitMs;

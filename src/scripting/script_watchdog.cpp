@@ -14,14 +14,18 @@ ScriptWatchdog::~ScriptWatchdog() {
     m_thread.join();
 }
 
-void ScriptWatchdog::arm(std::chrono::steady_clock::time_point deadline) {
+void ScriptWatchdog::arm(TimePoint deadline) {
+    bool wake = false;
     {
         const std::lock_guard lock(m_mutex);
         m_deadline = deadline;
         m_armed = true;
         m_expired = false;
+        wake = deadline < m_wakeAt;
     }
-    m_changed.notify_all();
+    if (wake) {
+        m_changed.notify_all();
+    }
 }
 
 bool ScriptWatchdog::disarm() {
@@ -33,15 +37,18 @@ bool ScriptWatchdog::disarm() {
 void ScriptWatchdog::watch() {
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
-        if (!m_armed || m_expired) {
-            m_changed.wait(lock);
-            continue;
-        }
-        if (m_changed.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed &&
-            std::chrono::steady_clock::now() >= m_deadline) {
+        const bool watching = m_armed && !m_expired;
+        if (watching && std::chrono::steady_clock::now() >= m_deadline) {
             m_expired = true;
             // Called with the lock held, so a disarm cannot slip between the decision and the interruption.
             m_onExpiry();
+            continue;
+        }
+        m_wakeAt = watching ? m_deadline : TimePoint::max();
+        if (watching) {
+            m_changed.wait_until(lock, m_wakeAt);
+        } else {
+            m_changed.wait(lock);
         }
     }
 }

@@ -1,5 +1,10 @@
-// The objects scripts see (req, res, bru, test, expect, pm and the legacy Postman globals), built afresh for every
-// run around the native bridge. Loaded once per engine, after chai and before the built-ins are frozen.
+// The objects scripts see (req, res, bru, test, expect, pm and the legacy Postman globals) around the native bridge.
+// Loaded once per engine, after chai and before the built-ins are frozen.
+//
+// A collection run starts scripts hundreds of times a second, so the cost of one start matters: every function of
+// the API is made here once (and frozen with the built-ins) and acts on the run in progress, and a run only builds
+// the small objects that hold those functions, so whatever a script assigns on them still ends with it. Objects
+// are built when first asked for, and the parameters the script's code never names are not built at all.
 var __vantiro = (function (global, chai) {
     'use strict';
     var SCRIPT_FILE = 'vantiro-script';
@@ -8,6 +13,13 @@ var __vantiro = (function (global, chai) {
     var ARGUMENTS = ['req', 'res', 'bru', 'test', 'expect', 'assert', 'pm', 'postman', 'console', 'responseBody',
         'responseCode', 'responseTime', 'responseHeaders', 'tests', 'environment', 'globals', 'iteration', 'request',
         'data', 'require', 'setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'xml2Json'];
+
+    // The native bridge, handed over once by the engine; it reaches the request, response and variables of the
+    // script that is running, and nothing between runs.
+    var bridge = null;
+    // The run in progress: its phase and the objects built for it so far. Replaced at the start of every run, so
+    // nothing one run built is seen by the next.
+    var run = null;
 
     // The line of the user's script that is running, from a stack trace; 0 when it is not on the stack.
     function lineFromStack(stack) {
@@ -59,331 +71,477 @@ var __vantiro = (function (global, chai) {
         return result;
     }
 
-    function build(bridge) {
-        var phase = bridge.phase();
-        var line = currentLine;
-
-        function log(level) {
-            return function () {
-                var parts = [];
-                for (var i = 0; i < arguments.length; i++) parts.push(describe(arguments[i]));
-                bridge.log(level, parts.join(' '), line());
-            };
-        }
-        var console = { log: log(0), info: log(1), warn: log(2), error: log(3), debug: log(0), trace: log(0) };
-
-        function refuse(reason) {
-            console.error(reason);
-        }
-        function setVariable(scope, key, value) {
-            var failure = bridge.setVariable(scope, String(key), asText(value));
-            if (failure) refuse(failure);
-        }
-        // Postman's scripts store a missing value (null, undefined) as the text "null", which its placeholders then
-        // send; collections written for it rely on that, so its API keeps it.
-        function setPostmanVariable(scope, key, value) {
-            setVariable(scope, key, value === undefined || value === null ? 'null' : value);
-        }
-        function getVariable(scope, key) {
-            var value = bridge.getVariable(scope, String(key));
-            return value === null ? undefined : value;
-        }
-        function preRequestOnly(name) {
-            if (phase !== PRE_REQUEST) {
-                throw new Error(name + ' only changes the request in a pre-request script');
-            }
-        }
-
-        function runTest(name, fn) {
-            try {
-                if (typeof fn === 'function') fn();
-                bridge.addTest(String(name), true, '');
-            } catch (e) {
-                bridge.addTest(String(name), false, errorMessage(e));
-            }
-        }
-
-        // ---- request ----
-        var req = {
-            getUrl: function () { return bridge.requestUrl(); },
-            setUrl: function (url) { preRequestOnly('req.setUrl'); bridge.setRequestUrl(String(url)); },
-            getMethod: function () { return bridge.requestMethod(); },
-            setMethod: function (method) { preRequestOnly('req.setMethod'); bridge.setRequestMethod(String(method)); },
-            getHeader: function (name) {
-                var key = String(name).toLowerCase(), found;
-                bridge.requestHeaders().forEach(function (pair) { if (pair[0].toLowerCase() === key) found = pair[1]; });
-                return found;
-            },
-            getHeaders: function () {
-                var result = {};
-                bridge.requestHeaders().forEach(function (pair) { result[pair[0]] = pair[1]; });
-                return result;
-            },
-            setHeader: function (name, value) { preRequestOnly('req.setHeader'); bridge.setRequestHeader(String(name), asText(value)); },
-            setHeaders: function (headers) {
-                preRequestOnly('req.setHeaders');
-                Object.keys(headers || {}).forEach(function (name) { bridge.setRequestHeader(name, asText(headers[name])); });
-            },
-            deleteHeader: function (name) { preRequestOnly('req.deleteHeader'); bridge.deleteRequestHeader(String(name)); },
-            getBody: function () {
-                var body = bridge.requestBody();
-                if (body === null) return undefined;
-                var parsed = parseJson(body);
-                return parsed === undefined ? body : parsed;
-            },
-            setBody: function (body) { preRequestOnly('req.setBody'); bridge.setRequestBody(asText(body)); },
-            getName: function () { return bridge.requestName(); },
-            setTimeout: function () {
-                console.warn('req.setTimeout is not applied: sends use the time-outs of the network settings');
-            }
+    // ---- console ----
+    function log(level) {
+        return function () {
+            var parts = [];
+            for (var i = 0; i < arguments.length; i++) parts.push(describe(arguments[i]));
+            bridge.log(level, parts.join(' '), currentLine());
         };
-        Object.defineProperty(req, 'url', { get: req.getUrl, set: req.setUrl, enumerable: true });
-        Object.defineProperty(req, 'method', { get: req.getMethod, set: req.setMethod, enumerable: true });
-        Object.defineProperty(req, 'headers', { get: req.getHeaders, enumerable: true });
-        Object.defineProperty(req, 'body', { get: req.getBody, set: req.setBody, enumerable: true });
-
-        // ---- response ----
-        var res, responseText, responseHeaders, responseData;
-        if (bridge.hasResponse()) {
-            responseText = bridge.responseBody();
-            responseHeaders = headerObject(bridge.responseHeaders());
-            var parsed = false, parsedBody;
-            var body = function () {
-                if (!parsed) {
-                    parsed = true;
-                    parsedBody = parseJson(responseText);
-                    if (parsedBody === undefined) parsedBody = responseText;
-                }
-                return parsedBody;
-            };
-            responseData = {
-                code: bridge.status(), reason: bridge.statusText(), headers: responseHeaders,
-                text: function () { return responseText; }
-            };
-            var hide = function (object) {
-                Object.defineProperty(object, '__vantiroResponse', { value: responseData });
-                return object;
-            };
-            res = hide({
-                status: responseData.code,
-                statusText: responseData.reason,
-                headers: responseHeaders,
-                responseTime: bridge.responseTime(),
-                getStatus: function () { return responseData.code; },
-                getStatusText: function () { return responseData.reason; },
-                getHeader: function (name) { return responseHeaders[String(name).toLowerCase()]; },
-                getHeaders: function () { return responseHeaders; },
-                getBody: body,
-                getResponseTime: function () { return bridge.responseTime(); },
-                getSize: function () { return bridge.responseSize(); }
-            });
-            Object.defineProperty(res, 'body', { get: body, enumerable: true });
+    }
+    var CONSOLE = { log: log(0), info: log(1), warn: log(2), error: log(3), debug: log(0), trace: log(0) };
+    function runConsole() {
+        if (!run.console) {
+            run.console = { log: CONSOLE.log, info: CONSOLE.info, warn: CONSOLE.warn, error: CONSOLE.error,
+                debug: CONSOLE.debug, trace: CONSOLE.trace };
         }
+        return run.console;
+    }
 
-        // ---- variables ----
-        function variableScope(scope) {
-            return {
-                get: function (key) { return getVariable(scope, key); },
-                set: function (key, value) { setPostmanVariable(scope, key, value); },
-                has: function (key) { return getVariable(scope, key) !== undefined; },
-                unset: function (key) { bridge.unsetVariable(scope, String(key)); },
-                clear: function () {
-                    Object.keys(bridge.variables(scope)).forEach(function (key) { bridge.unsetVariable(scope, key); });
-                },
-                toObject: function () { return bridge.variables(scope); },
-                replaceIn: function (text) { return bridge.interpolate(asText(text)); }
-            };
+    // ---- variables ----
+    function refuse(reason) {
+        runConsole().error(reason);
+    }
+    function setVariable(scope, key, value) {
+        var failure = bridge.setVariable(scope, String(key), asText(value));
+        if (failure) refuse(failure);
+    }
+    // Postman's scripts store a missing value (null, undefined) as the text "null", which its placeholders then
+    // send; collections written for it rely on that, so its API keeps it.
+    function setPostmanVariable(scope, key, value) {
+        setVariable(scope, key, value === undefined || value === null ? 'null' : value);
+    }
+    function getVariable(scope, key) {
+        var value = bridge.getVariable(scope, String(key));
+        return value === null ? undefined : value;
+    }
+    function preRequestOnly(name) {
+        if (run.phase !== PRE_REQUEST) {
+            throw new Error(name + ' only changes the request in a pre-request script');
         }
-        var bru = {
-            getEnvVar: function (key) { return getVariable(ENVIRONMENT, key); },
-            setEnvVar: function (key, value) { setVariable(ENVIRONMENT, key, value); },
-            hasEnvVar: function (key) { return getVariable(ENVIRONMENT, key) !== undefined; },
-            deleteEnvVar: function (key) { bridge.unsetVariable(ENVIRONMENT, String(key)); },
-            getEnvName: function () { var name = bridge.environmentName(); return name === null ? undefined : name; },
-            getVar: function (key) { return getVariable(RUNTIME, key); },
-            setVar: function (key, value) { setVariable(RUNTIME, key, value); },
-            hasVar: function (key) { return getVariable(RUNTIME, key) !== undefined; },
-            deleteVar: function (key) { bridge.unsetVariable(RUNTIME, String(key)); },
-            getCollectionVar: function (key) { return getVariable(COLLECTION, key); },
-            interpolate: function (text) {
-                if (typeof text === 'object' && text !== null) return JSON.parse(bridge.interpolate(JSON.stringify(text)));
-                return bridge.interpolate(asText(text));
-            },
-            sleep: function (ms) { bridge.sleep(Number(ms) || 0); },
-            setNextRequest: function (name) { bridge.setNextRequest(name === null ? null : String(name)); },
-            getProcessEnv: function () { return undefined; },
-            getRequestName: function () { return bridge.requestName(); },
-            runner: {
-                setNextRequest: function (name) { bridge.setNextRequest(name === null ? null : String(name)); },
-                stopExecution: function () { bridge.setNextRequest(null); }
+    }
+
+    function runTest(name, fn) {
+        try {
+            if (typeof fn === 'function') fn();
+            bridge.addTest(String(name), true, '');
+        } catch (e) {
+            bridge.addTest(String(name), false, errorMessage(e));
+        }
+    }
+
+    // ---- request ----
+    var REQ = {
+        getUrl: function () { return bridge.requestUrl(); },
+        setUrl: function (url) { preRequestOnly('req.setUrl'); bridge.setRequestUrl(String(url)); },
+        getMethod: function () { return bridge.requestMethod(); },
+        setMethod: function (method) { preRequestOnly('req.setMethod'); bridge.setRequestMethod(String(method)); },
+        getHeader: function (name) {
+            var key = String(name).toLowerCase(), found;
+            bridge.requestHeaders().forEach(function (pair) { if (pair[0].toLowerCase() === key) found = pair[1]; });
+            return found;
+        },
+        getHeaders: function () {
+            var result = {};
+            bridge.requestHeaders().forEach(function (pair) { result[pair[0]] = pair[1]; });
+            return result;
+        },
+        setHeader: function (name, value) { preRequestOnly('req.setHeader'); bridge.setRequestHeader(String(name), asText(value)); },
+        setHeaders: function (headers) {
+            preRequestOnly('req.setHeaders');
+            Object.keys(headers || {}).forEach(function (name) { bridge.setRequestHeader(name, asText(headers[name])); });
+        },
+        deleteHeader: function (name) { preRequestOnly('req.deleteHeader'); bridge.deleteRequestHeader(String(name)); },
+        getBody: function () {
+            var body = bridge.requestBody();
+            if (body === null) return undefined;
+            var parsed = parseJson(body);
+            return parsed === undefined ? body : parsed;
+        },
+        setBody: function (body) { preRequestOnly('req.setBody'); bridge.setRequestBody(asText(body)); },
+        getName: function () { return bridge.requestName(); },
+        setTimeout: function () {
+            runConsole().warn('req.setTimeout is not applied: sends use the time-outs of the network settings');
+        }
+    };
+    var REQ_URL = { get: REQ.getUrl, set: REQ.setUrl, enumerable: true };
+    var REQ_METHOD = { get: REQ.getMethod, set: REQ.setMethod, enumerable: true };
+    var REQ_HEADERS = { get: REQ.getHeaders, enumerable: true };
+    var REQ_BODY = { get: REQ.getBody, set: REQ.setBody, enumerable: true };
+    function runReq() {
+        if (!run.req) {
+            var req = { getUrl: REQ.getUrl, setUrl: REQ.setUrl, getMethod: REQ.getMethod, setMethod: REQ.setMethod,
+                getHeader: REQ.getHeader, getHeaders: REQ.getHeaders, setHeader: REQ.setHeader,
+                setHeaders: REQ.setHeaders, deleteHeader: REQ.deleteHeader, getBody: REQ.getBody, setBody: REQ.setBody,
+                getName: REQ.getName, setTimeout: REQ.setTimeout };
+            Object.defineProperty(req, 'url', REQ_URL);
+            Object.defineProperty(req, 'method', REQ_METHOD);
+            Object.defineProperty(req, 'headers', REQ_HEADERS);
+            Object.defineProperty(req, 'body', REQ_BODY);
+            run.req = req;
+        }
+        return run.req;
+    }
+
+    // ---- response ----
+    // The body's text is only fetched from the bridge when a script reads it, and parsed only once per run.
+    function responseText() {
+        if (run.text === undefined) run.text = bridge.responseBody();
+        return run.text;
+    }
+    function responseBody() {
+        if (!run.parsed) {
+            run.parsed = true;
+            run.parsedBody = parseJson(responseText());
+            if (run.parsedBody === undefined) run.parsedBody = responseText();
+        }
+        return run.parsedBody;
+    }
+    // What the response chains of postman_chai.js read, under the hidden member of res and pm.response; null
+    // before the send.
+    function responseData() {
+        if (run.response === undefined) {
+            run.response = run.hasResponse ? {
+                code: bridge.status(), reason: bridge.statusText(), headers: headerObject(bridge.responseHeaders()),
+                text: responseText
+            } : null;
+        }
+        return run.response;
+    }
+    function responseHeaders() {
+        var data = responseData();
+        return data ? data.headers : undefined;
+    }
+    var RES = {
+        getStatus: function () { return responseData().code; },
+        getStatusText: function () { return responseData().reason; },
+        getHeader: function (name) { return responseData().headers[String(name).toLowerCase()]; },
+        getHeaders: function () { return responseData().headers; },
+        getResponseTime: function () { return bridge.responseTime(); },
+        getSize: function () { return bridge.responseSize(); }
+    };
+    var RES_BODY = { get: responseBody, enumerable: true };
+    function runRes() {
+        if (run.res === undefined) {
+            var data = responseData();
+            run.res = data ? {
+                status: data.code, statusText: data.reason, headers: data.headers, responseTime: bridge.responseTime(),
+                getStatus: RES.getStatus, getStatusText: RES.getStatusText, getHeader: RES.getHeader,
+                getHeaders: RES.getHeaders, getBody: responseBody, getResponseTime: RES.getResponseTime,
+                getSize: RES.getSize
+            } : undefined;
+            if (data) {
+                Object.defineProperty(run.res, '__vantiroResponse', { value: data });
+                Object.defineProperty(run.res, 'body', RES_BODY);
             }
-        };
+        }
+        return run.res;
+    }
 
-        // ---- Postman ----
-        var environmentScope = variableScope(ENVIRONMENT);
-        var runtimeScope = variableScope(RUNTIME);
-        var pmVariables = variableScope(RUNTIME);
-        pmVariables.get = function (key) {
+    // ---- variables ----
+    function scopeFunctions(scope) {
+        return {
+            get: function (key) { return getVariable(scope, key); },
+            set: function (key, value) { setPostmanVariable(scope, key, value); },
+            has: function (key) { return getVariable(scope, key) !== undefined; },
+            unset: function (key) { bridge.unsetVariable(scope, String(key)); },
+            clear: function () {
+                Object.keys(bridge.variables(scope)).forEach(function (key) { bridge.unsetVariable(scope, key); });
+            },
+            toObject: function () { return bridge.variables(scope); },
+            replaceIn: function (text) { return bridge.interpolate(asText(text)); }
+        };
+    }
+    var SCOPES = [scopeFunctions(RUNTIME), scopeFunctions(ENVIRONMENT), scopeFunctions(COLLECTION),
+        scopeFunctions(GLOBAL)];
+    function variableScope(scope) {
+        var f = SCOPES[scope];
+        return { get: f.get, set: f.set, has: f.has, unset: f.unset, clear: f.clear, toObject: f.toObject,
+            replaceIn: f.replaceIn };
+    }
+
+    // ---- bru ----
+    function setNext(name) {
+        bridge.setNextRequest(name === null ? null : String(name));
+    }
+    var BRU = {
+        getEnvVar: function (key) { return getVariable(ENVIRONMENT, key); },
+        setEnvVar: function (key, value) { setVariable(ENVIRONMENT, key, value); },
+        hasEnvVar: function (key) { return getVariable(ENVIRONMENT, key) !== undefined; },
+        deleteEnvVar: function (key) { bridge.unsetVariable(ENVIRONMENT, String(key)); },
+        getEnvName: function () { var name = bridge.environmentName(); return name === null ? undefined : name; },
+        getVar: function (key) { return getVariable(RUNTIME, key); },
+        setVar: function (key, value) { setVariable(RUNTIME, key, value); },
+        hasVar: function (key) { return getVariable(RUNTIME, key) !== undefined; },
+        deleteVar: function (key) { bridge.unsetVariable(RUNTIME, String(key)); },
+        getCollectionVar: function (key) { return getVariable(COLLECTION, key); },
+        interpolate: function (text) {
+            if (typeof text === 'object' && text !== null) return JSON.parse(bridge.interpolate(JSON.stringify(text)));
+            return bridge.interpolate(asText(text));
+        },
+        sleep: function (ms) { bridge.sleep(Number(ms) || 0); },
+        setNextRequest: setNext,
+        getProcessEnv: function () { return undefined; },
+        getRequestName: function () { return bridge.requestName(); },
+        stopExecution: function () { bridge.setNextRequest(null); }
+    };
+    function newBru() {
+        return {
+            getEnvVar: BRU.getEnvVar, setEnvVar: BRU.setEnvVar, hasEnvVar: BRU.hasEnvVar, deleteEnvVar: BRU.deleteEnvVar,
+            getEnvName: BRU.getEnvName, getVar: BRU.getVar, setVar: BRU.setVar, hasVar: BRU.hasVar,
+            deleteVar: BRU.deleteVar, getCollectionVar: BRU.getCollectionVar, interpolate: BRU.interpolate,
+            sleep: BRU.sleep, setNextRequest: BRU.setNextRequest, getProcessEnv: BRU.getProcessEnv,
+            getRequestName: BRU.getRequestName,
+            runner: { setNextRequest: BRU.setNextRequest, stopExecution: BRU.stopExecution }
+        };
+    }
+
+    // ---- Postman ----
+    function iterationData() {
+        if (!run.data) run.data = bridge.iterationData();
+        return run.data;
+    }
+    var PM = {
+        variablesGet: function (key) {
             var value = bridge.resolveVariable(String(key));
             return value === null ? undefined : value;
+        },
+        variablesHas: function (key) { return run.pmVariables.get(key) !== undefined; },
+        headerAdd: function (header) {
+            preRequestOnly('pm.request.headers.add');
+            bridge.setRequestHeader(String(header.key), asText(header.value));
+        },
+        headerUpsert: function (header) {
+            preRequestOnly('pm.request.headers.upsert');
+            bridge.setRequestHeader(String(header.key), asText(header.value));
+        },
+        headerRemove: function (name) { preRequestOnly('pm.request.headers.remove'); bridge.deleteRequestHeader(String(name)); },
+        headerGet: function (name) { return runReq().getHeader(name); },
+        headerHas: function (name) { return runReq().getHeader(name) !== undefined; },
+        headersObject: function () { return runReq().getHeaders(); },
+        headerEach: function (fn) { bridge.requestHeaders().forEach(function (pair) { fn({ key: pair[0], value: pair[1] }); }); },
+        responseHeaderGet: function (name) { return responseData().headers[String(name).toLowerCase()]; },
+        responseHeaderHas: function (name) { return String(name).toLowerCase() in responseData().headers; },
+        responseHeadersObject: function () { return responseData().headers; },
+        responseHeadersAll: function () {
+            var headers = responseData().headers;
+            return Object.keys(headers).map(function (k) { return { key: k, value: headers[k] }; });
+        },
+        responseJson: function () { return JSON.parse(responseText()); },
+        responseReason: function () { return responseData().reason; },
+        test: function (name, fn) { runTest(name, fn); },
+        skip: function () {},
+        iterationGet: function (key) {
+            var data = iterationData();
+            return Object.prototype.hasOwnProperty.call(data, key) ? data[key] : undefined;
+        },
+        iterationHas: function (key) { return Object.prototype.hasOwnProperty.call(iterationData(), key); },
+        iterationObject: function () { return bridge.iterationData(); },
+        sendRequest: function () { throw new Error('pm.sendRequest is not supported: scripts cannot make network requests'); }
+    };
+    PM.test.skip = PM.skip;
+    var PM_URL = {
+        get: function () {
+            var url = bridge.requestUrl();
+            return { toString: function () { return url; }, raw: url };
+        },
+        set: function (url) { runReq().setUrl(asText(url)); }, enumerable: true
+    };
+    var PM_METHOD = { get: REQ.getMethod, set: REQ.setMethod, enumerable: true };
+    var PM_BODY = {
+        get: function () {
+            var raw = bridge.requestBody();
+            return raw === null ? undefined : { mode: 'raw', raw: raw, toString: function () { return raw; } };
+        }, enumerable: true
+    };
+    var PM_ENVIRONMENT_NAME = { get: BRU.getEnvName };
+    var PM_RESPONSE_TO = { get: function () { return chai.expect(run.pmResponse).to; } };
+    function newPmResponse() {
+        var data = responseData();
+        if (!data) return undefined;
+        var response = {
+            code: data.code,
+            status: data.reason,
+            responseTime: bridge.responseTime(),
+            responseSize: bridge.responseSize(),
+            headers: { get: PM.responseHeaderGet, has: PM.responseHeaderHas, toObject: PM.responseHeadersObject,
+                all: PM.responseHeadersAll },
+            json: PM.responseJson,
+            text: responseText,
+            reason: PM.responseReason
         };
-        pmVariables.has = function (key) { return pmVariables.get(key) !== undefined; };
-        var requestHeaders = {
-            add: function (header) { preRequestOnly('pm.request.headers.add'); bridge.setRequestHeader(String(header.key), asText(header.value)); },
-            upsert: function (header) { preRequestOnly('pm.request.headers.upsert'); bridge.setRequestHeader(String(header.key), asText(header.value)); },
-            remove: function (name) { preRequestOnly('pm.request.headers.remove'); bridge.deleteRequestHeader(String(name)); },
-            get: function (name) { return req.getHeader(name); },
-            has: function (name) { return req.getHeader(name) !== undefined; },
-            toObject: function () { return req.getHeaders(); },
-            each: function (fn) { bridge.requestHeaders().forEach(function (pair) { fn({ key: pair[0], value: pair[1] }); }); }
-        };
-        var pmRequest = { headers: requestHeaders };
-        Object.defineProperty(pmRequest, 'url', {
-            get: function () {
-                var url = bridge.requestUrl();
-                return { toString: function () { return url; }, raw: url };
-            },
-            set: function (url) { req.setUrl(asText(url)); }, enumerable: true
-        });
-        Object.defineProperty(pmRequest, 'method', { get: req.getMethod, set: req.setMethod, enumerable: true });
-        Object.defineProperty(pmRequest, 'body', {
-            get: function () {
-                var raw = bridge.requestBody();
-                return raw === null ? undefined : { mode: 'raw', raw: raw, toString: function () { return raw; } };
-            }, enumerable: true
-        });
-        var pmResponse;
-        if (res) {
-            pmResponse = {
-                code: responseData.code,
-                status: responseData.reason,
-                responseTime: bridge.responseTime(),
-                responseSize: bridge.responseSize(),
-                headers: {
-                    get: function (name) { return responseHeaders[String(name).toLowerCase()]; },
-                    has: function (name) { return String(name).toLowerCase() in responseHeaders; },
-                    toObject: function () { return responseHeaders; },
-                    all: function () { return Object.keys(responseHeaders).map(function (k) { return { key: k, value: responseHeaders[k] }; }); }
-                },
-                json: function () { return JSON.parse(responseText); },
-                text: function () { return responseText; },
-                reason: function () { return responseData.reason; }
+        Object.defineProperty(response, '__vantiroResponse', { value: data });
+        Object.defineProperty(response, 'to', PM_RESPONSE_TO);
+        run.pmResponse = response;
+        return response;
+    }
+    function runPm() {
+        if (!run.pm) {
+            var variables = variableScope(RUNTIME);
+            variables.get = PM.variablesGet;
+            variables.has = PM.variablesHas;
+            run.pmVariables = variables;
+            var request = {
+                headers: { add: PM.headerAdd, upsert: PM.headerUpsert, remove: PM.headerRemove, get: PM.headerGet,
+                    has: PM.headerHas, toObject: PM.headersObject, each: PM.headerEach }
             };
-            Object.defineProperty(pmResponse, '__vantiroResponse', { value: responseData });
-            Object.defineProperty(pmResponse, 'to', { get: function () { return chai.expect(pmResponse).to; } });
+            Object.defineProperty(request, 'url', PM_URL);
+            Object.defineProperty(request, 'method', PM_METHOD);
+            Object.defineProperty(request, 'body', PM_BODY);
+            run.pm = {
+                test: PM.test,
+                expect: chai.expect,
+                response: newPmResponse(),
+                request: request,
+                environment: variableScope(ENVIRONMENT),
+                variables: variables,
+                collectionVariables: variableScope(COLLECTION),
+                globals: variableScope(GLOBAL),
+                iterationData: { get: PM.iterationGet, has: PM.iterationHas, toObject: PM.iterationObject },
+                info: { requestName: bridge.requestName(), eventName: run.phase === PRE_REQUEST ? 'prerequest' : 'test',
+                    iteration: bridge.iteration(), iterationCount: bridge.iterationCount(), requestId: '' },
+                execution: { setNextRequest: setNext },
+                setNextRequest: setNext,
+                sendRequest: PM.sendRequest
+            };
+            Object.defineProperty(run.pm.environment, 'name', PM_ENVIRONMENT_NAME);
         }
-        var pmTest = function (name, fn) { runTest(name, fn); };
-        pmTest.skip = function () {};
-        var iterationData = bridge.iterationData();
-        var setNext = function (name) { bridge.setNextRequest(name === null ? null : String(name)); };
-        var pm = {
-            test: pmTest,
-            expect: chai.expect,
-            response: pmResponse,
-            request: pmRequest,
-            environment: environmentScope,
-            variables: pmVariables,
-            collectionVariables: variableScope(COLLECTION),
-            globals: variableScope(GLOBAL),
-            iterationData: {
-                get: function (key) { return Object.prototype.hasOwnProperty.call(iterationData, key) ? iterationData[key] : undefined; },
-                has: function (key) { return Object.prototype.hasOwnProperty.call(iterationData, key); },
-                toObject: function () { return bridge.iterationData(); }
-            },
-            info: { requestName: bridge.requestName(), eventName: phase === PRE_REQUEST ? 'prerequest' : 'test', iteration: bridge.iteration(), iterationCount: bridge.iterationCount(), requestId: '' },
-            execution: { setNextRequest: setNext },
-            setNextRequest: setNext,
-            sendRequest: function () { throw new Error('pm.sendRequest is not supported: scripts cannot make network requests'); }
-        };
-        Object.defineProperty(pm.environment, 'name', { get: bru.getEnvName });
+        return run.pm;
+    }
 
-        var legacyTests = {};
-        var postman = {
-            setEnvironmentVariable: function (key, value) { setPostmanVariable(ENVIRONMENT, key, value); },
-            getEnvironmentVariable: function (key) { return getVariable(ENVIRONMENT, key); },
-            clearEnvironmentVariable: function (key) { bridge.unsetVariable(ENVIRONMENT, String(key)); },
-            setGlobalVariable: function (key, value) { setPostmanVariable(GLOBAL, key, value); },
-            getGlobalVariable: function (key) { return getVariable(GLOBAL, key); },
-            clearGlobalVariable: function (key) { bridge.unsetVariable(GLOBAL, String(key)); },
-            getResponseHeader: function (name) { return responseHeaders ? responseHeaders[String(name).toLowerCase()] : undefined; },
-            setNextRequest: setNext
-        };
+    // Tests recorded the legacy way, tests['name'] = passed; their object is created only for scripts naming it.
+    function legacyTests() {
+        if (!run.tests) run.tests = {};
+        return run.tests;
+    }
+    var POSTMAN = {
+        setEnvironmentVariable: function (key, value) { setPostmanVariable(ENVIRONMENT, key, value); },
+        getEnvironmentVariable: function (key) { return getVariable(ENVIRONMENT, key); },
+        clearEnvironmentVariable: function (key) { bridge.unsetVariable(ENVIRONMENT, String(key)); },
+        setGlobalVariable: function (key, value) { setPostmanVariable(GLOBAL, key, value); },
+        getGlobalVariable: function (key) { return getVariable(GLOBAL, key); },
+        clearGlobalVariable: function (key) { bridge.unsetVariable(GLOBAL, String(key)); },
+        getResponseHeader: function (name) {
+            var headers = responseHeaders();
+            return headers ? headers[String(name).toLowerCase()] : undefined;
+        }
+    };
+    function newPostman() {
+        return { setEnvironmentVariable: POSTMAN.setEnvironmentVariable,
+            getEnvironmentVariable: POSTMAN.getEnvironmentVariable,
+            clearEnvironmentVariable: POSTMAN.clearEnvironmentVariable, setGlobalVariable: POSTMAN.setGlobalVariable,
+            getGlobalVariable: POSTMAN.getGlobalVariable, clearGlobalVariable: POSTMAN.clearGlobalVariable,
+            getResponseHeader: POSTMAN.getResponseHeader, setNextRequest: setNext };
+    }
 
-        var timers = [], nextTimer = 1;
-        function setTimeoutShim(fn, ms) {
-            var id = nextTimer++;
-            if (typeof fn === 'function') timers.push({ id: id, at: Number(ms) || 0, fn: fn, args: Array.prototype.slice.call(arguments, 2) });
+    // ---- timers and the rest ----
+    var SHIMS = {
+        setTimeout: function (fn, ms) {
+            var id = run.nextTimer++;
+            if (typeof fn === 'function') {
+                if (!run.timers) run.timers = [];
+                run.timers.push({ id: id, at: Number(ms) || 0, fn: fn, args: Array.prototype.slice.call(arguments, 2) });
+            }
             return id;
-        }
-        function clearTimeoutShim(id) {
-            timers = timers.filter(function (timer) { return timer.id !== id; });
-        }
-        function setIntervalShim() {
+        },
+        clearTimeout: function (id) {
+            if (run.timers) run.timers = run.timers.filter(function (timer) { return timer.id !== id; });
+        },
+        setInterval: function () {
             throw new Error('setInterval is not supported: a script ends when its code has run');
-        }
-        function requireShim(name) {
+        },
+        require: function (name) {
             if (name === 'chai') return chai;
             if (name === 'btoa') return global.btoa;
             if (name === 'atob') return global.atob;
             throw new Error('require(\'' + name + '\') is not supported: scripts cannot load modules');
-        }
-        function xml2Json() {
+        },
+        xml2Json: function () {
             throw new Error('xml2Json is not supported');
         }
+    };
+    function drainTimers() {
+        var timers = run.timers;
+        while (timers && timers.length > 0) {
+            timers.sort(function (a, b) { return a.at - b.at || a.id - b.id; });
+            var timer = timers.shift();
+            timer.fn.apply(undefined, timer.args);
+            timers = run.timers;
+        }
+    }
+    function flushTests() {
+        var tests = run.tests;
+        if (!tests) return;
+        Object.keys(tests).forEach(function (name) {
+            bridge.addTest(name, !!tests[name], tests[name] ? '' : 'expected a true value');
+        });
+    }
 
-        var legacyRequest = { url: bridge.requestUrl(), method: bridge.requestMethod(), headers: req.getHeaders(), name: bridge.requestName() };
-        var requestBody = bridge.requestBody();
-        legacyRequest.data = requestBody === null ? undefined : requestBody;
-        var values = {
-            req: req, res: res, bru: bru, test: runTest, expect: chai.expect, assert: chai.assert, pm: pm, postman: postman,
-            console: console,
-            responseBody: responseText,
-            responseCode: res ? { code: responseData.code, name: responseData.reason, detail: responseData.reason } : undefined,
-            responseTime: res ? bridge.responseTime() : undefined,
-            responseHeaders: responseHeaders,
-            tests: legacyTests,
-            environment: bridge.variables(ENVIRONMENT),
-            globals: bridge.variables(GLOBAL),
-            iteration: bridge.iteration(),
-            request: legacyRequest,
-            data: iterationData,
-            require: requireShim,
-            setTimeout: setTimeoutShim, clearTimeout: clearTimeoutShim,
-            setInterval: setIntervalShim, clearInterval: clearTimeoutShim,
-            xml2Json: xml2Json
-        };
-        return {
-            args: ARGUMENTS.map(function (name) { return values[name]; }),
-            drainTimers: function () {
-                while (timers.length > 0) {
-                    timers.sort(function (a, b) { return a.at - b.at || a.id - b.id; });
-                    var timer = timers.shift();
-                    timer.fn.apply(undefined, timer.args);
-                }
-            },
-            flushTests: function () {
-                Object.keys(legacyTests).forEach(function (name) {
-                    bridge.addTest(name, !!legacyTests[name], legacyTests[name] ? '' : 'expected a true value');
-                });
-            }
-        };
+    function legacyRequest() {
+        var request = { url: bridge.requestUrl(), method: bridge.requestMethod(), headers: REQ.getHeaders(),
+            name: bridge.requestName() };
+        var body = bridge.requestBody();
+        request.data = body === null ? undefined : body;
+        return request;
+    }
+    // The value of one parameter of a script's function, by its place in ARGUMENTS.
+    function argument(index) {
+        switch (index) {
+        case 0: return runReq();
+        case 1: return runRes();
+        case 2: return newBru();
+        case 3: return runTest;
+        case 4: return chai.expect;
+        case 5: return chai.assert;
+        case 6: return runPm();
+        case 7: return newPostman();
+        case 8: return runConsole();
+        case 9: return run.hasResponse ? responseText() : undefined;
+        case 10: {
+            var data = responseData();
+            return data ? { code: data.code, name: data.reason, detail: data.reason } : undefined;
+        }
+        case 11: return run.hasResponse ? bridge.responseTime() : undefined;
+        case 12: return responseHeaders();
+        case 13: return legacyTests();
+        case 14: return bridge.variables(ENVIRONMENT);
+        case 15: return bridge.variables(GLOBAL);
+        case 16: return bridge.iteration();
+        case 17: return legacyRequest();
+        case 18: return iterationData();
+        case 19: return SHIMS.require;
+        case 20: return SHIMS.setTimeout;
+        case 21: return SHIMS.clearTimeout;
+        case 22: return SHIMS.setInterval;
+        case 23: return SHIMS.clearTimeout;
+        case 24: return SHIMS.xml2Json;
+        }
+        return undefined;
     }
 
     return {
         fileName: SCRIPT_FILE,
         parameters: ARGUMENTS.join(', '),
-        // Runs one compiled script; returns null, or {message, line} for the error that ended it.
-        run: function (fn, bridge) {
-            var api = build(bridge);
+        // Everything a script can be handed that outlives its run, reachable from here so that freezing the
+        // built-ins freezes it too: a script cannot leave anything on it for the next one.
+        shared: [CONSOLE, REQ, RES, SCOPES, BRU, PM, POSTMAN, SHIMS, runTest, setNext, responseText, responseBody,
+            REQ_URL, REQ_METHOD, REQ_HEADERS, REQ_BODY, RES_BODY, PM_URL, PM_METHOD, PM_BODY, PM_ENVIRONMENT_NAME,
+            PM_RESPONSE_TO],
+        attach: function (nativeBridge) {
+            bridge = nativeBridge;
+        },
+        // Freezes a compiled script's function, which every run of that script shares.
+        seal: function (fn) {
+            Object.freeze(fn.prototype);
+            return Object.freeze(fn);
+        },
+        // Runs one compiled script; returns null, or {message, line} for the error that ended it. `used` has a bit
+        // per parameter, in the order of ARGUMENTS, for those its code may read; the others are left undefined.
+        run: function (fn, used, phase, hasResponse) {
+            run = { phase: phase, hasResponse: hasResponse, nextTimer: 1 };
+            var args = [];
+            for (var i = 0; i < ARGUMENTS.length; i++) {
+                args.push((used & (1 << i)) !== 0 ? argument(i) : undefined);
+            }
             try {
-                fn.apply(undefined, api.args);
-                api.drainTimers();
+                fn.apply(undefined, args);
+                drainTimers();
             } catch (e) {
-                api.flushTests();
+                flushTests();
                 var line = e && e.fileName === SCRIPT_FILE && e.lineNumber > 0 ? e.lineNumber : lineFromStack(e && e.stack);
                 return { message: errorMessage(e), line: line };
             }
-            api.flushTests();
+            flushTests();
             return null;
         }
     };
