@@ -7,6 +7,10 @@
 namespace vantiro {
 namespace {
 
+// Objects made to reserve room in the script heap: about 1.5 MB, the garbage of several dozen runs of ordinary
+// scripts, and more than the libraries themselves occupy, so that a collection always comes before the heap grows.
+constexpr int kHeapReserveObjects = 16000;
+
 // Compiled scripts kept per engine; past this many the cache starts over, so editing a script for hours cannot grow
 // it without bound.
 constexpr size_t kMaxCompiledScripts = 512;
@@ -45,6 +49,7 @@ ScriptEngine::ScriptEngine(std::chrono::milliseconds timeLimit)
     const QJSValue api = m_js.globalObject().property(QStringLiteral("__vantiro"));
     m_runner = api.property(QStringLiteral("run"));
     m_seal = api.property(QStringLiteral("seal"));
+    m_reserveHeap = api.property(QStringLiteral("reserveHeap"));
     m_parameters = api.property(QStringLiteral("parameters")).toString();
     m_parameterNames = m_parameters.split(QStringLiteral(", "));
     // eval and arguments reach parameters without naming them in the code, so code using them gets every one.
@@ -59,7 +64,8 @@ ScriptEngine::ScriptEngine(std::chrono::milliseconds timeLimit)
         throw std::runtime_error("The script runtime's freeze.js is missing");
     }
     m_removeScriptGlobals = m_js.evaluate(QString::fromUtf8(freeze.readAll()), QStringLiteral("freeze.js"));
-    if (!m_runner.isCallable() || !m_seal.isCallable() || !m_removeScriptGlobals.isCallable()) {
+    if (!m_runner.isCallable() || !m_seal.isCallable() || !m_reserveHeap.isCallable() ||
+        !m_removeScriptGlobals.isCallable()) {
         throw std::runtime_error("The script runtime did not start: " + m_removeScriptGlobals.toString().toStdString());
     }
 }
@@ -144,6 +150,9 @@ std::optional<ScriptError> ScriptEngine::run(const ScriptSource& source, ScriptR
         return error;
     }
     const Compiled& compiled = compile(source);
+    if (m_heapReserve.isUndefined()) {
+        m_heapReserve = m_reserveHeap.call({kHeapReserveObjects});
+    }
     const auto limit = std::chrono::milliseconds(m_timeLimitMs.load());
     const auto deadline = std::chrono::steady_clock::now() + limit;
     m_bridge.begin(&context, QString::fromStdString(source.name));

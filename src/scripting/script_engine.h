@@ -51,6 +51,10 @@ private:
     QJSValue m_runner;
     QJSValue m_removeScriptGlobals;
     QJSValue m_seal;
+    QJSValue m_reserveHeap;
+    // Objects that keep part of the script heap in use (see reserveHeap in runtime.js); made on the first run, as
+    // only engines that run scripts need them.
+    QJSValue m_heapReserve;
     QString m_parameters;
     QStringList m_parameterNames;
     QRegularExpression m_parameterPattern;

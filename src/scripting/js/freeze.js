@@ -10,7 +10,8 @@
     // (Turning them into accessors, the usual remedy, crashes this engine.)
     var overridable = { constructor: true, toString: true, valueOf: true, toLocaleString: true, toJSON: true,
         message: true, name: true };
-    var restore = [];
+    // What to put back after each run, as three parallel lists: the loop over them runs after every script.
+    var restoreObjects = [], restoreKeys = [], restoreValues = [];
     var pending = [];
     var seen = new Set();
     function visit(value) {
@@ -28,16 +29,23 @@
         visit(Object.getPrototypeOf(object));
         var keys = Reflect.ownKeys(object);
         var keep = false;
+        // The prototype each plain function gets, holding nothing but its constructor, is frozen outright rather
+        // than put back after every run: these are hundreds (chai's functions mostly), and only code that makes
+        // objects with such a library function and then assigns their constructor would notice.
+        var bare = keys.length === 1 && keys[0] === 'constructor' && typeof object.constructor === 'function' &&
+            object.constructor.prototype === object;
         keys.forEach(function (key) {
             var descriptor = Object.getOwnPropertyDescriptor(object, key);
             if (!descriptor) return;
             visit(descriptor.value);
             visit(descriptor.get);
             visit(descriptor.set);
-            if (typeof object !== 'function' && 'value' in descriptor && descriptor.writable &&
+            if (!bare && typeof object !== 'function' && 'value' in descriptor && descriptor.writable &&
                 typeof key === 'string' && overridable[key] === true) {
                 keep = true;
-                restore.push([object, key, descriptor.value]);
+                restoreObjects.push(object);
+                restoreKeys.push(key);
+                restoreValues.push(descriptor.value);
             }
         });
         if (!keep) {
@@ -56,20 +64,29 @@
         Object.preventExtensions(object);
     }
     var baseline = Object.create(null);
+    var baselineCount = 0;
     Object.getOwnPropertyNames(g).forEach(function (name) {
+        baselineCount++;
         baseline[name] = true;
         var descriptor = Object.getOwnPropertyDescriptor(g, name);
         if ('value' in descriptor && (descriptor.writable || descriptor.configurable)) {
             Object.defineProperty(g, name, { writable: false, configurable: false });
+        } else if (descriptor.configurable) {
+            Object.defineProperty(g, name, { configurable: false });
         }
     });
     return function afterScript() {
-        Object.getOwnPropertyNames(g).forEach(function (name) {
-            if (baseline[name] !== true) delete g[name];
-        });
-        for (var i = 0; i < restore.length; i++) {
-            var entry = restore[i];
-            if (entry[0][entry[1]] !== entry[2]) entry[0][entry[1]] = entry[2];
+        // The names above cannot be deleted, so as many names as at the start means none was added.
+        var names = Object.getOwnPropertyNames(g);
+        if (names.length !== baselineCount) {
+            for (var j = 0; j < names.length; j++) {
+                if (baseline[names[j]] !== true) delete g[names[j]];
+            }
+        }
+        for (var i = 0; i < restoreObjects.length; i++) {
+            if (restoreObjects[i][restoreKeys[i]] !== restoreValues[i]) {
+                restoreObjects[i][restoreKeys[i]] = restoreValues[i];
+            }
         }
     };
 })(this)

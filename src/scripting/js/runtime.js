@@ -520,6 +520,19 @@ var __vantiro = (function (global, chai) {
         attach: function (nativeBridge) {
             bridge = nativeBridge;
         },
+        // Keeps the script heap's memory from going back to the system after each collection. The collector
+        // returns every block of the heap that it finds empty, and the next runs ask for fresh ones: each return
+        // flushes the address caches of every processor (a cross-processor interrupt) and each fresh page faults
+        // in, which together cost more than the scripts of a run themselves. Objects made here fill enough blocks
+        // for the garbage of many runs, and one in every 32 is kept, so each of those blocks stays in use and the
+        // collector hands its free room to the next runs instead. The objects kept are returned for the engine to
+        // hold; no script can reach them.
+        reserveHeap: function (count) {
+            var all = JSON.parse('[' + '{"a":0},'.repeat(count - 1) + '{"a":0}]');
+            var kept = [];
+            for (var i = 0; i < all.length; i += 32) kept.push(all[i]);
+            return kept;
+        },
         // Freezes a compiled script's function, which every run of that script shares.
         seal: function (fn) {
             Object.freeze(fn.prototype);
