@@ -12,21 +12,42 @@
         message: true, name: true };
     // What to put back after each run, as three parallel lists: the loop over them runs after every script.
     var restoreObjects = [], restoreKeys = [], restoreValues = [];
-    var pending = [];
-    var seen = new Set();
+    // Every object and function reachable from the global object: all are found first, then frozen. Until then each
+    // carries a mark by which it is known again; a Set of them would be slow, as this engine's Set compares a value
+    // with its entries one by one, and there are thousands.
+    var MARK = Symbol('found');
+    var found = [];
+    var unmarkable = new Set(); // those already not extensible: few, if any
     function visit(value) {
-        if (((typeof value === 'object' && value !== null) || typeof value === 'function') && value !== g &&
-            !seen.has(value)) {
-            seen.add(value);
-            pending.push(value);
+        if (!((typeof value === 'object' && value !== null) || typeof value === 'function') || value === g) return;
+        if (Object.isExtensible(value)) {
+            if (Object.prototype.hasOwnProperty.call(value, MARK)) return;
+            Object.defineProperty(value, MARK, { value: true, configurable: true });
+        } else {
+            if (unmarkable.has(value)) return;
+            unmarkable.add(value);
         }
+        found.push(value);
     }
     Object.getOwnPropertyNames(g).forEach(function (name) {
         visit(Object.getOwnPropertyDescriptor(g, name).value);
     });
-    while (pending.length > 0) {
-        var object = pending.pop();
-        visit(Object.getPrototypeOf(object));
+    for (var next = 0; next < found.length; next++) {
+        var reached = found[next];
+        visit(Object.getPrototypeOf(reached));
+        Reflect.ownKeys(reached).forEach(function (key) {
+            var descriptor = Object.getOwnPropertyDescriptor(reached, key);
+            if (descriptor) {
+                visit(descriptor.value);
+                visit(descriptor.get);
+                visit(descriptor.set);
+            }
+        });
+    }
+    found.forEach(function (object) {
+        delete object[MARK];
+    });
+    found.forEach(function (object) {
         var keys = Reflect.ownKeys(object);
         var keep = false;
         // The prototype each plain function gets, holding nothing but its constructor, is frozen outright rather
@@ -37,9 +58,6 @@
         keys.forEach(function (key) {
             var descriptor = Object.getOwnPropertyDescriptor(object, key);
             if (!descriptor) return;
-            visit(descriptor.value);
-            visit(descriptor.get);
-            visit(descriptor.set);
             if (!bare && typeof object !== 'function' && 'value' in descriptor && descriptor.writable &&
                 typeof key === 'string' && overridable[key] === true) {
                 keep = true;
@@ -50,7 +68,7 @@
         });
         if (!keep) {
             Object.freeze(object);
-            continue;
+            return;
         }
         keys.forEach(function (key) {
             var descriptor = Object.getOwnPropertyDescriptor(object, key);
@@ -62,7 +80,7 @@
             }
         });
         Object.preventExtensions(object);
-    }
+    });
     var baseline = Object.create(null);
     var baselineCount = 0;
     Object.getOwnPropertyNames(g).forEach(function (name) {
