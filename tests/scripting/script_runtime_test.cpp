@@ -107,6 +107,48 @@ TEST_F(ScriptFixture, OneScriptsChanges_DoNotReachTheNext) {
     EXPECT_EQ(report.console.back().text, "undefined undefined function function [object Object] undefined");
 }
 
+// The API's functions are made once and shared by every run: whatever a script hangs on them, on the objects that
+// hold them or on its own function (kept compiled for the next run of the same code) ends with the run.
+TEST_F(ScriptFixture, WhatAScriptLeavesOnTheApi_DoesNotReachItsNextRun) {
+    const std::string script =
+        "var self = arguments.callee;"
+        "var shared = [req.getUrl, res.getHeader, bru.getVar, bru.runner.setNextRequest, pm.test, pm.environment.get,"
+        "              pm.request.headers.get, pm.response.headers.get, postman.getResponseHeader, console.log, test,"
+        "              require, setTimeout];"
+        "console.log(typeof self.kept, shared.filter(function (f) { return 'extra' in f; }).length, typeof req.extra,"
+        "            typeof bru.setVar, typeof pm.environment.extra);"
+        "self.kept = req; shared.forEach(function (f) { f.extra = 1; });"
+        "req.extra = 1; bru.setVar = null; pm.environment.extra = 1;";
+    ASSERT_FALSE(run(script));
+    ASSERT_FALSE(run(script));
+    ASSERT_EQ(report.console.size(), 2U);
+    EXPECT_EQ(report.console[0].text, "undefined 0 undefined function undefined");
+    EXPECT_EQ(report.console[1].text, report.console[0].text);
+}
+
+// Each run reads its own response, however much of the previous one an earlier run had read.
+TEST_F(ScriptFixture, EachRun_ReadsItsOwnResponse) {
+    const std::string script = "console.log(res.body.id, JSON.parse(responseBody).id, pm.response.json().id,"
+                               "            res.getHeader('x-rate'), responseHeaders['x-rate'], res.getSize());";
+    ASSERT_FALSE(run(script));
+    response.body = R"({"id":8})";
+    response.headers = {{"x-rate", "98"}};
+    ASSERT_FALSE(run(script));
+    ASSERT_EQ(report.console.size(), 2U);
+    EXPECT_EQ(report.console[0].text, "7 7 7 99 99 38");
+    EXPECT_EQ(report.console[1].text, "8 8 8 98 98 8");
+}
+
+// A run only builds what its code names; names reached through eval are there all the same.
+TEST_F(ScriptFixture, NamesReachedThroughEval_AreThere) {
+    ASSERT_FALSE(run("console.log(JSON.parse(eval('response' + 'Body')).id, eval('response' + 'Code').code);"
+                     "eval('te' + 'sts')['through eval'] = true;"));
+    EXPECT_EQ(report.console.back().text, "7 201");
+    ASSERT_EQ(report.tests.size(), 1U);
+    EXPECT_EQ(report.tests[0].name, "through eval");
+    EXPECT_TRUE(report.tests[0].passed);
+}
+
 TEST_F(ScriptFixture, OwnPropertiesNamedLikeBuiltIns_CanStillBeAssigned) {
     ASSERT_FALSE(run("var e = new Error('x'); e.message = 'changed'; var o = {}; o.toString = function () { return 'mine'; };"
                      "console.log(e.message, String(o));"));
@@ -149,6 +191,25 @@ TEST_F(TimeLimitTest, EndlessScripts_AreStoppedAndTheEngineStaysUsable) {
     ASSERT_FALSE(run("test('after', function () { expect(1).to.equal(1); });"));
     ASSERT_EQ(report.tests.size(), 1U);
     EXPECT_TRUE(report.tests[0].passed);
+}
+
+// A limit lowered between two scripts holds for the second at once, though the watchdog was then waiting for the
+// first one's later deadline.
+TEST(ScriptTimeLimitChangeTest, ALowerLimit_StopsTheNextScriptInTime) {
+    ScriptRuntime runtime(ScriptRuntime::Threading::callingThread, 60s);
+    HttpService::Request request;
+    RuntimeVariables variables;
+    VariableScopes scopes(variables, std::nullopt, {}, {});
+    ScriptReport report;
+    ScriptRunContext context{ScriptPhase::preRequest, "r", request, nullptr, scopes, report};
+    // Long enough for the watchdog to be waiting for this script's deadline when it ends.
+    ASSERT_FALSE(runtime.run(ScriptSource{"short", "bru.sleep(100);"}, context));
+    runtime.setTimeLimit(300ms);
+    const auto started = std::chrono::steady_clock::now();
+    const auto error = runtime.run(ScriptSource{"endless", "while (true) {}"}, context);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, "Script stopped: it ran longer than the time limit of 0.3 s");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
 }
 
 TEST(ScriptRuntimeThreadTest, OwnThread_RunsScriptsCalledFromOtherThreads) {
