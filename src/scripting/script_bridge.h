@@ -43,7 +43,6 @@ public:
     Q_INVOKABLE void setRequestBody(const QString& body);
     Q_INVOKABLE QString requestBodyType() const;
 
-    Q_INVOKABLE bool hasResponse() const;
     Q_INVOKABLE int status() const;
     Q_INVOKABLE QString statusText() const;
     Q_INVOKABLE QVariantList responseHeaders() const;
@@ -74,6 +73,8 @@ public:
     Q_INVOKABLE void sleep(int milliseconds);
 
 private:
+    [[nodiscard]] bool hasResponse() const;
+
     ScriptRunContext* m_context = nullptr;
     QString m_scriptName;
     std::atomic<bool> m_interrupted{false};

@@ -7,8 +7,8 @@
 namespace vantiro {
 namespace {
 
-// Objects made to reserve room in the script heap: about 1.5 MB, the garbage of several dozen runs of ordinary
-// scripts, and more than the libraries themselves occupy, so that a collection always comes before the heap grows.
+// Objects made to reserve room in the script heap: about 2 MB, the garbage of a few dozen runs of ordinary scripts
+// and more than the libraries themselves occupy, so that the collector runs before the heap needs new blocks.
 constexpr int kHeapReserveObjects = 16000;
 
 // Compiled scripts kept per engine; past this many the cache starts over, so editing a script for hours cannot grow
@@ -46,12 +46,15 @@ ScriptEngine::ScriptEngine(std::chrono::milliseconds timeLimit)
     for (const char* name : {"chai.js", "polyfills.js", "postman_chai.js", "runtime.js"}) {
         load(QStringLiteral(":/vantiro/scripting/") + QLatin1String(name));
     }
-    const QJSValue api = m_js.globalObject().property(QStringLiteral("__vantiro"));
+    QJSValue api = m_js.globalObject().property(QStringLiteral("__vantiro"));
     m_runner = api.property(QStringLiteral("run"));
     m_seal = api.property(QStringLiteral("seal"));
     m_reserveHeap = api.property(QStringLiteral("reserveHeap"));
     m_parameters = api.property(QStringLiteral("parameters")).toString();
     m_parameterNames = m_parameters.split(QStringLiteral(", "));
+    if (m_parameterNames.size() >= 31) {
+        throw std::runtime_error("The script runtime has more parameters than its bit mask holds");
+    }
     // eval and arguments reach parameters without naming them in the code, so code using them gets every one.
     m_parameterPattern = QRegularExpression(QStringLiteral("\\b(eval|arguments|") + m_parameterNames.join(u'|') +
                                             QStringLiteral(")\\b"));
@@ -59,6 +62,8 @@ ScriptEngine::ScriptEngine(std::chrono::milliseconds timeLimit)
     m_bridgeValue = m_js.newQObject(&m_bridge);
     QJSEngine::setObjectOwnership(&m_bridge, QJSEngine::CppOwnership);
     api.property(QStringLiteral("attach")).call({m_bridgeValue});
+    // Scripts see __vantiro too: none may hand the API another bridge.
+    api.deleteProperty(QStringLiteral("attach"));
     QFile freeze(QStringLiteral(":/vantiro/scripting/freeze.js"));
     if (!freeze.open(QIODevice::ReadOnly)) {
         throw std::runtime_error("The script runtime's freeze.js is missing");
@@ -130,9 +135,9 @@ int ScriptEngine::usedParameters(const QString& code) const {
     for (auto matches = m_parameterPattern.globalMatch(code); matches.hasNext();) {
         const qsizetype index = m_parameterNames.indexOf(matches.next().capturedView(1));
         if (index < 0) {
-            return (1 << m_parameterNames.size()) - 1;
+            return (1 << static_cast<int>(m_parameterNames.size())) - 1;
         }
-        used |= 1 << index;
+        used |= 1 << static_cast<int>(index);
     }
     return used;
 }

@@ -108,7 +108,8 @@ TEST_F(ScriptFixture, OneScriptsChanges_DoNotReachTheNext) {
 }
 
 // The API's functions are made once and shared by every run: whatever a script hangs on them, on the objects that
-// hold them or on its own function (kept compiled for the next run of the same code) ends with the run.
+// hold them or on its own function (kept compiled for the next run of the same code) ends with the run, and no
+// script can hand the API another bridge.
 TEST_F(ScriptFixture, WhatAScriptLeavesOnTheApi_DoesNotReachItsNextRun) {
     const std::string script =
         "var self = arguments.callee;"
@@ -118,7 +119,8 @@ TEST_F(ScriptFixture, WhatAScriptLeavesOnTheApi_DoesNotReachItsNextRun) {
         "console.log(typeof self.kept, shared.filter(function (f) { return 'extra' in f; }).length, typeof req.extra,"
         "            typeof bru.setVar, typeof pm.environment.extra);"
         "self.kept = req; shared.forEach(function (f) { f.extra = 1; });"
-        "req.extra = 1; bru.setVar = null; pm.environment.extra = 1;";
+        "req.extra = 1; bru.setVar = null; pm.environment.extra = 1;"
+        "if (__vantiro.attach) __vantiro.attach(null);";
     ASSERT_FALSE(run(script));
     ASSERT_FALSE(run(script));
     ASSERT_EQ(report.console.size(), 2U);

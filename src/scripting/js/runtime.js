@@ -19,7 +19,7 @@ var __vantiro = (function (global, chai) {
     var bridge = null;
     // The run in progress: its phase and the objects built for it so far. Replaced at the start of every run, so
     // nothing one run built is seen by the next.
-    var run = null;
+    var current = null;
 
     // The line of the user's script that is running, from a stack trace; 0 when it is not on the stack.
     function lineFromStack(stack) {
@@ -81,11 +81,11 @@ var __vantiro = (function (global, chai) {
     }
     var CONSOLE = { log: log(0), info: log(1), warn: log(2), error: log(3), debug: log(0), trace: log(0) };
     function runConsole() {
-        if (!run.console) {
-            run.console = { log: CONSOLE.log, info: CONSOLE.info, warn: CONSOLE.warn, error: CONSOLE.error,
+        if (!current.console) {
+            current.console = { log: CONSOLE.log, info: CONSOLE.info, warn: CONSOLE.warn, error: CONSOLE.error,
                 debug: CONSOLE.debug, trace: CONSOLE.trace };
         }
-        return run.console;
+        return current.console;
     }
 
     // ---- variables ----
@@ -106,7 +106,7 @@ var __vantiro = (function (global, chai) {
         return value === null ? undefined : value;
     }
     function preRequestOnly(name) {
-        if (run.phase !== PRE_REQUEST) {
+        if (current.phase !== PRE_REQUEST) {
             throw new Error(name + ' only changes the request in a pre-request script');
         }
     }
@@ -159,7 +159,7 @@ var __vantiro = (function (global, chai) {
     var REQ_HEADERS = { get: REQ.getHeaders, enumerable: true };
     var REQ_BODY = { get: REQ.getBody, set: REQ.setBody, enumerable: true };
     function runReq() {
-        if (!run.req) {
+        if (!current.req) {
             var req = { getUrl: REQ.getUrl, setUrl: REQ.setUrl, getMethod: REQ.getMethod, setMethod: REQ.setMethod,
                 getHeader: REQ.getHeader, getHeaders: REQ.getHeaders, setHeader: REQ.setHeader,
                 setHeaders: REQ.setHeaders, deleteHeader: REQ.deleteHeader, getBody: REQ.getBody, setBody: REQ.setBody,
@@ -168,35 +168,35 @@ var __vantiro = (function (global, chai) {
             Object.defineProperty(req, 'method', REQ_METHOD);
             Object.defineProperty(req, 'headers', REQ_HEADERS);
             Object.defineProperty(req, 'body', REQ_BODY);
-            run.req = req;
+            current.req = req;
         }
-        return run.req;
+        return current.req;
     }
 
     // ---- response ----
     // The body's text is only fetched from the bridge when a script reads it, and parsed only once per run.
     function responseText() {
-        if (run.text === undefined) run.text = bridge.responseBody();
-        return run.text;
+        if (current.text === undefined) current.text = bridge.responseBody();
+        return current.text;
     }
     function responseBody() {
-        if (!run.parsed) {
-            run.parsed = true;
-            run.parsedBody = parseJson(responseText());
-            if (run.parsedBody === undefined) run.parsedBody = responseText();
+        if (!current.parsed) {
+            current.parsed = true;
+            current.parsedBody = parseJson(responseText());
+            if (current.parsedBody === undefined) current.parsedBody = responseText();
         }
-        return run.parsedBody;
+        return current.parsedBody;
     }
     // What the response chains of postman_chai.js read, under the hidden member of res and pm.response; null
     // before the send.
     function responseData() {
-        if (run.response === undefined) {
-            run.response = run.hasResponse ? {
+        if (current.response === undefined) {
+            current.response = current.hasResponse ? {
                 code: bridge.status(), reason: bridge.statusText(), headers: headerObject(bridge.responseHeaders()),
                 text: responseText
             } : null;
         }
-        return run.response;
+        return current.response;
     }
     function responseHeaders() {
         var data = responseData();
@@ -212,20 +212,20 @@ var __vantiro = (function (global, chai) {
     };
     var RES_BODY = { get: responseBody, enumerable: true };
     function runRes() {
-        if (run.res === undefined) {
+        if (current.res === undefined) {
             var data = responseData();
-            run.res = data ? {
+            current.res = data ? {
                 status: data.code, statusText: data.reason, headers: data.headers, responseTime: bridge.responseTime(),
                 getStatus: RES.getStatus, getStatusText: RES.getStatusText, getHeader: RES.getHeader,
                 getHeaders: RES.getHeaders, getBody: responseBody, getResponseTime: RES.getResponseTime,
                 getSize: RES.getSize
             } : undefined;
             if (data) {
-                Object.defineProperty(run.res, '__vantiroResponse', { value: data });
-                Object.defineProperty(run.res, 'body', RES_BODY);
+                Object.defineProperty(current.res, '__vantiroResponse', { value: data });
+                Object.defineProperty(current.res, 'body', RES_BODY);
             }
         }
-        return run.res;
+        return current.res;
     }
 
     // ---- variables ----
@@ -288,15 +288,15 @@ var __vantiro = (function (global, chai) {
 
     // ---- Postman ----
     function iterationData() {
-        if (!run.data) run.data = bridge.iterationData();
-        return run.data;
+        if (!current.data) current.data = bridge.iterationData();
+        return current.data;
     }
     var PM = {
         variablesGet: function (key) {
             var value = bridge.resolveVariable(String(key));
             return value === null ? undefined : value;
         },
-        variablesHas: function (key) { return run.pmVariables.get(key) !== undefined; },
+        variablesHas: function (key) { return current.pmVariables.get(key) !== undefined; },
         headerAdd: function (header) {
             preRequestOnly('pm.request.headers.add');
             bridge.setRequestHeader(String(header.key), asText(header.value));
@@ -345,7 +345,7 @@ var __vantiro = (function (global, chai) {
         }, enumerable: true
     };
     var PM_ENVIRONMENT_NAME = { get: BRU.getEnvName };
-    var PM_RESPONSE_TO = { get: function () { return chai.expect(run.pmResponse).to; } };
+    var PM_RESPONSE_TO = { get: function () { return chai.expect(current.pmResponse).to; } };
     function newPmResponse() {
         var data = responseData();
         if (!data) return undefined;
@@ -362,15 +362,15 @@ var __vantiro = (function (global, chai) {
         };
         Object.defineProperty(response, '__vantiroResponse', { value: data });
         Object.defineProperty(response, 'to', PM_RESPONSE_TO);
-        run.pmResponse = response;
+        current.pmResponse = response;
         return response;
     }
     function runPm() {
-        if (!run.pm) {
+        if (!current.pm) {
             var variables = variableScope(RUNTIME);
             variables.get = PM.variablesGet;
             variables.has = PM.variablesHas;
-            run.pmVariables = variables;
+            current.pmVariables = variables;
             var request = {
                 headers: { add: PM.headerAdd, upsert: PM.headerUpsert, remove: PM.headerRemove, get: PM.headerGet,
                     has: PM.headerHas, toObject: PM.headersObject, each: PM.headerEach }
@@ -378,7 +378,7 @@ var __vantiro = (function (global, chai) {
             Object.defineProperty(request, 'url', PM_URL);
             Object.defineProperty(request, 'method', PM_METHOD);
             Object.defineProperty(request, 'body', PM_BODY);
-            run.pm = {
+            current.pm = {
                 test: PM.test,
                 expect: chai.expect,
                 response: newPmResponse(),
@@ -388,21 +388,21 @@ var __vantiro = (function (global, chai) {
                 collectionVariables: variableScope(COLLECTION),
                 globals: variableScope(GLOBAL),
                 iterationData: { get: PM.iterationGet, has: PM.iterationHas, toObject: PM.iterationObject },
-                info: { requestName: bridge.requestName(), eventName: run.phase === PRE_REQUEST ? 'prerequest' : 'test',
+                info: { requestName: bridge.requestName(), eventName: current.phase === PRE_REQUEST ? 'prerequest' : 'test',
                     iteration: bridge.iteration(), iterationCount: bridge.iterationCount(), requestId: '' },
                 execution: { setNextRequest: setNext },
                 setNextRequest: setNext,
                 sendRequest: PM.sendRequest
             };
-            Object.defineProperty(run.pm.environment, 'name', PM_ENVIRONMENT_NAME);
+            Object.defineProperty(current.pm.environment, 'name', PM_ENVIRONMENT_NAME);
         }
-        return run.pm;
+        return current.pm;
     }
 
     // Tests recorded the legacy way, tests['name'] = passed; their object is created only for scripts naming it.
     function legacyTests() {
-        if (!run.tests) run.tests = {};
-        return run.tests;
+        if (!current.tests) current.tests = {};
+        return current.tests;
     }
     var POSTMAN = {
         setEnvironmentVariable: function (key, value) { setPostmanVariable(ENVIRONMENT, key, value); },
@@ -427,15 +427,15 @@ var __vantiro = (function (global, chai) {
     // ---- timers and the rest ----
     var SHIMS = {
         setTimeout: function (fn, ms) {
-            var id = run.nextTimer++;
+            var id = current.nextTimer++;
             if (typeof fn === 'function') {
-                if (!run.timers) run.timers = [];
-                run.timers.push({ id: id, at: Number(ms) || 0, fn: fn, args: Array.prototype.slice.call(arguments, 2) });
+                if (!current.timers) current.timers = [];
+                current.timers.push({ id: id, at: Number(ms) || 0, fn: fn, args: Array.prototype.slice.call(arguments, 2) });
             }
             return id;
         },
         clearTimeout: function (id) {
-            if (run.timers) run.timers = run.timers.filter(function (timer) { return timer.id !== id; });
+            if (current.timers) current.timers = current.timers.filter(function (timer) { return timer.id !== id; });
         },
         setInterval: function () {
             throw new Error('setInterval is not supported: a script ends when its code has run');
@@ -451,16 +451,16 @@ var __vantiro = (function (global, chai) {
         }
     };
     function drainTimers() {
-        var timers = run.timers;
+        var timers = current.timers;
         while (timers && timers.length > 0) {
             timers.sort(function (a, b) { return a.at - b.at || a.id - b.id; });
             var timer = timers.shift();
             timer.fn.apply(undefined, timer.args);
-            timers = run.timers;
+            timers = current.timers;
         }
     }
     function flushTests() {
-        var tests = run.tests;
+        var tests = current.tests;
         if (!tests) return;
         Object.keys(tests).forEach(function (name) {
             bridge.addTest(name, !!tests[name], tests[name] ? '' : 'expected a true value');
@@ -486,12 +486,12 @@ var __vantiro = (function (global, chai) {
         case 6: return runPm();
         case 7: return newPostman();
         case 8: return runConsole();
-        case 9: return run.hasResponse ? responseText() : undefined;
+        case 9: return current.hasResponse ? responseText() : undefined;
         case 10: {
             var data = responseData();
             return data ? { code: data.code, name: data.reason, detail: data.reason } : undefined;
         }
-        case 11: return run.hasResponse ? bridge.responseTime() : undefined;
+        case 11: return current.hasResponse ? bridge.responseTime() : undefined;
         case 12: return responseHeaders();
         case 13: return legacyTests();
         case 14: return bridge.variables(ENVIRONMENT);
@@ -541,7 +541,7 @@ var __vantiro = (function (global, chai) {
         // Runs one compiled script; returns null, or {message, line} for the error that ended it. `used` has a bit
         // per parameter, in the order of ARGUMENTS, for those its code may read; the others are left undefined.
         run: function (fn, used, phase, hasResponse) {
-            run = { phase: phase, hasResponse: hasResponse, nextTimer: 1 };
+            current = { phase: phase, hasResponse: hasResponse, nextTimer: 1 };
             var args = [];
             for (var i = 0; i < ARGUMENTS.length; i++) {
                 args.push((used & (1 << i)) !== 0 ? argument(i) : undefined);
