@@ -52,8 +52,72 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"SyntaxError", R"({})", ".a |", Status::error, "jq: error: syntax error"},
         FilterCase{"RuntimeError", R"({"a":1})", ".a.b", Status::error, "jq: error: Cannot index number with string \"b\""},
         FilterCase{"BodyNotJson", R"({"a":)", ".", Status::error, "The body is not valid JSON: "},
-        FilterCase{"ErrorAfterSomeResults", R"([1,"x"])", ".[] | . + 1", Status::error, "jq: error: string"}),
+        FilterCase{"ErrorAfterSomeResults", R"([1,"x"])", ".[] | . + 1", Status::error, "jq: error: string"},
+        // Programs that start by taking each element are filtered an element at a time; these hold them to
+        // what the program means as a whole.
+        FilterCase{"EachElement", R"([{"id":1}, [2] ,"x"])", " .[]", Status::ok,
+                   "{\n  \"id\": 1\n}\n[\n  2\n]\n\"x\"\n"},
+        FilterCase{"FieldChain", R"([{"a":{"b":1}},{"a":{"b":"x"}}])", ".[].a.b", Status::ok, "1\n\"x\"\n"},
+        FilterCase{"FieldChainThenPipe", R"([{"a":{"b":1}},{"a":{"b":2}}])", ".[].a|.b * 10", Status::ok, "10\n20\n"},
+        FilterCase{"CommaReachesTheWholeArray", R"([{"a":1},{"a":2}])", ".[].a, length", Status::ok, "1\n2\n2\n"},
+        FilterCase{"UpdateOfEachElement", R"([1,2])", ".[] |= . + 1", Status::ok, "[\n  2,\n  3\n]\n"},
+        FilterCase{"OnlyACommentAfterThePipe", R"([1])", ".[] | # nothing", Status::error, "jq: error: syntax error"},
+        FilterCase{"LineOfTheProgramKept", R"([1])", "\n.[] | $__loc__.line", Status::ok, "2\n"},
+        FilterCase{"BracketsAndQuotesInStrings", R"([" ], [ {", "\\\"]\\\\", {"k":"}"}])", ".[]", Status::ok,
+                   "\" ], [ {\"\n\"\\\\\\\"]\\\\\\\\\"\n{\n  \"k\": \"}\"\n}\n"},
+        FilterCase{"ElementNotJson", R"([1,{"a":}])", ".[]", Status::error, "The body is not valid JSON: "},
+        FilterCase{"TrailingComma", R"([1,])", ".[]", Status::error, "The body is not valid JSON: "},
+        FilterCase{"TwoArrays", R"([1] [2])", ".[]", Status::error, "The body is not valid JSON: "},
+        FilterCase{"NotJsonAfterAnError", R"([1,"x",{])", ".[] | . + 1", Status::error,
+                   "The body is not valid JSON: "},
+        FilterCase{"HaltEndsTheResults", R"([1,2,3])", ".[] | if . == 2 then halt else . end", Status::ok, "1\n"}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+
+// A large array is shared among several processes; what they give together must be what filtering the text in
+// one piece gives (a program in parentheses is always filtered whole).
+struct LargeArrayCase {
+    const char* name;
+    // Replaces element 900 of the 1,000 (each about 2 KB), when set.
+    std::string lateElement;
+    std::string program;
+};
+
+void PrintTo(const LargeArrayCase& value, std::ostream* os) {
+    *os << value.name;
+}
+
+class JqFilterLargeArrayTest : public ::testing::TestWithParam<LargeArrayCase> {};
+
+TEST_P(JqFilterLargeArrayTest, GivesWhatTheWholeTextGives) {
+    std::string json = "[";
+    for (int i = 0; i < 1000; ++i) {
+        json += i == 0 ? "\n" : ",\n";
+        if (i == 900 && !GetParam().lateElement.empty()) {
+            json += GetParam().lateElement;
+            continue;
+        }
+        json += R"({"id":)" + std::to_string(i) + R"(,"text":")" + std::string(2000, 'x') + R"("})";
+    }
+    json += "\n]";
+    JqFilter::Limits limits;
+    limits.time = 20s;
+    const JqFilter::Result pieces = JqFilter::run(json, GetParam().program, limits);
+    const JqFilter::Result whole = JqFilter::run(json, "(" + GetParam().program + ")", limits);
+    EXPECT_EQ(pieces, whole) << pieces.error;
+    EXPECT_NE(whole.output + whole.error, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shared, JqFilterLargeArrayTest,
+    ::testing::Values(LargeArrayCase{"EveryResultInOrder", "", ".[] | .id"},
+                      LargeArrayCase{"FieldChain", "", ".[].id"},
+                      LargeArrayCase{"HaltInTheFirstPart", "", ".[] | if .id == 3 then halt else .id end"},
+                      LargeArrayCase{"ErrorInALatePart", R"({"id":"late"})", ".[] | .id + 1"},
+                      LargeArrayCase{"LateElementNotJson", R"({"id":})", ".[] | .id"},
+                      LargeArrayCase{"HaltBeforeALateElementNotJson", R"({"id":})",
+                                     ".[] | if .id == 3 then halt else .id end"},
+                      LargeArrayCase{"NoMoreInputs", "", ".[] | input"}),
+    [](const ::testing::TestParamInfo<LargeArrayCase>& info) { return std::string(info.param.name); });
 
 struct LimitCase {
     const char* name;
