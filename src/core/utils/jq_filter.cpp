@@ -20,6 +20,7 @@ extern "C" {
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -43,6 +44,7 @@ constexpr int kExitWholeNeeded = 4;
 // Bodies smaller than this are filtered by one process; larger arrays are shared among a few.
 constexpr std::size_t kSplitFromBytes = std::size_t{1} << 20;
 constexpr unsigned kMostProcesses = 4;
+constexpr int kChildNiceness = 10;
 
 class Pipe {
 public:
@@ -435,6 +437,8 @@ std::optional<Result::Status> runChildren(std::vector<std::unique_ptr<Child>>& c
             break;
         }
         if (child->pid == 0) {
+            // Below the window's threads, so a filter busy on every core leaves the interface responsive.
+            (void)::setpriority(PRIO_PROCESS, 0, kChildNiceness);
             body(child->out.writeEnd(), child->err.writeEnd());
             ::_exit(kExitError);
         }
