@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"NoResults", R"([])", ".[]", Status::ok, ""},
         FilterCase{"UnicodeKept", R"({"s":"\u00e9\ud83d\ude00"})", ".s", Status::ok, "\"\xC3\xA9\xF0\x9F\x98\x80\"\n"},
         FilterCase{"SyntaxError", R"({})", ".a |", Status::error, "jq: error: syntax error"},
-        FilterCase{"RuntimeError", R"({"a":1})", ".a.b", Status::error, "jq: error: Cannot index number with string \"b\""},
+        FilterCase{"RuntimeError", R"({"a":1})", ".a.b", Status::error,
+                   "jq: error: Cannot index number with string \"b\""},
         FilterCase{"BodyNotJson", R"({"a":)", ".", Status::error, "The body is not valid JSON: "},
         FilterCase{"ErrorAfterSomeResults", R"([1,"x"])", ".[] | . + 1", Status::error, "jq: error: string"},
         // Programs that start by taking each element are filtered an element at a time; these hold them to
@@ -68,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"ElementNotJson", R"([1,{"a":}])", ".[]", Status::error, "The body is not valid JSON: "},
         FilterCase{"TrailingComma", R"([1,])", ".[]", Status::error, "The body is not valid JSON: "},
         FilterCase{"TwoArrays", R"([1] [2])", ".[]", Status::error, "The body is not valid JSON: "},
-        FilterCase{"NotJsonAfterAnError", R"([1,"x",{])", ".[] | . + 1", Status::error,
-                   "The body is not valid JSON: "},
+        FilterCase{"NotJsonAfterAnError", R"([1,"x",{])", ".[] | . + 1", Status::error, "The body is not valid JSON: "},
         FilterCase{"HaltEndsTheResults", R"([1,2,3])", ".[] | if . == 2 then halt else . end", Status::ok, "1\n"}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
@@ -109,8 +109,7 @@ TEST_P(JqFilterLargeArrayTest, GivesWhatTheWholeTextGives) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shared, JqFilterLargeArrayTest,
-    ::testing::Values(LargeArrayCase{"EveryResultInOrder", "", ".[] | .id"},
-                      LargeArrayCase{"FieldChain", "", ".[].id"},
+    ::testing::Values(LargeArrayCase{"EveryResultInOrder", "", ".[] | .id"}, LargeArrayCase{"FieldChain", "", ".[].id"},
                       LargeArrayCase{"HaltInTheFirstPart", "", ".[] | if .id == 3 then halt else .id end"},
                       LargeArrayCase{"ErrorInALatePart", R"({"id":"late"})", ".[] | .id + 1"},
                       LargeArrayCase{"LateElementNotJson", R"({"id":})", ".[] | .id"},
