@@ -12,6 +12,7 @@ extern "C" {
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,10 +22,22 @@ extern "C" {
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
+
+extern char** environ;
 
 namespace vantiro {
 
@@ -162,6 +175,16 @@ private:
     std::string m_buffer;
 };
 
+// The body is the only input: `input` and `inputs` find no more.
+jv noMoreInputs(jq_state*, void*) {
+    return jv_invalid();
+}
+
+// `debug` messages have nowhere to be shown.
+void dropDebugMessage(void*, jv message) {
+    jv_free(message);
+}
+
 jq_state* startJq(std::string* errors, int err) {
     jq_state* jq = jq_init();
     if (jq == nullptr) {
@@ -169,6 +192,10 @@ jq_state* startJq(std::string* errors, int err) {
         ::_exit(kExitError);
     }
     jq_set_error_cb(jq, collectError, errors);
+    // This libjq leaves both callbacks unset (whatever the memory held): `input` or `debug` would call through a
+    // wild pointer.
+    jq_set_input_cb(jq, noMoreInputs, nullptr);
+    jq_set_debug_cb(jq, dropDebugMessage, nullptr);
     return jq;
 }
 
@@ -405,9 +432,11 @@ bool drain(int fd, std::string& into) {
     }
 }
 
-// One forked filtering process and what it has sent.
+// One filtering process and what it has sent.
 struct Child {
     pid_t pid = -1;
+    // A started worker leads a process group of its own, with the processes it forks: stopping it stops them.
+    bool leadsGroup = false;
     Pipe out;
     Pipe err;
     bool outOpen = true;
@@ -418,6 +447,18 @@ struct Child {
 };
 
 using Result = JqFilter::Result;
+
+void setReadNonBlocking(Child& child) {
+    child.out.closeWrite();
+    child.err.closeWrite();
+    for (const int fd : {child.out.readEnd(), child.err.readEnd()}) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+}
+
+std::optional<Result::Status> superviseChildren(std::vector<std::unique_ptr<Child>>& children,
+                                                const JqFilter::Limits& limits, const std::function<bool()>& cancelled,
+                                                Clock::time_point started, bool failedToStart);
 
 // Forks the children `bodies` describe (each runs in its process and never returns) and reads what they send
 // until all have ended or a limit or the caller stops them all. Returns the reason they were stopped, if any.
@@ -439,19 +480,23 @@ std::optional<Result::Status> runChildren(std::vector<std::unique_ptr<Child>>& c
         if (child->pid == 0) {
             // Below the window's threads, so a filter busy on every core leaves the interface responsive.
             (void)::setpriority(PRIO_PROCESS, 0, kChildNiceness);
+#ifdef __linux__
+            (void)::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
             body(child->out.writeEnd(), child->err.writeEnd());
             ::_exit(kExitError);
         }
-        child->out.closeWrite();
-        child->err.closeWrite();
-        for (const int fd : {child->out.readEnd(), child->err.readEnd()}) {
-            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-        }
+        setReadNonBlocking(*child);
         children.push_back(std::move(child));
     }
+    return superviseChildren(children, limits, cancelled, started, !failure.empty());
+}
 
+std::optional<Result::Status> superviseChildren(std::vector<std::unique_ptr<Child>>& children,
+                                                const JqFilter::Limits& limits, const std::function<bool()>& cancelled,
+                                                Clock::time_point started, bool failedToStart) {
     std::optional<Result::Status> stopped;
-    if (!failure.empty()) {
+    if (failedToStart) {
         stopped = Result::Status::error;
     }
     std::vector<pollfd> fds;
@@ -495,7 +540,7 @@ std::optional<Result::Status> runChildren(std::vector<std::unique_ptr<Child>>& c
     }
     for (const auto& child : children) {
         if (stopped) {
-            ::kill(child->pid, SIGKILL);
+            ::kill(child->leadsGroup ? -child->pid : child->pid, SIGKILL);
         }
         while (::waitpid(child->pid, &child->status, 0) < 0 && errno == EINTR) {
         }
@@ -594,13 +639,9 @@ std::optional<Result> filterElements(std::string_view json, const std::string& p
     return result;
 }
 
-} // namespace
-
-JqFilter::Result JqFilter::run(std::string_view json, std::string_view program, const Limits& limits,
-                               const std::function<bool()>& cancelled) {
-    if (json.size() > static_cast<std::size_t>(INT_MAX)) {
-        return stoppedWith(Result::Status::tooLarge);
-    }
+// Filtering in processes forked from this one (the worker does so, and so does the app when it has no worker).
+Result filterHere(std::string_view json, std::string_view program, const JqFilter::Limits& limits,
+                  const std::function<bool()>& cancelled) {
     const auto started = Clock::now();
     if (const std::optional<std::string> perElement = perElementProgram(program)) {
         if (const auto elements = arrayElements(json, cancelled)) {
@@ -613,6 +654,230 @@ JqFilter::Result JqFilter::run(std::string_view json, std::string_view program, 
         }
     }
     return filterWhole(json, program, limits, cancelled, started);
+}
+
+// How the worker's exit tells the status; its output and error come on its standard output and error.
+constexpr int kWorkerOk = 0;
+constexpr int kWorkerError = 2;
+constexpr int kWorkerTimedOut = 5;
+constexpr int kWorkerTooLarge = 6;
+constexpr const char* kWorkerName = "vantiro-jq";
+
+bool executable(const std::string& path) {
+    return !path.empty() && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The folder of this process's executable, or empty.
+std::string executableFolder() {
+    std::string path;
+#ifdef __linux__
+    char buffer[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length > 0) {
+        path.assign(buffer, static_cast<std::size_t>(length));
+    }
+#elif defined(__APPLE__)
+    char buffer[4096];
+    std::uint32_t size = sizeof buffer;
+    if (_NSGetExecutablePath(buffer, &size) == 0) {
+        path = buffer;
+    }
+#endif
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Where the worker is found when none was set: beside the executable, in the installed libexec folder, or where
+// this build made it.
+std::string findWorker() {
+    const std::string folder = executableFolder();
+    std::vector<std::string> candidates;
+    if (!folder.empty()) {
+        candidates.push_back(folder + "/" + kWorkerName);
+        candidates.push_back(folder + "/../libexec/vantiro/" + kWorkerName);
+    }
+#ifdef VANTIRO_JQ_WORKER_BUILD_PATH
+    candidates.emplace_back(VANTIRO_JQ_WORKER_BUILD_PATH);
+#endif
+    for (const std::string& candidate : candidates) {
+        if (executable(candidate)) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+struct WorkerSetting {
+    std::mutex mutex;
+    std::optional<std::string> path;
+};
+
+WorkerSetting& workerSetting() {
+    static WorkerSetting setting;
+    return setting;
+}
+
+// A descriptor holding `json`, for the worker to map: memory only where the system offers it.
+int bodyDescriptor(std::string_view json) {
+#ifdef __linux__
+    int fd = static_cast<int>(::memfd_create("vantiro-jq-body", MFD_CLOEXEC));
+#else
+    int fd = -1;
+    char pattern[] = "/tmp/vantiro-jq-XXXXXX";
+    fd = ::mkstemp(pattern);
+    if (fd >= 0) {
+        ::unlink(pattern);
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+#endif
+    if (fd < 0) {
+        return -1;
+    }
+    if (!writeAll(fd, json) || ::lseek(fd, 0, SEEK_SET) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Filters in a started worker, which forks its own filtering processes. Forking this process instead would copy
+// its page tables, the window's thread waiting meanwhile, and make its every first write to a page a copy for as
+// long as a child lives: with a large body shown, stalls of tens of milliseconds. Nothing when the worker cannot
+// be started.
+std::optional<Result> filterInWorker(const std::string& worker, std::string_view json, std::string_view program,
+                                     const JqFilter::Limits& limits, const std::function<bool()>& cancelled) {
+    const auto started = Clock::now();
+    const int body = bodyDescriptor(json);
+    if (body < 0) {
+        return std::nullopt;
+    }
+    auto child = std::make_unique<Child>();
+    if (!child->out.valid() || !child->err.valid()) {
+        ::close(body);
+        return std::nullopt;
+    }
+    const std::string programText(program);
+    const std::string time = std::to_string(limits.time.count());
+    const std::string output = std::to_string(limits.maxOutputBytes);
+    const std::string memory = std::to_string(limits.maxMemoryBytes);
+    std::vector<char*> argv{const_cast<char*>(worker.c_str()), const_cast<char*>(programText.c_str()),
+                            const_cast<char*>(time.c_str()),   const_cast<char*>(output.c_str()),
+                            const_cast<char*>(memory.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawn_file_actions_adddup2(&actions, child->out.writeEnd(), STDOUT_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, child->err.writeEnd(), STDERR_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, body, JqFilter::kWorkerBodyDescriptor);
+    sigset_t none;
+    sigemptyset(&none);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+    const int spawned = ::posix_spawn(&child->pid, worker.c_str(), &actions, &attributes, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    ::close(body);
+    if (spawned != 0) {
+        return std::nullopt;
+    }
+    child->leadsGroup = true;
+    setReadNonBlocking(*child);
+    std::vector<std::unique_ptr<Child>> children;
+    children.push_back(std::move(child));
+    if (const auto stopped = superviseChildren(children, limits, cancelled, started, false)) {
+        return stoppedWith(*stopped);
+    }
+    const Child& worked = *children.front();
+    if (exitedWith(worked, kWorkerOk)) {
+        Result result;
+        result.output = worked.output;
+        return result;
+    }
+    if (exitedWith(worked, kWorkerTimedOut)) {
+        return stoppedWith(Result::Status::timedOut);
+    }
+    if (exitedWith(worked, kWorkerTooLarge)) {
+        return stoppedWith(Result::Status::tooLarge);
+    }
+    return failedWith(worked);
+}
+
+} // namespace
+
+void JqFilter::setWorkerProgram(std::string path) {
+    WorkerSetting& setting = workerSetting();
+    const std::lock_guard lock(setting.mutex);
+    setting.path = std::move(path);
+}
+
+std::string JqFilter::workerProgram() {
+    WorkerSetting& setting = workerSetting();
+    const std::lock_guard lock(setting.mutex);
+    if (!setting.path) {
+        setting.path = findWorker();
+    }
+    return *setting.path;
+}
+
+int JqFilter::workerMain(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "%s: started by Vantiro to filter a response with jq; not for use by hand\n", kWorkerName);
+        return kWorkerError;
+    }
+    (void)::setpriority(PRIO_PROCESS, 0, kChildNiceness);
+#ifdef __linux__
+    (void)::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+    Limits limits;
+    try {
+        limits.time = std::chrono::milliseconds(std::stoll(argv[2]));
+        limits.maxOutputBytes = std::stoull(argv[3]);
+        limits.maxMemoryBytes = std::stoull(argv[4]);
+    } catch (const std::exception&) {
+        std::fprintf(stderr, "%s: the limits are not numbers\n", kWorkerName);
+        return kWorkerError;
+    }
+    struct stat status {};
+    if (::fstat(kWorkerBodyDescriptor, &status) != 0) {
+        std::fprintf(stderr, "%s: no body to filter\n", kWorkerName);
+        return kWorkerError;
+    }
+    const auto size = static_cast<std::size_t>(status.st_size);
+    void* mapped = size == 0 ? nullptr : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, kWorkerBodyDescriptor, 0);
+    if (mapped == MAP_FAILED) {
+        std::fprintf(stderr, "%s: the body cannot be read\n", kWorkerName);
+        return kWorkerError;
+    }
+    const std::string_view json(static_cast<const char*>(mapped), size);
+    const Result result = filterHere(json, argv[1], limits, {});
+    switch (result.status) {
+    case Result::Status::ok:
+        return writeAll(STDOUT_FILENO, result.output) ? kWorkerOk : kWorkerError;
+    case Result::Status::timedOut:
+        return kWorkerTimedOut;
+    case Result::Status::tooLarge:
+        return kWorkerTooLarge;
+    case Result::Status::error:
+    case Result::Status::cancelled:
+        break;
+    }
+    writeAll(STDERR_FILENO, result.error);
+    return kWorkerError;
+}
+
+JqFilter::Result JqFilter::run(std::string_view json, std::string_view program, const Limits& limits,
+                               const std::function<bool()>& cancelled) {
+    if (json.size() > static_cast<std::size_t>(INT_MAX)) {
+        return stoppedWith(Result::Status::tooLarge);
+    }
+    if (const std::string worker = workerProgram(); !worker.empty()) {
+        if (auto result = filterInWorker(worker, json, program, limits, cancelled)) {
+            return std::move(*result);
+        }
+    }
+    return filterHere(json, program, limits, cancelled);
 }
 
 } // namespace vantiro
