@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <system_error>
 
 namespace vantiro {
@@ -57,7 +58,89 @@ void append(std::string& bundle, const std::string& pem) {
     }
 }
 
+// What a bundle was made of: each file's path, size and modification time; a folder's own entry and then its
+// files'. A path that cannot be read is stamped as such, so its appearing later changes the stamp.
+struct FileStamp {
+    std::string path;
+    std::uintmax_t size = 0;
+    fs::file_time_type modified{};
+    bool readable = false;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const fs::path& path) {
+    FileStamp stamp{path.string()};
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status)) {
+        return stamp;
+    }
+    std::error_code timeError;
+    std::error_code sizeError;
+    stamp.modified = fs::last_write_time(path, timeError);
+    if (!fs::is_directory(status)) {
+        stamp.size = fs::file_size(path, sizeError);
+    }
+    stamp.readable = !timeError && !sizeError;
+    return stamp;
+}
+
+std::vector<FileStamp> stampsOf(const std::vector<std::string>& paths) {
+    std::vector<FileStamp> stamps{stampOf(CaBundle::systemBundlePath())};
+    for (const std::string& path : paths) {
+        stamps.push_back(stampOf(path));
+        std::error_code error;
+        if (!fs::is_directory(path, error)) {
+            continue;
+        }
+        std::vector<FileStamp> files;
+        for (fs::directory_iterator it(path, error), end; !error && it != end && files.size() <= kMaxFolderFiles;
+             it.increment(error)) {
+            files.push_back(stampOf(it->path()));
+        }
+        std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+        stamps.insert(stamps.end(), files.begin(), files.end());
+    }
+    return stamps;
+}
+
+struct CachedBundle {
+    std::mutex mutex;
+    std::vector<std::string> paths;
+    std::vector<FileStamp> stamps;
+    std::shared_ptr<const std::string> bundle;
+};
+
+CachedBundle& cache() {
+    static CachedBundle instance;
+    return instance;
+}
+
 } // namespace
+
+std::shared_ptr<const std::string> CaBundle::cached(const std::vector<std::string>& paths, HttpFailure& why) {
+    // Stamped before reading: a file changed meanwhile leaves a stamp older than what was read, so the next send
+    // reads it again rather than keeping what was read too early.
+    std::vector<FileStamp> stamps = stampsOf(paths);
+    CachedBundle& kept = cache();
+    {
+        const std::lock_guard lock(kept.mutex);
+        if (kept.bundle && kept.paths == paths && kept.stamps == stamps) {
+            return kept.bundle;
+        }
+    }
+    std::optional<std::string> built = build(paths, why);
+    if (!built) {
+        return nullptr;
+    }
+    auto bundle = std::make_shared<const std::string>(std::move(*built));
+    const std::lock_guard lock(kept.mutex);
+    kept.paths = paths;
+    kept.stamps = std::move(stamps);
+    kept.bundle = bundle;
+    return bundle;
+}
 
 const std::string& CaBundle::systemBundlePath() {
     static const std::string path = [] {

@@ -2,6 +2,7 @@
 
 #include "services/http_response.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,12 @@ public:
     // The PEM text, or nothing with the reason in `why` (kind CertificateUnreadable) when a path cannot be read or
     // holds no PEM certificate: a send never goes out trusting less or more than the user asked for.
     [[nodiscard]] static std::optional<std::string> build(const std::vector<std::string>& paths, HttpFailure& why);
+
+    // As build(), read afresh only when the list or one of the files it is made of has changed (its size or
+    // modification time; a folder's files listed again): every send with extra authorities configured would
+    // otherwise read the system's bundle and the extra files anew. Failures are not kept.
+    [[nodiscard]] static std::shared_ptr<const std::string> cached(const std::vector<std::string>& paths,
+                                                                   HttpFailure& why);
 
     // libcurl's default CA file, or empty when it has none (then only its default folder is used).
     [[nodiscard]] static const std::string& systemBundlePath();

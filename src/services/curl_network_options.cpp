@@ -40,7 +40,7 @@ bool contains(const std::string& text, std::string_view part) {
     return asciiLower(text).find(part) != std::string::npos;
 }
 
-void setTrust(CURL* easy, bool verifyTls, const std::optional<std::string>& bundle) {
+void setTrust(CURL* easy, bool verifyTls, const std::string* bundle) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, verifyTls ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, verifyTls ? 2L : 0L);
     // An https:// proxy is checked like the server: trackers of other clients are full of proxies that ignored
@@ -81,14 +81,14 @@ bool CurlNetworkOptions::apply(CURL* easy, const NetworkSettings& settings, bool
     }
     applied.verifyTls = verifyTls && settings.verifyTls;
 
-    std::optional<std::string> bundle;
+    std::shared_ptr<const std::string> bundle;
     if (!settings.caCertificates.empty()) {
-        bundle = CaBundle::build(settings.caCertificates, why);
+        bundle = CaBundle::cached(settings.caCertificates, why);
         if (!bundle) {
             return false;
         }
     }
-    setTrust(easy, applied.verifyTls, bundle);
+    setTrust(easy, applied.verifyTls, bundle.get());
 
     if (const NetworkSettings::ClientCertificate* certificate =
             settings.clientCertificateFor(target.host, target.port)) {

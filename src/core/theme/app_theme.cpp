@@ -224,7 +224,42 @@ QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox {
 QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus {
     border: 1px solid {primary};
 }
-QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled {
+QAbstractSpinBox {
+    padding-right: 24px;
+}
+QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {
+    subcontrol-origin: border;
+    width: 20px;
+    border: none;
+    border-radius: 3px;
+    background: transparent;
+}
+QAbstractSpinBox::up-button {
+    subcontrol-position: top right;
+    margin: 3px 3px 0 0;
+}
+QAbstractSpinBox::down-button {
+    subcontrol-position: bottom right;
+    margin: 0 3px 3px 0;
+}
+QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover {
+    background-color: {hover};
+}
+QAbstractSpinBox::up-arrow {
+    image: url(:/vantiro/theme/spin-up-{mode}.svg);
+    width: 10px;
+    height: 6px;
+}
+QAbstractSpinBox::down-arrow {
+    image: url(:/vantiro/theme/spin-down-{mode}.svg);
+    width: 10px;
+    height: 6px;
+}
+QAbstractSpinBox::up-arrow:off, QAbstractSpinBox::down-arrow:off,
+QAbstractSpinBox::up-arrow:disabled, QAbstractSpinBox::down-arrow:disabled {
+    image: none;
+}
+QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QAbstractSpinBox:disabled {
     color: {disabledText};
     border-color: {outlineVariant};
 }
@@ -272,6 +307,22 @@ QPushButton[kind="tonal"] {
 }
 QPushButton[kind="tonal"]:hover {
     background-color: {secondaryContainerHover};
+}
+QPushButton[kind="chip"] {
+    background-color: transparent;
+    color: {onSurfaceVariant};
+    border: 1px solid {outline};
+    border-radius: 8px;
+    padding: 4px 14px;
+    min-height: 18px;
+}
+QPushButton[kind="chip"]:hover {
+    background-color: {chipHover};
+}
+QPushButton[kind="chip"]:checked {
+    background-color: {secondaryContainer};
+    color: {onSecondaryContainer};
+    border-color: {secondaryContainer};
 }
 QPushButton[kind="text"] {
     border: none;
@@ -414,6 +465,7 @@ QString buildStyleSheet(const ColorScheme& s) {
         {QStringLiteral("onInverseSurface"), s.onInverseSurface},
         {QStringLiteral("hover"), AppTheme::withOpacity(s.onSurface, 0.08)},
         {QStringLiteral("pressed"), AppTheme::withOpacity(s.onSurface, 0.12)},
+        {QStringLiteral("chipHover"), AppTheme::withOpacity(s.onSurface, 0.06)},
         {QStringLiteral("selection"), AppTheme::withOpacity(s.primaryContainer, s.dark ? 0.8 : 0.6)},
         {QStringLiteral("disabledText"), AppTheme::withOpacity(s.onSurface, 0.38)},
         {QStringLiteral("disabledFill"), AppTheme::withOpacity(s.onSurface, 0.12)},
@@ -421,6 +473,8 @@ QString buildStyleSheet(const ColorScheme& s) {
         {QStringLiteral("scrollHandleHover"), AppTheme::withOpacity(s.onSurfaceVariant, 0.55)},
     };
     QString sheet = QString::fromUtf16(kStyleSheetTemplate);
+    // Images cannot take a colour from the sheet: each scheme has its own.
+    sheet.replace(QStringLiteral("{mode}"), s.dark ? QStringLiteral("dark") : QStringLiteral("light"));
     for (auto it = colors.cbegin(); it != colors.cend(); ++it) {
         sheet.replace(u'{' + it.key() + u'}', AppTheme::css(it.value()));
     }

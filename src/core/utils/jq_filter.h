@@ -35,6 +35,18 @@ public:
     // `cancelled` is asked every few milliseconds while the program runs.
     static Result run(std::string_view json, std::string_view program, const Limits& limits,
                       const std::function<bool()>& cancelled = {});
+
+    // The filter runs in a worker program started for each run (vantiro-jq, found beside the executable, in the
+    // installed libexec folder or where the build made it), never in a copy of this process: forking a process
+    // holding a large response stalls it. An empty path filters in processes forked from this one, as happens
+    // when no worker is found or it cannot be started.
+    static void setWorkerProgram(std::string path);
+    [[nodiscard]] static std::string workerProgram();
+
+    // The worker's whole main: the program and the limits as arguments, the body on descriptor
+    // kWorkerBodyDescriptor; results on standard output, jq's error on standard error.
+    static int workerMain(int argc, char** argv);
+    static constexpr int kWorkerBodyDescriptor = 3;
 };
 
 } // namespace vantiro

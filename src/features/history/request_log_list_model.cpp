@@ -8,6 +8,16 @@
 #include <chrono>
 
 namespace vantiro {
+namespace {
+
+// Amounts line up on the right, words on the left.
+int alignmentOf(RequestLogListModel::Column column) {
+    using Column = RequestLogListModel::Column;
+    const bool amount = column == Column::duration || column == Column::size;
+    return int((amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+} // namespace
 
 RequestLogListModel::RequestLogListModel(std::vector<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns)) {}
@@ -74,8 +84,8 @@ QVariant RequestLogListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ForegroundRole && column == Column::status) {
         return ResponseStatus::color(row->statusCode);
     }
-    if (role == Qt::TextAlignmentRole && (column == Column::duration || column == Column::size)) {
-        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole) {
+        return alignmentOf(column);
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
         return {};
@@ -93,7 +103,8 @@ QVariant RequestLogListModel::data(const QModelIndex& index, int role) const {
     case Column::duration:
         return QStringLiteral("%1 ms").arg(row->durationMs);
     case Column::size:
-        return QString::fromStdString(formatByteSize(static_cast<std::uint64_t>(std::max<std::int64_t>(0, row->responseBytes))));
+        return QString::fromStdString(
+            formatByteSize(static_cast<std::uint64_t>(std::max<std::int64_t>(0, row->responseBytes))));
     case Column::source:
         return row->fromRunner ? texts.runner : texts.editor;
     }
@@ -101,7 +112,14 @@ QVariant RequestLogListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant RequestLogListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount()) {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) {
+        return {};
+    }
+    // Each title sits over its values: a title centred over a wide column drifts far from them.
+    if (role == Qt::TextAlignmentRole) {
+        return alignmentOf(m_columns[static_cast<std::size_t>(section)]);
+    }
+    if (role != Qt::DisplayRole) {
         return {};
     }
     const HistoryTexts& texts = HistoryTexts::current();

@@ -445,19 +445,7 @@ void RequestEditorScreen::changeEvent(QEvent* event) {
 }
 
 void RequestEditorScreen::applyTheme() {
-    const ColorScheme& colors = AppTheme::current().colors();
     showSendButton();
-    const QString chipStyle =
-        QStringLiteral("QPushButton[kind=\"chip\"] { background-color: transparent; color: %1; border: 1px solid %2;"
-                       " border-radius: 8px; padding: 4px 14px; min-height: 18px; }"
-                       "QPushButton[kind=\"chip\"]:hover { background-color: %3; }"
-                       "QPushButton[kind=\"chip\"]:checked { background-color: %4; color: %5; border-color: %4; }")
-            .arg(AppTheme::css(colors.onSurfaceVariant), AppTheme::css(colors.outline),
-                 AppTheme::css(AppTheme::withOpacity(colors.onSurface, 0.06)), AppTheme::css(colors.secondaryContainer),
-                 AppTheme::css(colors.onSecondaryContainer));
-    if (m_bodyPage->styleSheet() != chipStyle) {
-        m_bodyPage->setStyleSheet(chipStyle);
-    }
 }
 
 // The everyday tools live apart from loading and saving: the curl paste note under the URL bar, the menu with

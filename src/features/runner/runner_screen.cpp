@@ -11,6 +11,7 @@
 #include "providers/history_revision.h"
 #include "core/preferences/preferences.h"
 #include "domain/repositories/folder_repository.h"
+#include "domain/repositories/global_variable_repository.h"
 #include "execution/variable_change_writer.h"
 #include "features/response_viewer/response_body_view.h"
 #include "features/runner/run_request_list.h"
@@ -552,6 +553,11 @@ bool RunnerScreen::start() {
                     }
                 }
             }
+        }
+        // The workspace's globals, as a send from a request's tab has them.
+        for (const GlobalVariable& global :
+             AppContext::instance().globalVariableRepository().getByWorkspaceId(m_workspaceId.toStdString())) {
+            options.globals[global.key] = global.value;
         }
     } catch (const std::exception& error) {
         showProblem(texts.runFailed.arg(QString::fromUtf8(error.what())));

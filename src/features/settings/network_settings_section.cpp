@@ -126,6 +126,7 @@ NetworkSettingsSection::NetworkSettingsSection(ProviderScope& scope, QWidget* pa
     m_clientCertificates->setHorizontalHeaderLabels(
         {texts.host, texts.type, texts.certificate, texts.key, texts.passphrase});
     m_clientCertificates->horizontalHeader()->setStretchLastSection(true);
+    m_clientCertificates->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_clientCertificates->verticalHeader()->hide();
     m_clientCertificates->setMaximumHeight(120);
     fields->addWidget(m_clientCertificates);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -57,6 +58,18 @@ TEST(AppThemeTest, StyleSheet_HasEveryPlaceholderFilledIn) {
         const QString& sheet = theme->styleSheet();
         EXPECT_FALSE(sheet.contains(QRegularExpression(QStringLiteral("\\{[A-Za-z]+\\}"))));
         EXPECT_TRUE(sheet.contains(theme->colors().primary.name()));
+    }
+}
+
+TEST(AppThemeTest, StyleSheet_ImagesItNamesExist) {
+    const QRegularExpression image(QStringLiteral("url\\(([^)]+)\\)"));
+    for (const AppTheme* theme : {&AppTheme::light(), &AppTheme::dark()}) {
+        int images = 0;
+        for (const QRegularExpressionMatch& match : image.globalMatch(theme->styleSheet())) {
+            EXPECT_TRUE(QFile::exists(match.captured(1))) << match.captured(1).toStdString();
+            ++images;
+        }
+        EXPECT_GT(images, 0);
     }
 }
 

@@ -179,5 +179,29 @@ TEST_F(WorkspaceHistoryTest, Settings_LoweringTheKeptNumberPrunesAndClearingEmpt
     EXPECT_TRUE(logs.pageByWorkspace(workspace.id, {}, std::nullopt, 100).rows.empty());
 }
 
+TEST(RequestLogListModelTest, EachColumnTitle_IsAlignedAsItsValues) {
+    using Column = RequestLogListModel::Column;
+    RequestLogListModel model(
+        {Column::time, Column::method, Column::url, Column::status, Column::duration, Column::size, Column::source});
+    model.setLoader([](std::optional<std::int64_t>, int) {
+        RequestLogPage page;
+        RequestLogSummary row;
+        row.method = "GET";
+        row.url = "https://api.example.com/a";
+        row.statusCode = 200;
+        row.durationMs = 12;
+        row.responseBytes = 2048;
+        page.rows.push_back(row);
+        return page;
+    });
+    ASSERT_EQ(model.rowCount(), 1);
+    for (int column = 0; column < model.columnCount(); ++column) {
+        EXPECT_EQ(model.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole),
+                  model.data(model.index(0, column), Qt::TextAlignmentRole))
+            << "column " << column;
+    }
+    EXPECT_EQ(model.headerData(4, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
+}
+
 } // namespace
 } // namespace vantiro

@@ -5,6 +5,8 @@
 #include "domain/entities/environment.h"
 #include "domain/entities/environment_variable.h"
 #include "domain/entities/environment_variable_value.h"
+#include "domain/entities/global_variable.h"
+#include "domain/repositories/global_variable_repository.h"
 #include "domain/entities/http_request.h"
 #include "domain/entities/request_version.h"
 #include "domain/entities/workspace.h"
@@ -445,6 +447,16 @@ TEST_F(RunnerTest, DataFile_RunsOneIterationPerRowWithItsValues) {
     runToEnd();
     EXPECT_EQ(server.paths(), (std::vector<std::string>{"/item/first", "/item/second"}));
     EXPECT_EQ(cell(1, RunResultModel::IterationColumn), QStringLiteral("2"));
+}
+
+TEST_F(RunnerTest, GlobalVariables_FillTheRunsPlaceholders) {
+    AppContext::instance().globalVariableRepository().save(GlobalVariable::create(workspace.id, "id", "fromGlobals"));
+    retarget(rootPing, "/item/{{id}}");
+    open(RunnerScreen::Scope::collection, collection.id);
+    QTest::mouseClick(part<QWidget>("runSelectNoneButton"), Qt::LeftButton);
+    screen->requestList()->tree()->topLevelItem(3)->setCheckState(0, Qt::Checked);
+    runToEnd();
+    EXPECT_EQ(server.paths(), (std::vector<std::string>{"/item/fromGlobals"}));
 }
 
 struct KeepCase {
