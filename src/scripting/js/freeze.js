@@ -56,10 +56,9 @@
         var bare = keys.length === 1 && keys[0] === 'constructor' && typeof object.constructor === 'function' &&
             object.constructor.prototype === object;
         keys.forEach(function (key) {
+            if (bare || typeof object === 'function' || typeof key !== 'string' || overridable[key] !== true) return;
             var descriptor = Object.getOwnPropertyDescriptor(object, key);
-            if (!descriptor) return;
-            if (!bare && typeof object !== 'function' && 'value' in descriptor && descriptor.writable &&
-                typeof key === 'string' && overridable[key] === true) {
+            if (descriptor && 'value' in descriptor && descriptor.writable) {
                 keep = true;
                 restoreObjects.push(object);
                 restoreKeys.push(key);
