@@ -34,10 +34,9 @@ extern "C" {
 #include <sys/prctl.h>
 #endif
 #ifdef __APPLE__
+#include <crt_externs.h>
 #include <mach-o/dyld.h>
 #endif
-
-extern char** environ;
 
 namespace vantiro {
 
@@ -663,6 +662,15 @@ constexpr int kWorkerTimedOut = 5;
 constexpr int kWorkerTooLarge = 6;
 constexpr const char* kWorkerName = "vantiro-jq";
 
+// The environment the worker inherits (a shared library on macOS cannot name `environ`).
+char** environment() {
+#ifdef __APPLE__
+    return *_NSGetEnviron();
+#else
+    return environ;
+#endif
+}
+
 bool executable(const std::string& path) {
     return !path.empty() && ::access(path.c_str(), X_OK) == 0;
 }
@@ -775,7 +783,7 @@ std::optional<Result> filterInWorker(const std::string& worker, std::string_view
     ::posix_spawnattr_setsigmask(&attributes, &none);
     ::posix_spawnattr_setpgroup(&attributes, 0);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-    const int spawned = ::posix_spawn(&child->pid, worker.c_str(), &actions, &attributes, argv.data(), environ);
+    const int spawned = ::posix_spawn(&child->pid, worker.c_str(), &actions, &attributes, argv.data(), environment());
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
     ::close(body);
