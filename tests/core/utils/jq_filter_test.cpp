@@ -34,6 +34,11 @@ std::string nameOf(Where where) {
     return where == Where::worker ? "InTheWorker" : "Forked";
 }
 
+// Test names: the case's, then where it ran.
+template <typename Case> std::string caseAndWhere(const ::testing::TestParamInfo<std::tuple<Case, Where>>& info) {
+    return std::string(std::get<0>(info.param).name) + nameOf(std::get<1>(info.param));
+}
+
 // Chooses where for the life of a test, then goes back to the worker the build made.
 class WhereScope {
 public:
@@ -115,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
             FilterCase{"InputFindsNoMore", R"({"a":1})", "input", Status::error, "jq: error: "},
             FilterCase{"DebugIsDropped", R"({"a":1})", "debug | .a", Status::ok, "1\n"}),
         ::testing::Values(Where::worker, Where::forked)),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + nameOf(std::get<1>(info.param)); });
+    caseAndWhere<FilterCase>);
 
 // A large array is shared among several processes; what they give together must be what filtering the text in
 // one piece gives (a program in parentheses is always filtered whole).
@@ -165,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                         ".[] | if .id == 3 then halt else .id end"},
                                          LargeArrayCase{"NoMoreInputs", "", ".[] | input"}),
                        ::testing::Values(Where::worker, Where::forked)),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + nameOf(std::get<1>(info.param)); });
+    caseAndWhere<LargeArrayCase>);
 
 struct LimitCase {
     const char* name;
@@ -196,16 +201,16 @@ TEST_P(JqFilterLimitTest, RunawayProgramIsStopped) {
     EXPECT_EQ(result.output, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runaway, JqFilterLimitTest,
-    ::testing::Combine(::testing::Values(LimitCase{"LoopsForever", "def f: f; f", limitsOf(300ms, 1 << 20, 0),
-                                                   Status::timedOut},
-                                         LimitCase{"EndlessOutput", "repeat(\"abcdefgh\")", limitsOf(20s, 1 << 20, 0),
-                                                   Status::tooLarge},
-                                         LimitCase{"HugeValue", "[range(1e9)] | length",
-                                                   limitsOf(20s, 1 << 20, 16 << 20), Status::tooLarge}),
-                       ::testing::Values(Where::worker, Where::forked)),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + nameOf(std::get<1>(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Runaway, JqFilterLimitTest,
+                         ::testing::Combine(::testing::Values(LimitCase{"LoopsForever", "def f: f; f",
+                                                                        limitsOf(300ms, 1 << 20, 0), Status::timedOut},
+                                                              LimitCase{"EndlessOutput", "repeat(\"abcdefgh\")",
+                                                                        limitsOf(20s, 1 << 20, 0), Status::tooLarge},
+                                                              LimitCase{"HugeValue", "[range(1e9)] | length",
+                                                                        limitsOf(20s, 1 << 20, 16 << 20),
+                                                                        Status::tooLarge}),
+                                            ::testing::Values(Where::worker, Where::forked)),
+                         caseAndWhere<LimitCase>);
 
 class JqFilterCancelTest : public ::testing::TestWithParam<Where> {};
 
