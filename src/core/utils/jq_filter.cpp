@@ -9,6 +9,7 @@ extern "C" {
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -704,8 +705,17 @@ std::string findWorker() {
         candidates.push_back(folder + "/" + kWorkerName);
         candidates.push_back(folder + "/../libexec/vantiro/" + kWorkerName);
     }
-#ifdef VANTIRO_JQ_WORKER_BUILD_PATH
-    candidates.emplace_back(VANTIRO_JQ_WORKER_BUILD_PATH);
+#if defined(VANTIRO_JQ_WORKER_BUILD_PATH) && defined(VANTIRO_BUILD_DIR)
+    // Only for programs of the same build tree (the tests, the benchmarks): an installed app must never run
+    // whatever someone may later put at the path where it was built.
+    std::string buildDir = VANTIRO_BUILD_DIR;
+    if (char* real = ::realpath(buildDir.c_str(), nullptr)) {
+        buildDir = real;
+        std::free(real);
+    }
+    if (!folder.empty() && folder.compare(0, buildDir.size() + 1, buildDir + "/") == 0) {
+        candidates.emplace_back(VANTIRO_JQ_WORKER_BUILD_PATH);
+    }
 #endif
     for (const std::string& candidate : candidates) {
         if (executable(candidate)) {
