@@ -57,6 +57,9 @@ constexpr int kExitWholeNeeded = 4;
 // Bodies smaller than this are filtered by one process; larger arrays are shared among a few.
 constexpr std::size_t kSplitFromBytes = std::size_t{1} << 20;
 constexpr unsigned kMostProcesses = 4;
+// An array of more elements than this (tiny ones: two bytes each at the least) is filtered whole: their places
+// alone would take 16 bytes each, and where no worker runs they would be held by the app itself.
+constexpr std::size_t kMostElements = std::size_t{1} << 22;
 constexpr int kChildNiceness = 10;
 
 class Pipe {
@@ -389,6 +392,9 @@ std::optional<std::vector<Span>> arrayElements(std::string_view json, const std:
             return elements;
         case ',':
             if (depth == 0) {
+                if (elements.size() == kMostElements) {
+                    return std::nullopt;
+                }
                 elements.push_back({start, i});
                 start = i + 1;
             }
