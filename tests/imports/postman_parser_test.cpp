@@ -216,7 +216,7 @@ TEST(PostmanParserTest, SchemaTwoZeroAuthObjectsAndStringExec_AreRead) {
     EXPECT_TRUE(data.requests[0].headers.empty());
     EXPECT_EQ(data.requests[0].auth, AuthSetting::bearer("abc"));
     EXPECT_TRUE(data.requests[0].scripts.empty());
-    EXPECT_EQ(data.scripts, (std::vector<ParsedScript>{{"test", "expect(1)"}}));
+    EXPECT_EQ(data.scripts, (std::vector<ParsedScript>{{"test", "pm.expect(1)"}}));
 }
 
 // The sidebar orders folders by their stored place; the file's order is the user's, not the names'.
@@ -272,7 +272,7 @@ TEST(PostmanParserTest, UnreadableBody_RequestImportedWithoutItAndWarned) {
         << data.issues[0].message;
 }
 
-// Collection and folder events stay with their owners, translated like a request's; a request keeps only its own
+// Collection and folder events stay with their owners, kept as written like a request's; a request keeps only its own
 // events. An empty one is warned about once, for its owner, not once per request inside it.
 TEST(PostmanParserTest, CollectionAndFolderEvents_StayWithTheirOwners) {
     TempDir dir;
@@ -286,12 +286,12 @@ TEST(PostmanParserTest, CollectionAndFolderEvents_StayWithTheirOwners) {
                   "item": [{"name": "C", "request": "/c"}]}]})j";
     const ParsedData data = PostmanParser().parse(dir.write("c.json", json).string());
     EXPECT_TRUE(data.issues.empty());
-    EXPECT_EQ(data.scripts, (std::vector<ParsedScript>{{"pre-request", ""}, {"test", "expect(1)"}}));
+    EXPECT_EQ(data.scripts, (std::vector<ParsedScript>{{"pre-request", ""}, {"test", "pm.expect(1)"}}));
     ASSERT_EQ(data.folders.size(), 1U);
-    EXPECT_EQ(data.folders[0].scripts, (std::vector<ParsedScript>{{"pre-request", "expect(3)"}}));
+    EXPECT_EQ(data.folders[0].scripts, (std::vector<ParsedScript>{{"pre-request", "pm.expect(3)"}}));
     ASSERT_EQ(data.requests.size(), 2U);
     EXPECT_TRUE(data.requests[0].scripts.empty());
-    EXPECT_EQ(data.requests[1].scripts, (std::vector<ParsedScript>{{"test", "expect(2)"}}));
+    EXPECT_EQ(data.requests[1].scripts, (std::vector<ParsedScript>{{"test", "pm.expect(2)"}}));
     EXPECT_TRUE(data.folders[0].requests.at(0).scripts.empty());
 
     const ImportResult result = DefaultImportConverter().convert(data, "ws");
@@ -301,9 +301,9 @@ TEST(PostmanParserTest, CollectionAndFolderEvents_StayWithTheirOwners) {
     const ImportedCollection& collection = result.collections[0];
     ASSERT_EQ(collection.scripts.size(), 2U);
     EXPECT_EQ(collection.scripts[0].collectionId, collection.collection.id);
-    EXPECT_EQ(collection.scripts[0].code, "expect(1)");
+    EXPECT_EQ(collection.scripts[0].code, "pm.expect(1)");
     EXPECT_EQ(collection.scripts[1].folderId, collection.folders.at(0).id);
-    EXPECT_EQ(collection.scripts[1].code, "expect(3)");
+    EXPECT_EQ(collection.scripts[1].code, "pm.expect(3)");
     for (const Script& script : collection.scripts) {
         EXPECT_TRUE(script.requestId.empty()) << script.code;
     }

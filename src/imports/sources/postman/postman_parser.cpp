@@ -9,7 +9,6 @@
 #include "imports/core/import_parse_exception.h"
 #include "imports/core/import_type_error.h"
 #include "imports/core/nesting_guard.h"
-#include "imports/sources/postman/postman_script_translator.h"
 
 #include <nlohmann/json.hpp>
 
@@ -877,11 +876,12 @@ private:
             } else {
                 code = textForm(*exec);
             }
+            // Kept as written: the script runtime speaks Postman's pm and legacy APIs itself.
             const std::optional<std::string> listen = optText(event, "listen", "an event");
             if (listen == "prerequest") {
-                scripts.push_back({"pre-request", PostmanScriptTranslator::translate(code)});
+                scripts.push_back({"pre-request", std::move(code)});
             } else if (listen == "test") {
-                scripts.push_back({"test", PostmanScriptTranslator::translate(code)});
+                scripts.push_back({"test", std::move(code)});
             } else {
                 scripts.push_back({listen.value_or("unknown"), code});
             }

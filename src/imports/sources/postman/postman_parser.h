@@ -5,7 +5,7 @@
 namespace vantiro {
 
 /// Reads Postman collection files (schema 2.0 and 2.1) and Postman environment files. Pre-request and
-/// test scripts are rewritten by PostmanScriptTranslator on the way. Stateless: every parse keeps its
+/// test scripts are kept as written (their lines joined with line breaks). Stateless: every parse keeps its
 /// issues to itself, so one parser can serve any number of imports.
 class PostmanParser final : public ImportParser {
 public:
