@@ -4,6 +4,7 @@
 #include "services/http_response.h"
 #include "services/http_service.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,11 @@ struct ScriptRunContext {
     const HttpResponse* response = nullptr;
     VariableScopes& variables;
     ScriptReport& report;
+    // Sends a request a script makes itself (pm.sendRequest) the way the send goes: through the same service, with
+    // its proxy, certificates, cookie jar and time-outs. Unset where scripts cannot send.
+    std::function<HttpResponse(HttpService::Request)> send = {};
+    // The stored request's id (pm.info.requestId); empty when it has none.
+    std::string requestId = {};
 };
 
 // Runs user scripts for the send pipeline. The engine declares it and never links a script engine; the script

@@ -81,8 +81,21 @@ SendOutcome SendPipeline::run(SendPlan plan, VariableScopes& variables) const {
         if (m_scripts == nullptr) {
             return true;
         }
+        // A script's own requests go as this one goes (proxy, certificates, cookies, time-outs), with the
+        // placeholders of the moment resolved; they are no sends of their own, so nothing records or counts them.
+        const auto sendForScript = [this, &outcome, &variables](HttpService::Request request) {
+            request.verifyTls = outcome.request.verifyTls;
+            request.cookieJar = outcome.request.cookieJar;
+            request.network = outcome.request.network;
+            if (!request.cancelFlag) {
+                request.cancelFlag = outcome.request.cancelFlag;
+            }
+            request.variables = variables.resolved();
+            return m_http.executeAndWait(std::move(request));
+        };
         for (const ScriptSource& source : sources) {
-            ScriptRunContext context{phase, plan.requestName, outcome.request, response, variables, outcome.report};
+            ScriptRunContext context{phase, plan.requestName, outcome.request, response, variables, outcome.report,
+                                     sendForScript, plan.requestId};
             if (auto error = m_scripts->run(source, context)) {
                 if (phase == ScriptPhase::preRequest) {
                     outcome.response = scriptFailure(*error);

@@ -19,6 +19,8 @@ struct SendPlan {
     std::vector<ScriptSource> preRequest;
     std::vector<ScriptSource> postResponse;
     std::vector<ScriptSource> tests;
+    // The stored request's id, shown to scripts; empty for a request that is not stored.
+    std::string requestId = {};
 };
 
 struct SendOutcome {

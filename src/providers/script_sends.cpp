@@ -70,6 +70,7 @@ void ScriptSends::send(HttpExecution& execution, const QString& workspaceId, con
 
     SendPlan plan;
     plan.requestName = place.requestName;
+    plan.requestId = requestKey;
     plan.request = std::move(request);
     // The stored chain, with the request's own scripts taken from the editor instead.
     for (const OwnedScript& owned : context.scriptRepository().getRunChain(requestKey)) {

@@ -134,7 +134,7 @@ RunSummary CollectionRunner::run(const RunPlan& plan, const RunOptions& options,
             }
             VariableScopes scopes(runtime, environmentName, environment, collection, globals);
             scopes.setIteration(position);
-            SendPlan send{item.name, item.request, item.preRequest, item.postResponse, item.tests};
+            SendPlan send{item.name, item.request, item.preRequest, item.postResponse, item.tests, item.requestId};
             send.request.verifyTls = options.verifyTls;
             send.request.cancelFlag = m_cancelled;
             send.request.cookieJar = cookies;

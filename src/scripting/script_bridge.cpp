@@ -1,6 +1,7 @@
 #include "scripting/script_bridge.h"
 
 #include "core/utils/http_reason_phrase.h"
+#include "services/cookie_jar.h"
 
 #include <QJsonDocument>
 #include <QThread>
@@ -51,6 +52,7 @@ void ScriptBridge::begin(ScriptRunContext* context, const QString& scriptName) {
     m_context = context;
     m_scriptName = scriptName;
     m_interrupted.store(false);
+    m_sendCancelled->store(false);
 }
 
 void ScriptBridge::end() {
@@ -59,6 +61,10 @@ void ScriptBridge::end() {
 
 QString ScriptBridge::requestName() const {
     return m_context ? QString::fromStdString(m_context->requestName) : QString();
+}
+
+QString ScriptBridge::requestId() const {
+    return m_context ? QString::fromStdString(m_context->requestId) : QString();
 }
 
 QString ScriptBridge::requestUrl() const {
@@ -111,6 +117,20 @@ void ScriptBridge::deleteRequestHeader(const QString& name) {
                   headers.end());
 }
 
+void ScriptBridge::setRequestHeaders(const QVariantList& headers) {
+    if (!m_context) {
+        return;
+    }
+    HeaderList list;
+    for (const QVariant& header : headers) {
+        const QVariantList pair = header.toList();
+        if (pair.size() == 2 && !pair[0].toString().isEmpty()) {
+            list.emplace_back(pair[0].toString().toStdString(), pair[1].toString().toStdString());
+        }
+    }
+    m_context->request.headers = std::move(list);
+}
+
 QVariant ScriptBridge::requestBody() const {
     if (!m_context || !m_context->request.body) {
         return {};
@@ -133,6 +153,15 @@ void ScriptBridge::setRequestBody(const QString& body) {
 
 QString ScriptBridge::requestBodyType() const {
     return m_context ? QString::fromStdString(m_context->request.bodyType) : QString();
+}
+
+void ScriptBridge::setRequestBodyOf(const QString& type, const QVariant& body) {
+    if (!m_context) {
+        return;
+    }
+    m_context->request.bodyType = type.toStdString();
+    m_context->request.body =
+        body.isNull() ? std::optional<std::string>() : std::optional<std::string>(body.toString().toStdString());
 }
 
 bool ScriptBridge::hasResponse() const {
@@ -217,6 +246,16 @@ QVariantMap ScriptBridge::variables(int scope) const {
     return map;
 }
 
+QVariantMap ScriptBridge::resolvedVariables() const {
+    QVariantMap map;
+    if (m_context) {
+        for (const auto& [key, value] : m_context->variables.resolved()) {
+            map.insert(QString::fromStdString(key), QString::fromStdString(value));
+        }
+    }
+    return map;
+}
+
 QVariant ScriptBridge::resolveVariable(const QString& key) const {
     if (!m_context) {
         return {};
@@ -286,6 +325,89 @@ void ScriptBridge::sleep(int milliseconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, milliseconds));
     while (!m_interrupted.load() && std::chrono::steady_clock::now() < until) {
         QThread::msleep(5);
+    }
+}
+
+QVariantMap ScriptBridge::sendRequest(const QVariantMap& request) {
+    QVariantMap result;
+    if (!m_context || !m_context->send) {
+        result.insert(QStringLiteral("error"), QStringLiteral("this script cannot send requests here"));
+        return result;
+    }
+    HttpService::Request toSend;
+    toSend.method = request.value(QStringLiteral("method")).toString().toUpper().toStdString();
+    toSend.url = request.value(QStringLiteral("url")).toString().toStdString();
+    for (const QVariant& header : request.value(QStringLiteral("headers")).toList()) {
+        const QVariantList pair = header.toList();
+        if (pair.size() == 2 && !pair[0].toString().isEmpty()) {
+            toSend.headers.emplace_back(pair[0].toString().toStdString(), pair[1].toString().toStdString());
+        }
+    }
+    toSend.bodyType = request.value(QStringLiteral("bodyType")).toString().toStdString();
+    if (const QVariant body = request.value(QStringLiteral("body")); !body.isNull() && body.isValid()) {
+        toSend.body = body.toString().toStdString();
+    }
+    toSend.followRedirects = true;
+    toSend.cancelFlag = m_sendCancelled;
+    const HttpResponse response = m_context->send(std::move(toSend));
+    if (response.statusCode == 0) {
+        result.insert(QStringLiteral("error"),
+                      QString::fromStdString(response.failure ? response.failure->detail : std::string("no response")));
+        return result;
+    }
+    result.insert(QStringLiteral("code"), response.statusCode);
+    result.insert(QStringLiteral("reason"), QString::fromUtf8(reasonPhrase(response.statusCode)));
+    result.insert(QStringLiteral("headers"), headerList(response.headers));
+    result.insert(QStringLiteral("body"), response.body ? QString::fromStdString(*response.body) : QString());
+    result.insert(QStringLiteral("time"), static_cast<double>(response.durationMs));
+    result.insert(QStringLiteral("size"), static_cast<double>(response.receivedBytes));
+    result.insert(QStringLiteral("url"), QString::fromStdString(response.effectiveUrl));
+    return result;
+}
+
+QVariantList ScriptBridge::jarCookies() const {
+    QVariantList list;
+    if (!m_context || !m_context->request.cookieJar) {
+        return list;
+    }
+    for (const Cookie& cookie : m_context->request.cookieJar->cookies()) {
+        QVariantMap map;
+        map.insert(QStringLiteral("name"), QString::fromStdString(cookie.name));
+        map.insert(QStringLiteral("value"), QString::fromStdString(cookie.value));
+        map.insert(QStringLiteral("domain"), QString::fromStdString(cookie.domain));
+        map.insert(QStringLiteral("hostOnly"), !cookie.includeSubdomains);
+        map.insert(QStringLiteral("path"), QString::fromStdString(cookie.path));
+        map.insert(QStringLiteral("secure"), cookie.secure);
+        map.insert(QStringLiteral("httpOnly"), cookie.httpOnly);
+        map.insert(QStringLiteral("expires"), static_cast<double>(cookie.expires));
+        list.push_back(map);
+    }
+    return list;
+}
+
+bool ScriptBridge::setJarCookie(const QVariantMap& fields) {
+    if (!m_context || !m_context->request.cookieJar) {
+        return false;
+    }
+    Cookie cookie;
+    cookie.name = fields.value(QStringLiteral("name")).toString().toStdString();
+    cookie.value = fields.value(QStringLiteral("value")).toString().toStdString();
+    cookie.domain = fields.value(QStringLiteral("domain")).toString().toStdString();
+    cookie.includeSubdomains = !fields.value(QStringLiteral("hostOnly"), true).toBool();
+    cookie.path = fields.value(QStringLiteral("path"), QStringLiteral("/")).toString().toStdString();
+    cookie.secure = fields.value(QStringLiteral("secure")).toBool();
+    cookie.httpOnly = fields.value(QStringLiteral("httpOnly")).toBool();
+    cookie.expires = static_cast<std::int64_t>(fields.value(QStringLiteral("expires")).toDouble());
+    if (cookie.name.empty() || cookie.domain.empty()) {
+        return false;
+    }
+    m_context->request.cookieJar->add(cookie);
+    return true;
+}
+
+void ScriptBridge::removeJarCookie(const QString& domain, const QString& path, const QString& name) {
+    if (m_context && m_context->request.cookieJar) {
+        m_context->request.cookieJar->remove(domain.toStdString(), path.toStdString(), name.toStdString());
     }
 }
 

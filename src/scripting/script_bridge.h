@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <memory>
 
 namespace vantiro {
 
@@ -26,9 +27,13 @@ public:
     void begin(ScriptRunContext* context, const QString& scriptName);
     void end();
     // Set from the watchdog's thread: sleeping scripts wake up.
-    void interrupt() { m_interrupted.store(true); }
+    void interrupt() {
+        m_interrupted.store(true);
+        m_sendCancelled->store(true);
+    }
 
     Q_INVOKABLE QString requestName() const;
+    Q_INVOKABLE QString requestId() const;
     Q_INVOKABLE QString requestUrl() const;
     Q_INVOKABLE void setRequestUrl(const QString& url);
     Q_INVOKABLE QString requestMethod() const;
@@ -38,10 +43,14 @@ public:
     // Replaces every header of that name (in any letter case) by one, or adds it.
     Q_INVOKABLE void setRequestHeader(const QString& name, const QString& value);
     Q_INVOKABLE void deleteRequestHeader(const QString& name);
+    // Replaces every header by these [name, value] pairs, in order (duplicates kept).
+    Q_INVOKABLE void setRequestHeaders(const QVariantList& headers);
     // Null when the request has no body.
     Q_INVOKABLE QVariant requestBody() const;
     Q_INVOKABLE void setRequestBody(const QString& body);
     Q_INVOKABLE QString requestBodyType() const;
+    // Sets the body and its kind together (a form or GraphQL body in its stored text); a null body is no body.
+    Q_INVOKABLE void setRequestBodyOf(const QString& type, const QVariant& body);
 
     Q_INVOKABLE int status() const;
     Q_INVOKABLE QString statusText() const;
@@ -56,6 +65,8 @@ public:
     Q_INVOKABLE QString setVariable(int scope, const QString& key, const QString& value);
     Q_INVOKABLE bool unsetVariable(int scope, const QString& key);
     Q_INVOKABLE QVariantMap variables(int scope) const;
+    // Every key placeholders can see, with the value it resolves to.
+    Q_INVOKABLE QVariantMap resolvedVariables() const;
     Q_INVOKABLE QVariant resolveVariable(const QString& key) const;
     Q_INVOKABLE QString interpolate(const QString& text) const;
     Q_INVOKABLE QVariant environmentName() const;
@@ -72,12 +83,24 @@ public:
     // Waits in short steps, so the time limit still ends a long sleep.
     Q_INVOKABLE void sleep(int milliseconds);
 
+    // Sends a script's own request ({method, url, headers: [[name, value]], bodyType, body}) as the send goes, and
+    // returns {code, reason, headers, body, time, size, url} or {error}. Blocks; the time limit cancels it.
+    Q_INVOKABLE QVariantMap sendRequest(const QVariantMap& request);
+    // The cookies of the send's jar, each {name, value, domain, hostOnly, path, secure, httpOnly, expires} (expires
+    // in seconds since 1970, 0 for a session cookie); empty when the send keeps no cookies.
+    Q_INVOKABLE QVariantList jarCookies() const;
+    // Adds or replaces a cookie of the send's jar; false when the send keeps no cookies.
+    Q_INVOKABLE bool setJarCookie(const QVariantMap& cookie);
+    Q_INVOKABLE void removeJarCookie(const QString& domain, const QString& path, const QString& name);
+
 private:
     [[nodiscard]] bool hasResponse() const;
 
     ScriptRunContext* m_context = nullptr;
     QString m_scriptName;
     std::atomic<bool> m_interrupted{false};
+    // Cancels a script's own request in flight when the time limit ends its script.
+    std::shared_ptr<std::atomic<bool>> m_sendCancelled = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace vantiro

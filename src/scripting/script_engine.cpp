@@ -43,7 +43,7 @@ ScriptEngine::ScriptEngine(std::chrono::milliseconds timeLimit)
       }) {
     // chai looks for the global object under this name.
     m_js.evaluate(QStringLiteral("var global = this;"));
-    for (const char* name : {"chai.js", "polyfills.js", "postman_chai.js", "runtime.js"}) {
+    for (const char* name : {"chai.js", "polyfills.js", "postman_sdk.js", "postman_chai.js", "runtime.js"}) {
         load(QStringLiteral(":/vantiro/scripting/") + QLatin1String(name));
     }
     QJSValue api = m_js.globalObject().property(QStringLiteral("__vantiro"));

@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                   ScriptPhase::test, 7},
         ErrorCase{"RequireUnsupported", "var moment = require('moment');",
                   "require('moment') is not supported: scripts cannot load modules", 1},
-        ErrorCase{"SendRequestUnsupported", "\npm.sendRequest('https://x.test', function () {});",
-                  "pm.sendRequest is not supported: scripts cannot make network requests", 2},
+        ErrorCase{"SendRequestWithoutARequest", "\npm.sendRequest(null, function () {});",
+                  "TypeError: pm.sendRequest needs a URL or a request", 2},
         ErrorCase{"RequestSetterAfterTheSend", "req.setHeader('a', 'b');",
                   "req.setHeader only changes the request in a pre-request script", 1},
         ErrorCase{"NoResponseBeforeTheSend", "res.status;", "TypeError: Cannot read property 'status' of undefined", 1,
@@ -166,6 +166,13 @@ TEST_F(ScriptFixture, TimersQueuedByAScript_RunWhenItsCodeHasRun) {
     EXPECT_EQ(report.console[0].text, "now");
     EXPECT_EQ(report.console[1].text, "soon");
     EXPECT_EQ(report.console[2].text, "late");
+}
+
+// Where a script cannot send (no send around it), its request fails as one without a response does.
+TEST_F(ScriptFixture, SendRequestWithNothingToSendThrough_HandsTheErrorToTheCallback) {
+    ASSERT_FALSE(run("pm.sendRequest('https://x.test', function (err, res) { console.log(err.message, typeof res); });"));
+    ASSERT_EQ(report.console.size(), 1U);
+    EXPECT_EQ(report.console[0].text, "this script cannot send requests here undefined");
 }
 
 TEST_F(ScriptFixture, SetNextRequest_IsReported) {

@@ -55,6 +55,26 @@
     define(String.prototype, 'trimStart', function () { return this.replace(/^\s+/, ''); });
     define(String.prototype, 'trimEnd', function () { return this.replace(/\s+$/, ''); });
 
+    // Helpers from the library Postman's runner has always loaded beside scripts, which old collections use:
+    // responseBody.has('text') and new Date().addDays(7).
+    define(String.prototype, 'has', function has(search) {
+        return search instanceof RegExp ? search.test(String(this)) : String(this).indexOf(String(search)) !== -1;
+    });
+    function adder(unit, setter, getter) {
+        return function (amount) {
+            this[setter](this[getter]() + Number(amount) * unit);
+            return this;
+        };
+    }
+    define(Date.prototype, 'addMilliseconds', adder(1, 'setMilliseconds', 'getMilliseconds'));
+    define(Date.prototype, 'addSeconds', adder(1, 'setSeconds', 'getSeconds'));
+    define(Date.prototype, 'addMinutes', adder(1, 'setMinutes', 'getMinutes'));
+    define(Date.prototype, 'addHours', adder(1, 'setHours', 'getHours'));
+    define(Date.prototype, 'addDays', adder(1, 'setDate', 'getDate'));
+    define(Date.prototype, 'addWeeks', adder(7, 'setDate', 'getDate'));
+    define(Date.prototype, 'addMonths', adder(1, 'setMonth', 'getMonth'));
+    define(Date.prototype, 'addYears', adder(1, 'setFullYear', 'getFullYear'));
+
     var alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
     define(g, 'btoa', function btoa(input) {
         var text = String(input), out = '';
@@ -81,6 +101,79 @@
         }
         return out;
     });
+    // The part of Node's Buffer that scripts written for Postman's runner use: text to bytes and back in UTF-8,
+    // Base64 (URL-safe read too), hex and Latin-1.
+    function latin1(bytes) {
+        var out = '';
+        for (var i = 0; i < bytes.length; i++) out += String.fromCharCode(bytes[i]);
+        return out;
+    }
+    function bytesOf(text) {
+        var out = [];
+        for (var i = 0; i < text.length; i++) out.push(text.charCodeAt(i) & 255);
+        return out;
+    }
+    function Buffer(bytes) {
+        Object.defineProperty(this, '__bytes', { value: bytes });
+        Object.defineProperty(this, 'length', { value: bytes.length, enumerable: true });
+    }
+    Buffer.from = function (value, encoding) {
+        if (value instanceof Buffer) return new Buffer(value.__bytes.slice());
+        if (Array.isArray(value) || (typeof Uint8Array !== 'undefined' && value instanceof Uint8Array)) {
+            return new Buffer(Array.prototype.map.call(value, function (b) { return Number(b) & 255; }));
+        }
+        var text = String(value);
+        switch (String(encoding || 'utf8').toLowerCase()) {
+        case 'base64':
+        case 'base64url':
+            text = text.replace(/-/g, '+').replace(/_/g, '/').replace(/[^A-Za-z0-9+/]/g, '');
+            while (text.length % 4 !== 0) text += '=';
+            return new Buffer(bytesOf(g.atob(text)));
+        case 'hex':
+            var hex = [];
+            for (var i = 0; i + 1 < text.length; i += 2) {
+                var byte = parseInt(text.substr(i, 2), 16);
+                if (isNaN(byte)) break;
+                hex.push(byte);
+            }
+            return new Buffer(hex);
+        case 'latin1':
+        case 'binary':
+        case 'ascii':
+            return new Buffer(bytesOf(text));
+        }
+        return new Buffer(bytesOf(unescape(encodeURIComponent(text))));
+    };
+    Buffer.isBuffer = function (value) { return value instanceof Buffer; };
+    Buffer.byteLength = function (value, encoding) { return Buffer.from(value, encoding).length; };
+    Buffer.concat = function (list) {
+        var bytes = [];
+        (list || []).forEach(function (buffer) { bytes = bytes.concat(Buffer.from(buffer).__bytes); });
+        return new Buffer(bytes);
+    };
+    Buffer.prototype.toString = function (encoding) {
+        var bytes = this.__bytes;
+        switch (String(encoding || 'utf8').toLowerCase()) {
+        case 'base64':
+            return g.btoa(latin1(bytes));
+        case 'base64url':
+            return g.btoa(latin1(bytes)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+        case 'hex':
+            return bytes.map(function (b) { return (b < 16 ? '0' : '') + b.toString(16); }).join('');
+        case 'latin1':
+        case 'binary':
+        case 'ascii':
+            return latin1(bytes);
+        }
+        try {
+            return decodeURIComponent(escape(latin1(bytes)));
+        } catch (e) {
+            return latin1(bytes);
+        }
+    };
+    Buffer.prototype.toJSON = function () { return { type: 'Buffer', data: this.__bytes.slice() }; };
+    define(g, 'Buffer', Buffer);
+
     // Scripts imported from Postman read `JSON.parse(res.body)` where res.body is already the parsed body: a value
     // that is not text is handed back as it is, instead of being turned into "[object Object]" and refused.
     var parse = JSON.parse;

@@ -60,18 +60,87 @@ chai.use(function (chai, utils) {
         }
     });
 
-    Assertion.addMethod('jsonBody', function (path) {
+    function parsedBody(assertion, response) {
+        try {
+            return { ok: true, value: JSON.parse(response.text()) };
+        } catch (e) {
+            return { ok: false };
+        }
+    }
+    // No argument: the body is JSON; an object: the body deeply equals it; a path ('data.items[0].id'): the body has
+    // it, and with a value, holds that value there.
+    Assertion.addMethod('jsonBody', function (expected, value) {
         var response = requireResponse(this, 'jsonBody');
-        var parsed;
-        try { parsed = JSON.parse(response.text()); } catch (e) {
-            this.assert(false, 'expected response body to be JSON', 'expected response body to not be JSON');
+        var parsed = parsedBody(this, response);
+        if (!parsed.ok) {
+            this.assert(false, 'expected response body to be a valid json', 'expected response body not to be a valid json');
             return;
         }
-        if (arguments.length > 0) {
-            new Assertion(parsed).to.have.nested.property(path);
+        if (arguments.length === 0) {
+            this.assert(true, '', 'expected response body not to be a valid json');
+        } else if (typeof expected === 'string') {
+            var assertion = new Assertion(parsed.value);
+            if (utils.flag(this, 'negate')) utils.flag(assertion, 'negate', true);
+            if (arguments.length > 1) assertion.to.have.nested.deep.property(expected, value);
+            else assertion.to.have.nested.property(expected);
         } else {
-            this.assert(true, '', 'expected response body to not be JSON');
+            this.assert(utils.eql(parsed.value, expected), 'expected response body json to equal #{exp} but got #{act}',
+                'expected response body json to not equal #{exp}', expected, parsed.value);
         }
+    });
+
+    // The value under test as JSON Schema data: a response's parsed body, or the value itself.
+    Assertion.addMethod('jsonSchema', function (schema) {
+        var response = responseOf(this);
+        var data = utils.flag(this, 'object');
+        if (response) {
+            var parsed = parsedBody(this, response);
+            if (!parsed.ok) {
+                this.assert(false, 'expected response body to be a valid json', 'expected response body not to be a valid json');
+                return;
+            }
+            data = parsed.value;
+        }
+        var errors = __vantiroPostman.validateSchema(schema, data);
+        this.assert(errors.length === 0,
+            'expected data to satisfy schema but found following errors: \n' + __vantiroPostman.schemaErrorsText(errors),
+            'expected data to not satisfy schema', true, errors.length === 0);
+    });
+
+    // The response's number as the value under test (`to.have.responseTime.below(500)`), or, called, compared with it.
+    function responseNumber(name, read, description) {
+        Assertion.addChainableMethod(name, function (expected) {
+            // The chain ran first and put the number in place of the response.
+            var response = utils.flag(this, 'vantiroResponse') || requireResponse(this, name);
+            this.assert(read(response) === expected, 'expected response to have ' + description + ' #{exp} but got #{act}',
+                'expected response to not have ' + description + ' #{exp}', expected, read(response));
+        }, function () {
+            var response = responseOf(this);
+            if (response) {
+                utils.flag(this, 'vantiroResponse', response);
+                utils.flag(this, 'object', read(response));
+            }
+        });
+    }
+    responseNumber('responseTime', function (r) { return r.time; }, 'response time');
+    responseNumber('responseSize', function (r) { return r.size; }, 'response size');
+    responseNumber('statusCode', function (r) { return r.code; }, 'status code');
+    responseNumber('statusReason', function (r) { return r.reason; }, 'status reason');
+    Assertion.addMethod('statusCodeClass', function (expected) {
+        var response = requireResponse(this, 'statusCodeClass');
+        var actual = Math.floor(response.code / 100);
+        this.assert(actual === expected, 'expected response to have status code class #{exp} but got #{act}',
+            'expected response to not have status code class #{exp}', expected, actual);
+    });
+    Assertion.addMethod('cookie', function (name, value) {
+        var response = requireResponse(this, 'cookie');
+        var cookies = response.cookies();
+        if (arguments.length < 2) {
+            this.assert(cookies.has(name), 'expected response to have cookie #{exp}', 'expected response to not have cookie #{exp}', name);
+            return;
+        }
+        this.assert(cookies.has(name, value), 'expected cookie ' + name + ' to have value #{exp} but got #{act}',
+            'expected cookie ' + name + ' to not have value #{exp}', value, cookies.get(name));
     });
 
     function statusClass(name, test, description) {
@@ -92,7 +161,8 @@ chai.use(function (chai, utils) {
      'forbidden', 'rateLimited', 'accepted', 'withBody', 'json'].forEach(function (name) {
         if (!(name in Assertion.prototype)) Assertion.addProperty(name, function () {});
     });
-    statusClass('ok', function (c) { return c >= 200 && c < 300; }, 'ok (2xx)');
+    // As Postman's runner has it: ok is 200 exactly, success any 2xx.
+    statusClass('ok', function (c) { return c === 200; }, 'ok (200)');
     statusClass('success', function (c) { return c >= 200 && c < 300; }, 'successful (2xx)');
     statusClass('info', function (c) { return c >= 100 && c < 200; }, 'informational (1xx)');
     statusClass('redirection', function (c) { return c >= 300 && c < 400; }, 'a redirection (3xx)');

@@ -12,7 +12,8 @@ var __vantiro = (function (global, chai) {
     var PRE_REQUEST = 0;
     var ARGUMENTS = ['req', 'res', 'bru', 'test', 'expect', 'assert', 'pm', 'postman', 'console', 'responseBody',
         'responseCode', 'responseTime', 'responseHeaders', 'tests', 'environment', 'globals', 'iteration', 'request',
-        'data', 'require', 'setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'xml2Json'];
+        'data', 'require', 'setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'xml2Json', 'responseCookies',
+        'tv4'];
 
     // The native bridge, handed over once by the engine; it reaches the request, response and variables of the
     // script that is running, and nothing between runs.
@@ -20,6 +21,8 @@ var __vantiro = (function (global, chai) {
     // The run in progress: its phase and the objects built for it so far. Replaced at the start of every run, so
     // nothing one run built is seen by the next.
     var current = null;
+    // Postman's shapes of headers, URLs, bodies and cookies (postman_sdk.js).
+    var P = global.__vantiroPostman;
 
     // The line of the user's script that is running, from a stack trace; 0 when it is not on the stack.
     function lineFromStack(stack) {
@@ -92,9 +95,45 @@ var __vantiro = (function (global, chai) {
     function refuse(reason) {
         runConsole().error(reason);
     }
+    // Values stored through the script API keep their type for later reads (set('n', 42) reads back 42): the scope
+    // holds the text, and the value is remembered beside it for as long as the scope holds that same text. Only
+    // numbers, booleans and JSON data are remembered (data as its JSON, parsed afresh on each read), so no object of
+    // one script ever reaches another.
+    var typed = Object.create(null);
+    var typedCount = 0;
+    var MAX_TYPED = 4096;
+    function rememberType(scope, key, value, stored) {
+        var id = scope + '\n' + key;
+        var entry;
+        if (typeof value === 'number' || typeof value === 'boolean') {
+            entry = { text: stored, value: value };
+        } else if (typeof value === 'object' && value !== null && !(value instanceof Date)) {
+            var json;
+            try { json = JSON.stringify(value); } catch (e) { json = undefined; }
+            if (json === stored) entry = { text: stored, json: json };
+        }
+        if (typed[id] !== undefined) {
+            delete typed[id];
+            typedCount--;
+        }
+        if (entry === undefined) return;
+        if (typedCount >= MAX_TYPED) {
+            typed = Object.create(null);
+            typedCount = 0;
+        }
+        typed[id] = entry;
+        typedCount++;
+    }
+    function typedValue(scope, key, text) {
+        var entry = typed[scope + '\n' + key];
+        if (entry === undefined || entry.text !== text) return text;
+        return entry.json !== undefined ? JSON.parse(entry.json) : entry.value;
+    }
     function setVariable(scope, key, value) {
-        var failure = bridge.setVariable(scope, String(key), asText(value));
+        var stored = asText(value);
+        var failure = bridge.setVariable(scope, String(key), stored);
         if (failure) refuse(failure);
+        else rememberType(scope, String(key), value, stored);
     }
     // Postman's scripts store a missing value (null, undefined) as the text "null", which its placeholders then
     // send; collections written for it rely on that, so its API keeps it.
@@ -103,7 +142,27 @@ var __vantiro = (function (global, chai) {
     }
     function getVariable(scope, key) {
         var value = bridge.getVariable(scope, String(key));
-        return value === null ? undefined : value;
+        return value === null ? undefined : typedValue(scope, String(key), value);
+    }
+    function unsetVariable(scope, key) {
+        rememberType(scope, String(key), undefined, '');
+        return bridge.unsetVariable(scope, String(key));
+    }
+    function typedObject(scope, values) {
+        Object.keys(values).forEach(function (key) { values[key] = typedValue(scope, key, values[key]); });
+        return values;
+    }
+    // The value a placeholder resolves to, typed when the scope it comes from remembers its type.
+    function resolvedVariable(key) {
+        var value = bridge.resolveVariable(String(key));
+        if (value === null) return undefined;
+        for (var scope = RUNTIME; scope <= GLOBAL; scope++) {
+            var entry = typed[scope + '\n' + key];
+            if (entry !== undefined && entry.text === value && bridge.getVariable(scope, String(key)) === value) {
+                return typedValue(scope, String(key), value);
+            }
+        }
+        return value;
     }
     function preRequestOnly(name) {
         if (current.phase !== PRE_REQUEST) {
@@ -191,10 +250,14 @@ var __vantiro = (function (global, chai) {
     // before the send.
     function responseData() {
         if (current.response === undefined) {
-            current.response = current.hasResponse ? {
-                code: bridge.status(), reason: bridge.statusText(), headers: headerObject(bridge.responseHeaders()),
-                text: responseText
-            } : null;
+            if (current.hasResponse) {
+                var pairs = bridge.responseHeaders();
+                current.response = { code: bridge.status(), reason: bridge.statusText(), headers: headerObject(pairs),
+                    pairs: pairs, text: responseText, time: bridge.responseTime(), size: bridge.responseSize(),
+                    cookies: requestCookies };
+            } else {
+                current.response = null;
+            }
         }
         return current.response;
     }
@@ -234,11 +297,11 @@ var __vantiro = (function (global, chai) {
             get: function (key) { return getVariable(scope, key); },
             set: function (key, value) { setPostmanVariable(scope, key, value); },
             has: function (key) { return getVariable(scope, key) !== undefined; },
-            unset: function (key) { bridge.unsetVariable(scope, String(key)); },
+            unset: function (key) { unsetVariable(scope, key); },
             clear: function () {
-                Object.keys(bridge.variables(scope)).forEach(function (key) { bridge.unsetVariable(scope, key); });
+                Object.keys(bridge.variables(scope)).forEach(function (key) { unsetVariable(scope, key); });
             },
-            toObject: function () { return bridge.variables(scope); },
+            toObject: function () { return typedObject(scope, bridge.variables(scope)); },
             replaceIn: function (text) { return bridge.interpolate(asText(text)); }
         };
     }
@@ -247,7 +310,7 @@ var __vantiro = (function (global, chai) {
     function variableScope(scope) {
         var f = SCOPES[scope];
         return { get: f.get, set: f.set, has: f.has, unset: f.unset, clear: f.clear, toObject: f.toObject,
-            replaceIn: f.replaceIn };
+            toJSON: f.toObject, replaceIn: f.replaceIn };
     }
 
     // ---- bru ----
@@ -258,12 +321,12 @@ var __vantiro = (function (global, chai) {
         getEnvVar: function (key) { return getVariable(ENVIRONMENT, key); },
         setEnvVar: function (key, value) { setVariable(ENVIRONMENT, key, value); },
         hasEnvVar: function (key) { return getVariable(ENVIRONMENT, key) !== undefined; },
-        deleteEnvVar: function (key) { bridge.unsetVariable(ENVIRONMENT, String(key)); },
+        deleteEnvVar: function (key) { unsetVariable(ENVIRONMENT, key); },
         getEnvName: function () { var name = bridge.environmentName(); return name === null ? undefined : name; },
         getVar: function (key) { return getVariable(RUNTIME, key); },
         setVar: function (key, value) { setVariable(RUNTIME, key, value); },
         hasVar: function (key) { return getVariable(RUNTIME, key) !== undefined; },
-        deleteVar: function (key) { bridge.unsetVariable(RUNTIME, String(key)); },
+        deleteVar: function (key) { unsetVariable(RUNTIME, key); },
         getCollectionVar: function (key) { return getVariable(COLLECTION, key); },
         interpolate: function (text) {
             if (typeof text === 'object' && text !== null) return JSON.parse(bridge.interpolate(JSON.stringify(text)));
@@ -291,110 +354,452 @@ var __vantiro = (function (global, chai) {
         if (!current.data) current.data = bridge.iterationData();
         return current.data;
     }
+    // pm.test runs the test's function at once. One that takes a callback (function (done)) passes or fails when it
+    // calls it, whether at once or from a request's callback or a timer; one still waiting when the script ends fails.
+    function pmTest(name, fn) {
+        name = String(name);
+        current.testCount = (current.testCount || 0) + 1;
+        if (typeof fn !== 'function' || fn.length === 0) {
+            runTest(name, fn);
+            return runPm();
+        }
+        var pending = { name: name, settled: false };
+        function done(error) {
+            if (pending.settled) return;
+            pending.settled = true;
+            bridge.addTest(name, !error, error ? errorMessage(error) : '');
+        }
+        try {
+            fn(done);
+        } catch (e) {
+            if (!pending.settled) {
+                pending.settled = true;
+                bridge.addTest(name, false, errorMessage(e));
+            }
+        }
+        if (!pending.settled) {
+            if (!current.pendingTests) current.pendingTests = [];
+            current.pendingTests.push(pending);
+        }
+        return runPm();
+    }
+    function failPendingTests() {
+        (current.pendingTests || []).forEach(function (pending) {
+            if (!pending.settled) {
+                pending.settled = true;
+                bridge.addTest(pending.name, false, 'the test did not call its callback before the script ended');
+            }
+        });
+    }
+    var PM_TEST = function (name, fn) { return pmTest(name, fn); };
+    // Postman reports a skipped test as neither passed nor failed: it is left out here.
+    PM_TEST.skip = function () { return runPm(); };
+    PM_TEST.index = function () { return current.testCount || 0; };
+
+    // A callback run after the script's own code, in the run's queue with its timers.
+    function defer(fn, args) {
+        if (typeof fn !== 'function') return;
+        if (!current.timers) current.timers = [];
+        current.timers.push({ id: current.nextTimer++, at: 0, fn: fn, args: args || [] });
+    }
+
+    // What pm.sendRequest returns without a callback: a promise whose reactions run in the run's queue after the
+    // script's own code (the engine's promises wait for an event loop that a script's run does not have).
+    function Thenable(executor) {
+        var self = this;
+        Object.defineProperty(this, '__state', { value: { settled: 0, locked: false, value: undefined, reactions: [] } });
+        try {
+            executor(function (value) { resolveThenable(self, value); }, function (error) { rejectThenable(self, error); });
+        } catch (e) {
+            rejectThenable(self, e);
+        }
+    }
+    function settleThenable(promise, kind, value) {
+        var state = promise.__state;
+        if (state.settled !== 0) return;
+        state.settled = kind;
+        state.value = value;
+        state.reactions.forEach(function (reaction) { scheduleReaction(state, reaction); });
+        state.reactions = [];
+    }
+    function rejectThenable(promise, error) {
+        if (promise.__state.locked) return;
+        promise.__state.locked = true;
+        settleThenable(promise, 2, error);
+    }
+    function resolveThenable(promise, value) {
+        if (promise.__state.locked) return;
+        promise.__state.locked = true;
+        var then;
+        try {
+            then = value !== null && (typeof value === 'object' || typeof value === 'function') ? value.then : undefined;
+        } catch (e) {
+            settleThenable(promise, 2, e);
+            return;
+        }
+        if (typeof then !== 'function') {
+            settleThenable(promise, 1, value);
+            return;
+        }
+        var once = false;
+        try {
+            then.call(value, function (v) {
+                if (once) return;
+                once = true;
+                promise.__state.locked = false;
+                resolveThenable(promise, v);
+            }, function (e) {
+                if (once) return;
+                once = true;
+                settleThenable(promise, 2, e);
+            });
+        } catch (e) {
+            if (!once) {
+                once = true;
+                settleThenable(promise, 2, e);
+            }
+        }
+    }
+    function scheduleReaction(state, reaction) {
+        defer(function () {
+            var handler = state.settled === 1 ? reaction.fulfilled : reaction.rejected;
+            if (typeof handler !== 'function') {
+                if (state.settled === 1) resolveThenable(reaction.next, state.value);
+                else rejectThenable(reaction.next, state.value);
+                return;
+            }
+            var result;
+            try {
+                result = handler(state.value);
+            } catch (e) {
+                rejectThenable(reaction.next, e);
+                return;
+            }
+            resolveThenable(reaction.next, result);
+        });
+    }
+    Thenable.prototype.then = function (fulfilled, rejected) {
+        var next = new Thenable(function () {});
+        var reaction = { fulfilled: fulfilled, rejected: rejected, next: next };
+        if (this.__state.settled === 0) this.__state.reactions.push(reaction);
+        else scheduleReaction(this.__state, reaction);
+        return next;
+    };
+    Thenable.prototype['catch'] = function (rejected) { return this.then(undefined, rejected); };
+    Thenable.prototype['finally'] = function (fn) {
+        return this.then(function (value) { fn(); return value; }, function (error) { fn(); throw error; });
+    };
+
+    // ---- Postman: requests ----
+    function urlText(url) {
+        if (url instanceof P.Url) return url.toString();
+        if (url && typeof url === 'object') return url.raw !== undefined ? asText(url.raw) : new P.Url(url).toString();
+        return asText(url);
+    }
+    function headerPairs(headers) {
+        var members = headers instanceof P.PropertyList ? headers.members : P.listOf(headers);
+        var pairs = [];
+        members.forEach(function (member) {
+            if (typeof member === 'string') {
+                var at = member.indexOf(':');
+                if (at > 0) pairs.push([member.slice(0, at).trim(), member.slice(at + 1).trim()]);
+                return;
+            }
+            if (member && !member.disabled && member.key !== undefined && member.key !== null && member.key !== '') {
+                pairs.push([String(member.key), asText(member.value)]);
+            }
+        });
+        return pairs;
+    }
+    function requestState(request, bodyType) {
+        return { url: urlText(request.url), method: String(request.method || 'GET').toUpperCase(),
+            headers: JSON.stringify(headerPairs(request.headers)),
+            body: JSON.stringify(P.bodyToStored(request.body, bodyType)) };
+    }
+    // pm.request in Postman's shape. A pre-request script sees the request as written and changes it freely; what
+    // it changed goes to the request that is sent when the script ends. Later scripts see it as it was sent.
+    function pmRequest() {
+        if (current.pmRequest === undefined) {
+            var sent = current.phase !== PRE_REQUEST;
+            var resolve = function (text) { return sent ? bridge.interpolate(text) : text; };
+            var type = bridge.requestBodyType();
+            var stored = bridge.requestBody();
+            var request = new P.Request({
+                url: resolve(bridge.requestUrl()),
+                method: bridge.requestMethod(),
+                headers: bridge.requestHeaders().map(function (pair) { return { key: pair[0], value: resolve(pair[1]) }; }),
+                body: P.bodyFromStored(type, stored === null || stored === undefined ? null : resolve(stored)),
+                id: bridge.requestId() || undefined,
+                name: bridge.requestName()
+            });
+            current.pmRequest = request;
+            current.pmRequestType = type;
+            current.pmRequestWas = requestState(request, type);
+        }
+        return current.pmRequest;
+    }
+    function commitPmRequest() {
+        var request = current.pmRequest;
+        if (request === undefined || current.phase !== PRE_REQUEST) return;
+        var was = current.pmRequestWas;
+        var now = requestState(request, current.pmRequestType);
+        if (now.url !== was.url) bridge.setRequestUrl(now.url);
+        if (now.method !== was.method) bridge.setRequestMethod(now.method);
+        if (now.headers !== was.headers) bridge.setRequestHeaders(JSON.parse(now.headers));
+        if (now.body !== was.body) {
+            var body = JSON.parse(now.body);
+            bridge.setRequestBodyOf(body.type, body.body);
+        }
+    }
+
+    // ---- Postman: cookies ----
+    function cookieMatches(cookie, host, path, secure) {
+        var domain = String(cookie.domain).toLowerCase();
+        var domainOk = cookie.hostOnly ? host === domain
+            : host === domain || (host.length > domain.length && host.slice(-domain.length - 1) === '.' + domain);
+        var cookiePath = cookie.path || '/';
+        var pathOk = path === cookiePath || cookiePath === '/' ||
+            (path.indexOf(cookiePath) === 0 && (cookiePath.slice(-1) === '/' || path.charAt(cookiePath.length) === '/'));
+        var fresh = !cookie.expires || cookie.expires * 1000 > Date.now();
+        return domainOk && pathOk && (!cookie.secure || secure) && fresh;
+    }
+    function jarCookie(c) {
+        return new P.Cookie({ name: c.name, value: c.value, domain: c.domain, hostOnly: c.hostOnly, path: c.path,
+            secure: c.secure, httpOnly: c.httpOnly, session: !c.expires,
+            expires: c.expires ? new Date(c.expires * 1000) : undefined });
+    }
+    function urlOf(text) {
+        var url = new P.Url(text);
+        return { host: url.getHost().toLowerCase(), path: url.getPath(), secure: url.protocol === 'https' };
+    }
+    function jarCookiesFor(text) {
+        var at = urlOf(text);
+        return bridge.jarCookies().filter(function (c) { return cookieMatches(c, at.host, at.path, at.secure); });
+    }
+    function setCookiesOf(pairs, host) {
+        var cookies = [];
+        pairs.forEach(function (pair) {
+            if (String(pair[0]).toLowerCase() !== 'set-cookie') return;
+            P.setCookieLines(pair[1]).forEach(function (line) {
+                var cookie = P.parseSetCookie(line, host);
+                if (cookie) cookies.push(cookie);
+            });
+        });
+        return cookies;
+    }
+    // The cookies of the request's URL after its response: the jar's, and those the response set.
+    function requestCookies() {
+        if (current.cookies === undefined) {
+            var url = bridge.interpolate(bridge.requestUrl());
+            var list = jarCookiesFor(url).map(jarCookie);
+            var data = responseData();
+            if (data) {
+                setCookiesOf(data.pairs, urlOf(url).host).forEach(function (cookie) {
+                    if (!list.some(function (c) { return c.name === cookie.name; })) list.push(cookie);
+                });
+            }
+            current.cookies = list;
+        }
+        return new P.CookieList(current.cookies);
+    }
+    var JAR = {
+        get: function (url, name, callback) {
+            var found = jarCookiesFor(asText(url)).filter(function (c) { return c.name === String(name); });
+            defer(callback, [null, found.length ? found[found.length - 1].value : undefined]);
+        },
+        getAll: function (url, options, callback) {
+            if (typeof options === 'function') callback = options;
+            defer(callback, [null, jarCookiesFor(asText(url)).map(jarCookie)]);
+        },
+        set: function (url, name, value, callback) {
+            var cookie = name && typeof name === 'object' ? name : { name: name, value: value };
+            if (typeof value === 'function') callback = value;
+            var at = urlOf(asText(url));
+            var stored = bridge.setJarCookie({ name: asText(cookie.name !== undefined ? cookie.name : cookie.key),
+                value: asText(cookie.value), domain: cookie.domain ? String(cookie.domain).replace(/^\./, '') : at.host,
+                hostOnly: !cookie.domain, path: cookie.path || '/', secure: !!cookie.secure, httpOnly: !!cookie.httpOnly,
+                expires: cookie.expires ? Math.floor(new Date(cookie.expires).getTime() / 1000) : 0 });
+            defer(callback, stored ? [null, cookie] : [new Error('this send keeps no cookies')]);
+        },
+        unset: function (url, name, callback) {
+            jarCookiesFor(asText(url)).forEach(function (c) {
+                if (c.name === String(name)) bridge.removeJarCookie(c.domain, c.path, c.name);
+            });
+            defer(callback, [null]);
+        },
+        clear: function (url, callback) {
+            jarCookiesFor(asText(url)).forEach(function (c) { bridge.removeJarCookie(c.domain, c.path, c.name); });
+            defer(callback, [null]);
+        }
+    };
+    function cookieJar() {
+        return { get: JAR.get, getAll: JAR.getAll, set: JAR.set, unset: JAR.unset, clear: JAR.clear };
+    }
+
+    // ---- Postman: responses ----
+    var RESPONSE_TO = { get: function () { return chai.expect(this).to; } };
+    var RESPONSE_COOKIES = { get: function () { return this.__vantiroResponse.cookies(); }, enumerable: true };
+    // pm.response, or a response pm.sendRequest received, from what the chains of postman_chai.js read.
+    function makeResponse(data) {
+        var response = {
+            code: data.code,
+            status: data.reason,
+            responseTime: data.time,
+            responseSize: data.size,
+            headers: P.headerList(data.pairs),
+            text: function () { return data.text(); },
+            json: function (reviver) { return JSON.parse(String(data.text()).replace(/^\uFEFF/, ''), reviver); },
+            reason: function () { return data.reason; },
+            size: function () {
+                var body = data.size;
+                var header = data.pairs.reduce(function (n, p) { return n + p[0].length + p[1].length + 4; }, 0);
+                return { body: body, header: header, total: body + header };
+            },
+            dataURI: function () {
+                var type = data.headers['content-type'] || 'text/plain';
+                return 'data:' + type.split(';')[0] + ';base64,' + global.btoa(unescape(encodeURIComponent(data.text())));
+            },
+            toJSON: function () {
+                return { code: data.code, status: data.reason, header: data.pairs.map(function (p) { return { key: p[0], value: p[1] }; }),
+                    body: data.text(), responseTime: data.time, responseSize: data.size };
+            }
+        };
+        Object.defineProperty(response, 'cookies', RESPONSE_COOKIES);
+        Object.defineProperty(response, '__vantiroResponse', { value: data });
+        Object.defineProperty(response, 'to', RESPONSE_TO);
+        return response;
+    }
+    function pmResponse() {
+        if (current.pmResponse === undefined) {
+            var data = responseData();
+            current.pmResponse = data ? makeResponse(data) : undefined;
+        }
+        return current.pmResponse;
+    }
+
+    // ---- Postman: pm.sendRequest ----
+    // A request as scripts give it (a URL, or Postman's request shape with header and body in any of their forms)
+    // in the bridge's terms.
+    function sendSpec(request) {
+        if (typeof request === 'string' || request instanceof P.Url) request = { url: request };
+        if (!request || typeof request !== 'object') throw new TypeError('pm.sendRequest needs a URL or a request');
+        var headers = request instanceof P.Request ? request.headers
+            : request.header !== undefined ? request.header : request.headers;
+        if (typeof headers === 'string') headers = headers.split('\n').filter(function (line) { return line.trim(); });
+        var pairs = headers && typeof headers === 'object' && !Array.isArray(headers) && !(headers instanceof P.PropertyList)
+            ? Object.keys(headers).map(function (key) { return [key, asText(headers[key])]; })
+            : headerPairs(headers || []);
+        var body = request.body;
+        if (typeof body === 'string') body = { mode: 'raw', raw: body };
+        var stored = body === undefined || body === null ? { type: 'none', body: null } : P.bodyToStored(body, 'text');
+        return { method: String(request.method || 'GET').toUpperCase(), url: urlText(request.url), headers: pairs,
+            bodyType: stored.type, body: stored.body };
+    }
+    function sentResponseData(result, url) {
+        var pairs = result.headers;
+        var data = { code: result.code, reason: result.reason, headers: headerObject(pairs), pairs: pairs,
+            text: function () { return result.body; }, time: result.time, size: result.size };
+        var host = urlOf(url).host;
+        data.cookies = function () { return new P.CookieList(setCookiesOf(pairs, host)); };
+        return data;
+    }
+    // Sends at once, through the send's own pipeline; the callback (or the promise's reactions) runs after the
+    // script's own code, as it does in Postman's runner.
+    function sendRequest(request, callback) {
+        var spec = sendSpec(request);
+        var result = bridge.sendRequest(spec);
+        var error = result.error !== undefined ? new Error(result.error) : null;
+        var response = error ? undefined : makeResponse(sentResponseData(result, spec.url));
+        if (typeof callback === 'function') {
+            defer(callback, [error, response]);
+            return undefined;
+        }
+        return new Thenable(function (resolve, reject) {
+            if (error) reject(error);
+            else resolve(response);
+        });
+    }
+
+    // ---- Postman: pm ----
+    // The data row as a scope of its own: what a script sets on it lasts for the script's run.
+    function iterationScope() {
+        return { get: PM.iterationGet, has: PM.iterationHas, set: PM.iterationSet, unset: PM.iterationUnset,
+            clear: PM.iterationClear, toObject: PM.iterationObject, toJSON: PM.iterationObject,
+            replaceIn: SCOPES[RUNTIME].replaceIn };
+    }
     var PM = {
-        variablesGet: function (key) {
-            var value = bridge.resolveVariable(String(key));
-            return value === null ? undefined : value;
-        },
-        variablesHas: function (key) { return current.pmVariables.get(key) !== undefined; },
-        headerAdd: function (header) {
-            preRequestOnly('pm.request.headers.add');
-            bridge.setRequestHeader(String(header.key), asText(header.value));
-        },
-        headerUpsert: function (header) {
-            preRequestOnly('pm.request.headers.upsert');
-            bridge.setRequestHeader(String(header.key), asText(header.value));
-        },
-        headerRemove: function (name) { preRequestOnly('pm.request.headers.remove'); bridge.deleteRequestHeader(String(name)); },
-        headerGet: function (name) { return runReq().getHeader(name); },
-        headerHas: function (name) { return runReq().getHeader(name) !== undefined; },
-        headersObject: function () { return runReq().getHeaders(); },
-        headerEach: function (fn) { bridge.requestHeaders().forEach(function (pair) { fn({ key: pair[0], value: pair[1] }); }); },
-        responseHeaderGet: function (name) { return responseData().headers[String(name).toLowerCase()]; },
-        responseHeaderHas: function (name) { return String(name).toLowerCase() in responseData().headers; },
-        responseHeadersObject: function () { return responseData().headers; },
-        responseHeadersAll: function () {
-            var headers = responseData().headers;
-            return Object.keys(headers).map(function (k) { return { key: k, value: headers[k] }; });
-        },
-        responseJson: function () { return JSON.parse(responseText()); },
-        responseReason: function () { return responseData().reason; },
-        test: function (name, fn) { runTest(name, fn); },
-        skip: function () {},
+        variablesGet: function (key) { return resolvedVariable(key); },
+        variablesHas: function (key) { return resolvedVariable(key) !== undefined; },
+        variablesObject: function () { return bridge.resolvedVariables(); },
         iterationGet: function (key) {
             var data = iterationData();
             return Object.prototype.hasOwnProperty.call(data, key) ? data[key] : undefined;
         },
         iterationHas: function (key) { return Object.prototype.hasOwnProperty.call(iterationData(), key); },
-        iterationObject: function () { return bridge.iterationData(); },
-        sendRequest: function () { throw new Error('pm.sendRequest is not supported: scripts cannot make network requests'); }
-    };
-    PM.test.skip = PM.skip;
-    var PM_URL = {
-        get: function () {
-            var url = bridge.requestUrl();
-            return { toString: function () { return url; }, raw: url };
+        iterationSet: function (key, value) { iterationData()[String(key)] = value; },
+        iterationUnset: function (key) { delete iterationData()[String(key)]; },
+        iterationClear: function () {
+            var data = iterationData();
+            Object.keys(data).forEach(function (key) { delete data[key]; });
         },
-        set: function (url) { runReq().setUrl(asText(url)); }, enumerable: true
-    };
-    var PM_METHOD = { get: REQ.getMethod, set: REQ.setMethod, enumerable: true };
-    var PM_BODY = {
-        get: function () {
-            var raw = bridge.requestBody();
-            return raw === null ? undefined : { mode: 'raw', raw: raw, toString: function () { return raw; } };
-        }, enumerable: true
+        iterationObject: function () {
+            var data = iterationData();
+            var copy = {};
+            Object.keys(data).forEach(function (key) { copy[key] = data[key]; });
+            return copy;
+        },
+        visualizerSet: function () {},
+        visualizerClear: function () {},
+        skipRequest: function () {
+            runConsole().warn('pm.execution.skipRequest is not supported: the request is sent');
+        },
+        cookies: function () {
+            var cookies = requestCookies();
+            Object.defineProperty(cookies, 'jar', { value: cookieJar });
+            return cookies;
+        }
     };
     var PM_ENVIRONMENT_NAME = { get: BRU.getEnvName };
-    var PM_RESPONSE_TO = { get: function () { return chai.expect(current.pmResponse).to; } };
-    function newPmResponse() {
-        var data = responseData();
-        if (!data) return undefined;
-        var response = {
-            code: data.code,
-            status: data.reason,
-            responseTime: bridge.responseTime(),
-            responseSize: bridge.responseSize(),
-            headers: { get: PM.responseHeaderGet, has: PM.responseHeaderHas, toObject: PM.responseHeadersObject,
-                all: PM.responseHeadersAll },
-            json: PM.responseJson,
-            text: responseText,
-            reason: PM.responseReason
-        };
-        Object.defineProperty(response, '__vantiroResponse', { value: data });
-        Object.defineProperty(response, 'to', PM_RESPONSE_TO);
-        current.pmResponse = response;
-        return response;
-    }
+    var PM_REQUEST = { get: pmRequest, enumerable: true };
+    var PM_RESPONSE = { get: pmResponse, enumerable: true };
+    var PM_COOKIES = {
+        get: function () {
+            if (current.pmCookies === undefined) current.pmCookies = PM.cookies();
+            return current.pmCookies;
+        },
+        enumerable: true
+    };
     function runPm() {
         if (!current.pm) {
             var variables = variableScope(RUNTIME);
             variables.get = PM.variablesGet;
             variables.has = PM.variablesHas;
-            current.pmVariables = variables;
-            var request = {
-                headers: { add: PM.headerAdd, upsert: PM.headerUpsert, remove: PM.headerRemove, get: PM.headerGet,
-                    has: PM.headerHas, toObject: PM.headersObject, each: PM.headerEach }
-            };
-            Object.defineProperty(request, 'url', PM_URL);
-            Object.defineProperty(request, 'method', PM_METHOD);
-            Object.defineProperty(request, 'body', PM_BODY);
-            current.pm = {
-                test: PM.test,
+            variables.toObject = PM.variablesObject;
+            variables.toJSON = PM.variablesObject;
+            var name = bridge.requestName();
+            var location = [name];
+            location.current = name;
+            var pm = {
+                test: PM_TEST,
                 expect: chai.expect,
-                response: newPmResponse(),
-                request: request,
                 environment: variableScope(ENVIRONMENT),
                 variables: variables,
                 collectionVariables: variableScope(COLLECTION),
                 globals: variableScope(GLOBAL),
-                iterationData: { get: PM.iterationGet, has: PM.iterationHas, toObject: PM.iterationObject },
-                info: { requestName: bridge.requestName(), eventName: current.phase === PRE_REQUEST ? 'prerequest' : 'test',
-                    iteration: bridge.iteration(), iterationCount: bridge.iterationCount(), requestId: '' },
-                execution: { setNextRequest: setNext },
+                iterationData: iterationScope(),
+                info: { requestName: name, eventName: current.phase === PRE_REQUEST ? 'prerequest' : 'test',
+                    iteration: bridge.iteration(), iterationCount: bridge.iterationCount(), requestId: bridge.requestId() },
+                execution: { setNextRequest: setNext, skipRequest: PM.skipRequest, location: location },
+                visualizer: { set: PM.visualizerSet, clear: PM.visualizerClear },
                 setNextRequest: setNext,
-                sendRequest: PM.sendRequest
+                sendRequest: sendRequest,
+                require: SHIMS.require
             };
-            Object.defineProperty(current.pm.environment, 'name', PM_ENVIRONMENT_NAME);
+            Object.defineProperty(pm, 'request', PM_REQUEST);
+            Object.defineProperty(pm, 'response', PM_RESPONSE);
+            Object.defineProperty(pm, 'cookies', PM_COOKIES);
+            Object.defineProperty(pm.environment, 'name', PM_ENVIRONMENT_NAME);
+            current.pm = pm;
         }
         return current.pm;
     }
@@ -407,21 +812,66 @@ var __vantiro = (function (global, chai) {
     var POSTMAN = {
         setEnvironmentVariable: function (key, value) { setPostmanVariable(ENVIRONMENT, key, value); },
         getEnvironmentVariable: function (key) { return getVariable(ENVIRONMENT, key); },
-        clearEnvironmentVariable: function (key) { bridge.unsetVariable(ENVIRONMENT, String(key)); },
+        clearEnvironmentVariable: function (key) { unsetVariable(ENVIRONMENT, key); },
+        clearEnvironmentVariables: function () { SCOPES[ENVIRONMENT].clear(); },
         setGlobalVariable: function (key, value) { setPostmanVariable(GLOBAL, key, value); },
         getGlobalVariable: function (key) { return getVariable(GLOBAL, key); },
-        clearGlobalVariable: function (key) { bridge.unsetVariable(GLOBAL, String(key)); },
+        clearGlobalVariable: function (key) { unsetVariable(GLOBAL, key); },
+        clearGlobalVariables: function () { SCOPES[GLOBAL].clear(); },
         getResponseHeader: function (name) {
             var headers = responseHeaders();
             return headers ? headers[String(name).toLowerCase()] : undefined;
+        },
+        getResponseCookie: function (name) {
+            return current.hasResponse ? requestCookies().one(String(name)) : undefined;
         }
     };
     function newPostman() {
         return { setEnvironmentVariable: POSTMAN.setEnvironmentVariable,
             getEnvironmentVariable: POSTMAN.getEnvironmentVariable,
-            clearEnvironmentVariable: POSTMAN.clearEnvironmentVariable, setGlobalVariable: POSTMAN.setGlobalVariable,
+            clearEnvironmentVariable: POSTMAN.clearEnvironmentVariable,
+            clearEnvironmentVariables: POSTMAN.clearEnvironmentVariables, setGlobalVariable: POSTMAN.setGlobalVariable,
             getGlobalVariable: POSTMAN.getGlobalVariable, clearGlobalVariable: POSTMAN.clearGlobalVariable,
-            getResponseHeader: POSTMAN.getResponseHeader, setNextRequest: setNext };
+            clearGlobalVariables: POSTMAN.clearGlobalVariables, getResponseHeader: POSTMAN.getResponseHeader,
+            getResponseCookie: POSTMAN.getResponseCookie, setNextRequest: setNext };
+    }
+    // The legacy responseHeaders: the response's headers, found whatever the case of the name asked for.
+    var LEGACY_HEADERS = {
+        get: function (target, name) {
+            if (typeof name !== 'string' || Object.prototype.hasOwnProperty.call(target, name)) return target[name];
+            var lower = name.toLowerCase();
+            return Object.prototype.hasOwnProperty.call(target, lower) ? target[lower] : target[name];
+        },
+        has: function (target, name) {
+            return name in target || (typeof name === 'string' && name.toLowerCase() in target);
+        }
+    };
+    function legacyResponseHeaders() {
+        var data = responseData();
+        if (!data) return undefined;
+        var headers = {};
+        data.pairs.forEach(function (pair) { headers[String(pair[0]).toLowerCase()] = pair[1]; });
+        return new Proxy(headers, LEGACY_HEADERS);
+    }
+    // The legacy tv4 validator (JSON Schema), per run since it keeps the last error.
+    function newTv4() {
+        var tv4 = { error: null, missing: [] };
+        function run(data, schema) {
+            var errors = P.validateSchema(schema, data);
+            var list = errors.map(function (e) { return { message: e.message, dataPath: e.dataPath, code: 0 }; });
+            tv4.error = list.length ? list[0] : null;
+            return list;
+        }
+        tv4.validate = function (data, schema) { return run(data, schema).length === 0; };
+        tv4.validateResult = function (data, schema) {
+            var errors = run(data, schema);
+            return { valid: errors.length === 0, error: errors.length ? errors[0] : null, missing: [] };
+        };
+        tv4.validateMultiple = function (data, schema) {
+            var errors = run(data, schema);
+            return { valid: errors.length === 0, errors: errors, missing: [] };
+        };
+        return tv4;
     }
 
     // ---- timers and the rest ----
@@ -444,6 +894,7 @@ var __vantiro = (function (global, chai) {
             if (name === 'chai') return chai;
             if (name === 'btoa') return global.btoa;
             if (name === 'atob') return global.atob;
+            if (name === 'ajv') return P.Ajv;
             throw new Error('require(\'' + name + '\') is not supported: scripts cannot load modules');
         },
         xml2Json: function () {
@@ -467,12 +918,26 @@ var __vantiro = (function (global, chai) {
         });
     }
 
+    // The legacy request: its data is the raw text, or a form's fields as an object ({} without a body).
     function legacyRequest() {
-        var request = { url: bridge.requestUrl(), method: bridge.requestMethod(), headers: REQ.getHeaders(),
-            name: bridge.requestName() };
-        var body = bridge.requestBody();
-        request.data = body === null ? undefined : body;
-        return request;
+        var request = pmRequest();
+        var body = request.body;
+        var data = {};
+        var mode;
+        if (body && body.mode === 'raw') {
+            data = body.raw;
+            mode = 'raw';
+        } else if (body && (body.mode === 'urlencoded' || body.mode === 'formdata')) {
+            mode = body.mode === 'urlencoded' ? 'urlencoded' : 'params';
+            body[body.mode].each(function (field) {
+                if (!field.disabled) data[field.key] = field.type === 'file' ? field.src : field.value;
+            });
+        } else if (body && body.mode === 'graphql') {
+            data = JSON.stringify(body.graphql);
+            mode = 'graphql';
+        }
+        return { id: request.id, name: request.name, url: request.url.toString(), method: request.method,
+            headers: request.getHeaders({ enabled: true }), data: data, dataMode: mode };
     }
     // The value of one parameter of a script's function, by its place in ARGUMENTS.
     function argument(index) {
@@ -492,7 +957,7 @@ var __vantiro = (function (global, chai) {
             return data ? { code: data.code, name: data.reason, detail: data.reason } : undefined;
         }
         case 11: return current.hasResponse ? bridge.responseTime() : undefined;
-        case 12: return responseHeaders();
+        case 12: return legacyResponseHeaders();
         case 13: return legacyTests();
         case 14: return bridge.variables(ENVIRONMENT);
         case 15: return bridge.variables(GLOBAL);
@@ -505,6 +970,8 @@ var __vantiro = (function (global, chai) {
         case 22: return SHIMS.setInterval;
         case 23: return SHIMS.clearTimeout;
         case 24: return SHIMS.xml2Json;
+        case 25: return current.hasResponse ? requestCookies().all() : undefined;
+        case 26: return newTv4();
         }
         return undefined;
     }
@@ -515,8 +982,8 @@ var __vantiro = (function (global, chai) {
         // Everything a script can be handed that outlives its run, reachable from here so that freezing the
         // built-ins freezes it too: a script cannot leave anything on it for the next one.
         shared: [CONSOLE, REQ, RES, SCOPES, BRU, PM, POSTMAN, SHIMS, runTest, setNext, responseText, responseBody,
-            REQ_URL, REQ_METHOD, REQ_HEADERS, REQ_BODY, RES_BODY, PM_URL, PM_METHOD, PM_BODY, PM_ENVIRONMENT_NAME,
-            PM_RESPONSE_TO],
+            REQ_URL, REQ_METHOD, REQ_HEADERS, REQ_BODY, RES_BODY, PM_ENVIRONMENT_NAME, PM_TEST, PM_REQUEST, PM_RESPONSE,
+            PM_COOKIES, RESPONSE_TO, RESPONSE_COOKIES, JAR, LEGACY_HEADERS, Thenable, sendRequest, cookieJar],
         attach: function (nativeBridge) {
             bridge = nativeBridge;
         },
@@ -549,11 +1016,14 @@ var __vantiro = (function (global, chai) {
             try {
                 fn.apply(undefined, args);
                 drainTimers();
+                commitPmRequest();
             } catch (e) {
+                failPendingTests();
                 flushTests();
                 var line = e && e.fileName === SCRIPT_FILE && e.lineNumber > 0 ? e.lineNumber : lineFromStack(e && e.stack);
                 return { message: errorMessage(e), line: line };
             }
+            failPendingTests();
             flushTests();
             return null;
         }
