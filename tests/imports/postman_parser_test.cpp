@@ -68,7 +68,7 @@ TEST_F(PostmanCollectionTest, CollectionAuthIsInheritedAndEventsStayTheCollectio
     EXPECT_TRUE(health.headers.empty()) << "authentication is no longer turned into a header";
     EXPECT_EQ(health.auth, std::nullopt);
     EXPECT_TRUE(health.scripts.empty()) << "the collection's script runs from the collection, not from a copy";
-    EXPECT_EQ(s_data.scripts, (std::vector<ParsedScript>{{"pre-request", "bru.setVar('t', 1);"}}));
+    EXPECT_EQ(s_data.scripts, (std::vector<ParsedScript>{{"pre-request", "pm.environment.set('t', 1);"}}));
 
     const ParsedRequest& remove = folderNamed(s_data, "Admin").requests[0];
     EXPECT_TRUE(remove.headers.empty());
@@ -92,7 +92,7 @@ TEST_F(PostmanCollectionTest, RequestOwnAuth_WinsOverCollectionAuthEvenWhenEmpty
     EXPECT_EQ(create.body, "{\"name\": \"pen\"}");
     ASSERT_EQ(create.scripts.size(), 2U);
     EXPECT_EQ(create.scripts[0],
-              (ParsedScript{"test", "test(\"made\", function() {\n  expect(res.status).to.equal(201);\n});"}));
+              (ParsedScript{"test", "pm.test(\"made\", function () {\n  pm.response.to.have.status(201);\n});"}));
     EXPECT_EQ(create.scripts[1], (ParsedScript{"other", "pm.x();"}));
     EXPECT_EQ(create.auth, AuthSetting::awsSigV4("", "", "", ""));
     EXPECT_EQ(s_data.requests[1].auth, AuthSetting::apiKey("X-Key", "k1", ApiKeyPlacement::query));
