@@ -354,6 +354,33 @@ var __vantiro = (function (global, chai) {
         if (!current.data) current.data = bridge.iterationData();
         return current.data;
     }
+    // ---- timers and the rest ----
+    var SHIMS = {
+        setTimeout: function (fn, ms) {
+            var id = current.nextTimer++;
+            if (typeof fn === 'function') {
+                if (!current.timers) current.timers = [];
+                current.timers.push({ id: id, at: Number(ms) || 0, fn: fn, args: Array.prototype.slice.call(arguments, 2) });
+            }
+            return id;
+        },
+        clearTimeout: function (id) {
+            if (current.timers) current.timers = current.timers.filter(function (timer) { return timer.id !== id; });
+        },
+        setInterval: function () {
+            throw new Error('setInterval is not supported: a script ends when its code has run');
+        },
+        require: function (name) {
+            if (name === 'chai') return chai;
+            if (name === 'btoa') return global.btoa;
+            if (name === 'atob') return global.atob;
+            if (name === 'ajv') return P.Ajv;
+            throw new Error('require(\'' + name + '\') is not supported: scripts cannot load modules');
+        },
+        xml2Json: function () {
+            throw new Error('xml2Json is not supported');
+        }
+    };
     // pm.test runs the test's function at once. One that takes a callback (function (done)) passes or fails when it
     // calls it, whether at once or from a request's callback or a timer; one still waiting when the script ends fails.
     function pmTest(name, fn) {
@@ -721,12 +748,6 @@ var __vantiro = (function (global, chai) {
     }
 
     // ---- Postman: pm ----
-    // The data row as a scope of its own: what a script sets on it lasts for the script's run.
-    function iterationScope() {
-        return { get: PM.iterationGet, has: PM.iterationHas, set: PM.iterationSet, unset: PM.iterationUnset,
-            clear: PM.iterationClear, toObject: PM.iterationObject, toJSON: PM.iterationObject,
-            replaceIn: SCOPES[RUNTIME].replaceIn };
-    }
     var PM = {
         variablesGet: function (key) { return resolvedVariable(key); },
         variablesHas: function (key) { return resolvedVariable(key) !== undefined; },
@@ -759,6 +780,12 @@ var __vantiro = (function (global, chai) {
             return cookies;
         }
     };
+    // The data row as a scope of its own: what a script sets on it lasts for the script's run.
+    function iterationScope() {
+        return { get: PM.iterationGet, has: PM.iterationHas, set: PM.iterationSet, unset: PM.iterationUnset,
+            clear: PM.iterationClear, toObject: PM.iterationObject, toJSON: PM.iterationObject,
+            replaceIn: SCOPES[RUNTIME].replaceIn };
+    }
     var PM_ENVIRONMENT_NAME = { get: BRU.getEnvName };
     var PM_REQUEST = { get: pmRequest, enumerable: true };
     var PM_RESPONSE = { get: pmResponse, enumerable: true };
@@ -874,33 +901,6 @@ var __vantiro = (function (global, chai) {
         return tv4;
     }
 
-    // ---- timers and the rest ----
-    var SHIMS = {
-        setTimeout: function (fn, ms) {
-            var id = current.nextTimer++;
-            if (typeof fn === 'function') {
-                if (!current.timers) current.timers = [];
-                current.timers.push({ id: id, at: Number(ms) || 0, fn: fn, args: Array.prototype.slice.call(arguments, 2) });
-            }
-            return id;
-        },
-        clearTimeout: function (id) {
-            if (current.timers) current.timers = current.timers.filter(function (timer) { return timer.id !== id; });
-        },
-        setInterval: function () {
-            throw new Error('setInterval is not supported: a script ends when its code has run');
-        },
-        require: function (name) {
-            if (name === 'chai') return chai;
-            if (name === 'btoa') return global.btoa;
-            if (name === 'atob') return global.atob;
-            if (name === 'ajv') return P.Ajv;
-            throw new Error('require(\'' + name + '\') is not supported: scripts cannot load modules');
-        },
-        xml2Json: function () {
-            throw new Error('xml2Json is not supported');
-        }
-    };
     function drainTimers() {
         var timers = current.timers;
         while (timers && timers.length > 0) {
