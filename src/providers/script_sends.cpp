@@ -4,7 +4,9 @@
 #include "domain/repositories/collection_variable_repository.h"
 #include "domain/repositories/environment_repository.h"
 #include "domain/repositories/global_variable_repository.h"
+#include "domain/repositories/request_repository.h"
 #include "domain/repositories/script_repository.h"
+#include "execution/assertion_script.h"
 #include "execution/send_history.h"
 #include "execution/send_pipeline.h"
 #include "execution/variable_change_writer.h"
@@ -94,6 +96,13 @@ void ScriptSends::send(HttpExecution& execution, const QString& workspaceId, con
     addScript(plan.preRequest, ownName, own.preRequest);
     addScript(plan.postResponse, ownName, own.postResponse);
     addScript(plan.tests, ownName, own.tests);
+    // The request's assertions, as stored, run after every test script, as in a collection run.
+    const std::vector<RequestVersion> versions = context.requestRepository().getVersionsByRequestId(requestKey);
+    if (!versions.empty()) {
+        if (std::optional<ScriptSource> assertions = AssertionScript::build(versions.front().assertions, ownName)) {
+            plan.tests.push_back(std::move(*assertions));
+        }
+    }
 
     std::optional<std::string> environmentName;
     if (const auto active = context.environmentRepository().getActiveByWorkspaceId(workspace)) {

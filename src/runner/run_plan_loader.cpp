@@ -7,6 +7,7 @@
 #include "data/repositories/sqlite_folder_repository.h"
 #include "data/repositories/sqlite_request_repository.h"
 #include "data/repositories/sqlite_script_repository.h"
+#include "execution/assertion_script.h"
 #include "imports/core/import_result.h"
 
 #include <algorithm>
@@ -171,6 +172,13 @@ HttpService::Request sendable(const RequestVersion& version, const std::vector<H
     return request;
 }
 
+// The request's assertions run as its last test, after every test script of the chain, as Bruno checks them.
+void addAssertions(RunItem& item, const RequestVersion& version) {
+    if (std::optional<ScriptSource> source = AssertionScript::build(version.assertions, "request " + item.name)) {
+        item.tests.push_back(std::move(*source));
+    }
+}
+
 RunItem itemFor(const HttpRequest& request, const RequestVersion& version, const std::vector<Header>& headers,
                 const std::vector<Folder>& folders, const std::vector<std::size_t>& chain) {
     RunItem item;
@@ -249,6 +257,7 @@ RunPlan RunPlanLoader::fromImport(const ImportedCollection& collection) {
             }
         }
         addOwned(imported.scripts, "request " + item.name);
+        addAssertions(item, imported.version);
         plan.items.push_back(std::move(item));
     }
     return plan;
@@ -301,6 +310,7 @@ RunPlan RunPlanLoader::fromDatabase(DatabaseManager& database, const std::string
                                                                                  : "request ";
             addScript(item, owned.script.type, kind + owned.ownerName, owned.script.code);
         }
+        addAssertions(item, version);
         plan.items.push_back(std::move(item));
     }
     return plan;

@@ -1,5 +1,6 @@
 #include "data/database/database_manager.h"
 #include "data/repositories/sqlite_request_log_repository.h"
+#include "data/repositories/sqlite_request_repository.h"
 #include "data/database/migration_scripts.h"
 #include "database_test_support.h"
 #include "domain/errors/state_error.h"
@@ -197,7 +198,7 @@ TEST_F(DatabaseTest, NewFile_HasEveryTableExactlyAsDeclared) {
         {"request_versions",
          {"id TEXT PK, request_id TEXT NOT NULL, version_name TEXT NOT NULL, method TEXT NOT NULL, url TEXT NOT NULL, "
           "body TEXT, body_type TEXT NOT NULL DEFAULT 'none', follow_redirects INTEGER NOT NULL DEFAULT 0, "
-          "history_enabled INTEGER, markdown TEXT, sort_order INTEGER NOT NULL DEFAULT 0, auth TEXT",
+          "history_enabled INTEGER, markdown TEXT, sort_order INTEGER NOT NULL DEFAULT 0, auth TEXT, assertions TEXT",
           "request_id->http_requests(id) CASCADE"}},
         {"environments",
          {"id TEXT PK, workspace_id TEXT NOT NULL, name TEXT NOT NULL, is_active INTEGER NOT NULL DEFAULT 0",
@@ -807,6 +808,57 @@ TEST(DatabaseManager, FileBeforeRequestHistory_KeepsEveryLogRowAndReadsItAsAnEdi
     EXPECT_EQ(old->headersSent, (HeaderList{{"Accept", "*/*"}}));
     EXPECT_EQ(old->responseBytes, 2);
     EXPECT_FALSE(old->edited.has_value());
+}
+
+TEST(DatabaseManager, FileBeforeAssertions_KeepsEveryVersionRowAndReadsItWithoutAssertions) {
+    constexpr int kLastVersionWithoutAssertions = kAssertionsSchemaVersion - 1;
+    TempDirectory dir;
+    const auto dump = [](SQLite::Database& db) {
+        return rowsOf(db, "SELECT rowid, id, request_id, version_name, method, url, body, body_type, follow_redirects, "
+                          "history_enabled, markdown, sort_order, auth FROM request_versions ORDER BY rowid");
+    };
+    std::vector<std::string> before;
+    {
+        std::filesystem::create_directories(dbFileIn(dir).parent_path());
+        SQLite::Database db(dbFileIn(dir), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        for (int version = 1; version <= kLastVersionWithoutAssertions; ++version) {
+            db.exec(DatabaseManager::loadBuiltInMigrationScript(migrationScriptName(version)));
+        }
+        db.exec("INSERT INTO http_requests (id, collection_id, name) VALUES ('r1', 'c1', 'Kept')");
+        db.exec("INSERT INTO request_versions VALUES ('v1', 'r1', 'v1', 'POST', 'https://x/{{id}}', '{\"a\":1}', "
+                "'json', 1, 0, 'notes', 0, NULL)");
+        db.exec("INSERT INTO request_versions VALUES ('v2', 'r1', 'v2', 'GET', 'https://y', NULL, 'none', 0, NULL, NULL, "
+                "1, '{\"mode\":\"none\"}')");
+        db.exec("PRAGMA user_version = " + std::to_string(kLastVersionWithoutAssertions));
+        before = dump(db);
+    }
+    DatabaseManager manager(supportDirIn(dir));
+    ::testing::internal::CaptureStderr();
+    manager.initialize();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), migrationLines(kLastVersionWithoutAssertions));
+    EXPECT_EQ(dump(manager.database()), before);
+    EXPECT_EQ(manager.database().execAndGet("SELECT count(*) FROM request_versions WHERE assertions IS NULL").getInt(), 2);
+
+    SqliteRequestRepository requests(manager);
+    std::vector<RequestVersion> versions = requests.getVersionsByRequestId("r1");
+    ASSERT_EQ(versions.size(), 2U);
+    EXPECT_TRUE(versions[0].assertions.empty());
+    EXPECT_EQ(versions[0].url, "https://x/{{id}}");
+
+    // Saved with assertions, they read back whole and in order; saved without, the column is NULL again.
+    versions[0].assertions = {Assertion{"res.status", "eq", "200", true}, Assertion{"res.body", "isJson", "", false},
+                              Assertion{"res.body.name", "", "\"a: b\"", true}};
+    requests.updateVersion(versions[0]);
+    EXPECT_EQ(requests.getVersionsByRequestId("r1")[0].assertions, versions[0].assertions);
+    RequestVersion copy = versions[0];
+    copy.id = "v3";
+    copy.sortOrder = 2;
+    requests.saveVersion(copy);
+    EXPECT_EQ(requests.getVersionsByRequestId("r1")[2].assertions, versions[0].assertions);
+    versions[0].assertions.clear();
+    requests.updateVersion(versions[0]);
+    EXPECT_TRUE(requests.getVersionsByRequestId("r1")[0].assertions.empty());
+    EXPECT_EQ(manager.database().execAndGet("SELECT count(*) FROM request_versions WHERE assertions IS NULL").getInt(), 2);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ public:
     // "Unknown migration file: <name>" for a name it does not know.
     using MigrationScriptLoader = std::function<std::string(const std::string& name)>;
 
-    static constexpr int kSchemaVersion = kRequestHistorySchemaVersion;
+    static constexpr int kSchemaVersion = kAssertionsSchemaVersion;
     static constexpr std::string_view kDatabaseFileName = "vantiro.db";
 
     // The file lives in the parent of `applicationSupportDir` (so "~/.local/share/vantiro" gives

@@ -333,6 +333,12 @@ ALTER TABLE request_logs ADD COLUMN request_as_edited TEXT;
 
 CREATE INDEX idx_request_logs_workspace ON request_logs (workspace_id);
 )sql";
+
+// Each request version's assertions (checks of the response such as `res.status: eq 200`), as a JSON array; NULL
+// for a version without any, as every version written before has. Existing rows keep every value.
+constexpr const char* kAssertions = R"sql(
+ALTER TABLE request_versions ADD COLUMN assertions TEXT;
+)sql";
 } // namespace
 
 std::string migrationScriptName(int version) {
@@ -359,6 +365,8 @@ std::string migrationScriptName(int version) {
         return "010_network_settings.sql";
     case kRequestHistorySchemaVersion:
         return "011_request_history.sql";
+    case kAssertionsSchemaVersion:
+        return "012_assertions.sql";
     default:
         return {};
     }
@@ -397,6 +405,9 @@ std::string builtInMigrationScript(const std::string& name) {
     }
     if (name == "011_request_history.sql") {
         return kRequestHistory;
+    }
+    if (name == "012_assertions.sql") {
+        return kAssertions;
     }
     throw std::invalid_argument("Unknown migration file: " + name);
 }

@@ -10,6 +10,8 @@ inline constexpr int kGlobalVariablesSchemaVersion = 9;
 inline constexpr int kNetworkSettingsSchemaVersion = 10;
 // The schema version that gives the history of sends its workspace, its runner mark and the full response size.
 inline constexpr int kRequestHistorySchemaVersion = 11;
+// The schema version that stores each request version's assertions.
+inline constexpr int kAssertionsSchemaVersion = 12;
 
 // The file name of the script that brings the schema to `version` ("001_initial.sql" for 1,
 // "002_folders.sql" for 2), or an empty text when there is none.

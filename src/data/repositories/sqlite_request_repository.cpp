@@ -47,6 +47,7 @@ RequestVersion readVersion(SQLite::Statement& row) {
     version.markdown = readNullableText(row.getColumn(9));
     version.sortOrder = readInt(row.getColumn(10));
     version.auth = AuthSetting::fromStorage(readNullableText(row.getColumn(11)));
+    version.assertions = Assertion::fromStorage(readNullableText(row.getColumn(12)));
     return version;
 }
 
@@ -68,6 +69,8 @@ void bindVersion(SQLite::Statement& statement, const RequestVersion& v) {
     } else {
         statement.bind(12, v.auth.toStorage());
     }
+    // A version without assertions stores NULL, as every version written before assertions existed.
+    bindNullable(statement, 13, Assertion::toStorage(v.assertions));
 }
 
 void insertHeader(DatabaseManager& db, const std::string& requestId, const Header& header) {
@@ -197,7 +200,7 @@ void SqliteRequestRepository::replaceRequestHeaders(const std::string& requestId
 std::vector<RequestVersion> SqliteRequestRepository::getVersionsByRequestId(const std::string& requestId) {
     auto queryStatement = m_databaseManager.statement(
         "SELECT id, request_id, version_name, method, url, body, body_type, follow_redirects, "
-        "history_enabled, markdown, sort_order, auth FROM request_versions WHERE request_id = ? "
+        "history_enabled, markdown, sort_order, auth, assertions FROM request_versions WHERE request_id = ? "
         "ORDER BY sort_order ASC");
     SQLite::Statement& query = *queryStatement;
     query.bind(1, requestId);
@@ -211,8 +214,8 @@ std::vector<RequestVersion> SqliteRequestRepository::getVersionsByRequestId(cons
 void SqliteRequestRepository::saveVersion(const RequestVersion& version) {
     auto insertStatement = m_databaseManager.statement(
         "INSERT OR REPLACE INTO request_versions (id, request_id, version_name, method, url, body, "
-        "body_type, follow_redirects, history_enabled, markdown, sort_order, auth) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "body_type, follow_redirects, history_enabled, markdown, sort_order, auth, assertions) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     SQLite::Statement& insert = *insertStatement;
     bindVersion(insert, version);
     insert.exec();
@@ -222,10 +225,10 @@ void SqliteRequestRepository::updateVersion(const RequestVersion& version) {
     auto updateStatement = m_databaseManager.statement(
         "UPDATE request_versions SET id = ?, request_id = ?, version_name = ?, method = ?, url = ?, "
         "body = ?, body_type = ?, follow_redirects = ?, history_enabled = ?, markdown = ?, "
-        "sort_order = ?, auth = ? WHERE id = ?");
+        "sort_order = ?, auth = ?, assertions = ? WHERE id = ?");
     SQLite::Statement& update = *updateStatement;
     bindVersion(update, version);
-    update.bind(13, version.id);
+    update.bind(14, version.id);
     update.exec();
 }
 

@@ -33,7 +33,7 @@ RequestVersion RequestVersion::create(std::string_view requestId, HttpMethod met
 }
 
 nlohmann::ordered_json RequestVersion::toJson() const {
-    return Json{{"id", id},
+    Json json{{"id", id},
                 {"requestId", requestId},
                 {"versionName", versionName},
                 {"method", toName(method)},
@@ -45,6 +45,11 @@ nlohmann::ordered_json RequestVersion::toJson() const {
                 {"markdown", nullable(markdown)},
                 {"sortOrder", sortOrder},
                 {"auth", auth.toJson()}};
+    // Only versions that have assertions name them, so the form of every other version stays as it was.
+    if (const std::optional<std::string> stored = Assertion::toStorage(assertions)) {
+        json["assertions"] = Json::parse(*stored);
+    }
+    return json;
 }
 
 RequestVersion RequestVersion::fromJson(const nlohmann::ordered_json& json) {
@@ -64,6 +69,10 @@ RequestVersion RequestVersion::fromJson(const nlohmann::ordered_json& json) {
     // Written before versions carried authentication: such a version inherits.
     if (const auto auth = json.find("auth"); auth != json.end() && !auth->is_null()) {
         version.auth = AuthSetting::fromJson(*auth);
+    }
+    // Written before versions carried assertions: none.
+    if (const auto assertions = json.find("assertions"); assertions != json.end() && !assertions->is_null()) {
+        version.assertions = Assertion::fromStorage(assertions->dump());
     }
     return version;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth/model/auth_setting.h"
+#include "domain/entities/assertion.h"
 #include "domain/entities/body_type.h"
 #include "domain/entities/http_method.h"
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantiro {
 
@@ -32,6 +34,8 @@ struct RequestVersion {
     int sortOrder = 0;
     // Inherit unless the user chose otherwise.
     AuthSetting auth;
+    // Checked against the response after the scripts and tests, in this order.
+    std::vector<Assertion> assertions;
 
     // A new version named "v1" with a fresh id, the given values, no history flag, no markdown
     // and sort order 0. The URL is not validated.

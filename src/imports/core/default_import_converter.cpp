@@ -293,6 +293,7 @@ DefaultImportConverter::ProcessedRequest DefaultImportConverter::processRequest(
     MappedBody body = mapBody(parsed);
     RequestVersion version = RequestVersion::create(request.id, method, parsed.url, std::move(body.body), body.type);
     version.auth = parsed.auth.value_or(AuthSetting::inherit());
+    version.assertions = parsed.assertions;
 
     std::vector<Script> scripts;
     for (const ParsedScript& script : parsed.scripts) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth/model/auth_setting.h"
+#include "domain/entities/assertion.h"
 #include "imports/core/import_issue.h"
 
 #include <cstddef>
@@ -43,6 +44,8 @@ struct ParsedRequest {
     int sortOrder = 0;
     // Absent when the source says nothing: the request inherits.
     std::optional<AuthSetting> auth;
+    // Bruno's assert lines, disabled ones included, in the file's order.
+    std::vector<Assertion> assertions = {};
 
     bool operator==(const ParsedRequest&) const = default;
 };

@@ -16,10 +16,12 @@ namespace vantiro {
 
 namespace {
 
-constexpr std::array<std::string_view, 13> kTextBlocks = {
+// "assert" is read as text and split into lines later: its lines may repeat an expression (`res.status: gte 200` and
+// `res.status: lt 300`), which a dictionary would merge.
+constexpr std::array<std::string_view, 14> kTextBlocks = {
     "body",          "body:json",          "body:text",           "body:xml",
     "body:form-urlencoded", "body:multipart-form", "body:graphql", "script:pre-request",
-    "script:post-response", "tests", "body:multipart", "body:file", "body:graphql:vars"};
+    "script:post-response", "tests", "body:multipart", "body:file", "body:graphql:vars", "assert"};
 
 // Body blocks by priority. "body:json" is what every real request file writes for a JSON body; it is
 // read like "body", right after it.
@@ -487,7 +489,43 @@ ParsedRequest BruFileParser::parseRequest(const std::string& content, std::vecto
     }
 
     request.scripts = scripts(blocks);
+    if (const BruBlockValue* block = blocks.find("assert")) {
+        if (const auto* text = std::get_if<std::string>(block)) {
+            request.assertions = assertions(*text, request.name, issues != nullptr ? *issues : authIssues);
+        }
+    }
     return request;
+}
+
+std::vector<Assertion> BruFileParser::assertions(const std::string& block, const std::string& requestName,
+                                                 std::vector<ImportIssue>& issues) {
+    std::vector<Assertion> found;
+    for (const std::string_view rawLine : splitLines(block)) {
+        std::string_view line = trim(rawLine);
+        if (line.empty()) {
+            continue;
+        }
+        bool enabled = true;
+        if (line.front() == '~') {
+            enabled = false;
+            line.remove_prefix(1);
+        }
+        // The expression ends at the first colon, as Bruno reads it; the value may hold more ("eq a: b").
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            // Kept as written, so nothing is lost: it fails when it runs, with the script engine's reason, until
+            // the user fixes it.
+            found.push_back(Assertion{std::string(line), "", "", enabled});
+            issues.push_back(ImportIssue::warning("Request \"" + requestName + "\": the assert line \"" +
+                                                  std::string(line) +
+                                                  "\" has no \":\" between its expression and its operator; it is "
+                                                  "kept as its expression and fails until it is fixed"));
+            continue;
+        }
+        found.push_back(Assertion::fromRightSide(std::string(trim(line.substr(0, colon))), line.substr(colon + 1),
+                                                 enabled));
+    }
+    return found;
 }
 
 std::vector<ParsedScript> BruFileParser::scripts(const BruBlockMap& blocks) {

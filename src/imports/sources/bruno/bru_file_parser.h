@@ -62,6 +62,11 @@ public:
     /// order; ImportTypeError when one of them is not a text block.
     static std::vector<ParsedScript> scripts(const BruBlockMap& blocks);
 
+    /// The lines of an "assert" block: `expression: operator value`, a leading "~" marking a disabled line. A line
+    /// without a colon is kept whole as the expression, with a warning naming the request added to `issues`.
+    static std::vector<Assertion> assertions(const std::string& block, const std::string& requestName,
+                                             std::vector<ImportIssue>& issues);
+
     /// Throws ImportTypeError when "meta" or "vars" is not a dictionary.
     static ParsedEnvironment parseEnvironment(const std::string& content,
                                               const std::optional<std::string>& fallbackName);

@@ -199,6 +199,24 @@ void readScripts(const YAML::Node& section, std::vector<ParsedScript>& to) {
     }
 }
 
+// "assertions" entries: an expression, an operator, a value (absent for the operators that take none) and
+// "disabled". Bruno joins operator and value into the text its block format writes, so a value under an operator
+// that is not one of its operators reads as that whole text compared with eq, as it does there.
+void readAssertions(const YAML::Node& section, std::vector<Assertion>& to) {
+    const YAML::Node assertions = section["assertions"];
+    if (!assertions.IsDefined() || !assertions.IsSequence()) {
+        return;
+    }
+    for (std::size_t i = 0; i < assertions.size(); ++i) {
+        const YAML::Node entry = entryAt(assertions, i);
+        const std::string operatorName = textOr(entry["operator"], "operator", "");
+        const std::string value = textOr(entry["value"], "value", "");
+        const bool enabled = !isTrue(entry["disabled"]) && entry["enabled"].as<std::string>("true") != "false";
+        const std::string rightSide = operatorName.empty() ? value : value.empty() ? operatorName : operatorName + " " + value;
+        to.push_back(Assertion::fromRightSide(textOr(entry["expression"], "expression", ""), rightSide, enabled));
+    }
+}
+
 void readStructuredBody(const YAML::Node& body, ParsedRequest& request) {
     const YAML::Node data = body["data"];
     if (request.bodyType == "form-urlencoded" || request.bodyType == "multipart-form") {
@@ -282,6 +300,7 @@ ParsedRequest BrunoYamlParser::parseRequest(const std::string& content, std::vec
     if (isGraphql && !(root["http"].IsDefined() && root["http"].IsMap())) {
         readGraphqlRequest(graphqlSection, request, issues);
         readScripts(runtime, request.scripts);
+        readAssertions(runtime, request.assertions);
         return request;
     }
     request.method = textOr(http["method"], "method", "GET");
@@ -313,6 +332,7 @@ ParsedRequest BrunoYamlParser::parseRequest(const std::string& content, std::vec
         }
     }
     readScripts(runtime, request.scripts);
+    readAssertions(runtime, request.assertions);
     return request;
 }
 
