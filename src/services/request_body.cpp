@@ -193,6 +193,7 @@ std::unique_ptr<RequestBody> RequestBody::build(std::string_view bodyType, const
             built->m_bytes += formEncode(resolve(field.key)) + "=" + formEncode(resolve(field.value));
         }
         built->m_contentType = "application/x-www-form-urlencoded";
+        built->m_urlEncoded = true;
         break;
     }
     case BodyType::multipartForm: {
@@ -288,13 +289,16 @@ const std::string& RequestBody::contentType() const {
 }
 
 bool RequestBody::keepsUserContentType(std::string_view value) const {
-    if (m_mode != Mode::mime) {
+    if (m_mode == Mode::mime) {
+        return false;
+    }
+    if (!m_urlEncoded) {
         return true;
     }
     std::string type = asciiLower(value);
-    type.erase(type.find_last_not_of(" \t;") + 1);
     type.erase(0, type.find_first_not_of(" \t"));
-    return type != "multipart/form-data";
+    type = type.substr(0, type.find_first_of("; \t"));
+    return type == "application/x-www-form-urlencoded";
 }
 
 curl_off_t RequestBody::size() const {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <strings.h>
 #include <thread>
 #include <vector>
 
@@ -209,8 +210,11 @@ TEST_P(BodyKindTest, SendsTheKindsBytesAndContentType) {
     EXPECT_EQ(response.sent->method, "POST");
     EXPECT_EQ(response.sent->body, GetParam().expectedBody);
     EXPECT_EQ(response.sent->bodyBytes, static_cast<std::int64_t>(GetParam().expectedBody.size()));
-    EXPECT_NE(std::find(response.sent->headers.begin(), response.sent->headers.end(),
-                        std::pair<std::string, std::string>{"content-type", GetParam().expectedContentType}),
+    EXPECT_NE(std::find_if(response.sent->headers.begin(), response.sent->headers.end(),
+                           [](const auto& header) {
+                               return strcasecmp(header.first.c_str(), "content-type") == 0 &&
+                                      header.second == GetParam().expectedContentType;
+                           }),
               response.sent->headers.end());
 }
 
@@ -242,6 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "application/json"},
         KindCase{"GraphqlWithoutVariables", "graphql", BodyContent::writeGraphql({"{ a }", "  \n"}), {},
                  R"({"query":"{ a }"})", "application/json"},
+        // What newman sends for a Postman body whose variables are null.
+        KindCase{"GraphqlNullVariables", "graphql", BodyContent::writeGraphql({"{ a }", "null"}), {},
+                 R"({"query":"{ a }","variables":null})", "application/json"},
         KindCase{"JsonStillAsBefore", "json", "{\"id\":{{v}}}", {}, "{\"id\":7}", "application/json"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -288,20 +295,55 @@ TEST_F(RequestBodyTest, Multipart_SendsEachEnabledFieldAsAPartWithFileBytesNameA
     }
 }
 
-// A bare multipart type cannot be sent as written: without the boundary no server can split the
-// parts. Any other type the user set goes out as written.
-TEST_F(RequestBodyTest, Multipart_BareUserContentTypeGainsTheBoundary) {
-    HttpService::Request request =
-        post("multipart-form", fields({{"a", "1", true, FormField::Type::text, std::nullopt}}));
-    request.headers = {{"Content-Type", "Multipart/Form-Data"}, {"X-Other", "kept"}};
+// A user's Content-Type on a form, and what newman 6 sent for it (recorded against a loopback server): a
+// URL-encoded body keeps only a URL-encoded type, a multipart body always goes with a boundary its parts are
+// really separated by. Either way the body is the form, and other headers are untouched.
+struct FormTypeCase {
+    const char* name;
+    std::string bodyType;
+    std::string userType;
+    // What arrived; for multipart only the start, the boundary following it.
+    std::string expected;
+};
+
+class FormContentTypeTest : public RequestBodyTest, public ::testing::WithParamInterface<FormTypeCase> {};
+
+TEST_P(FormContentTypeTest, IsResolvedAsNewmanResolvesIt) {
+    const FormField field{"a", "1 2", true, FormField::Type::text, std::nullopt};
+    HttpService::Request request = post(GetParam().bodyType, fields({field}));
+    request.headers = {{"content-type", GetParam().userType}, {"X-Other", "kept"}};
     ASSERT_EQ(service.executeAndWait(request).statusCode, 200);
     const Recorded received = only();
     EXPECT_EQ(received.headers.count("content-type"), 1u);
     EXPECT_EQ(received.header("x-other"), "kept");
-    const std::vector<Part> parts = partsOf(received);
-    ASSERT_EQ(parts.size(), 1u);
-    EXPECT_EQ(parts[0].body, "1");
+    if (GetParam().bodyType == "multipart-form") {
+        EXPECT_EQ(received.header("content-type").rfind(GetParam().expected, 0), 0u) << received.header("content-type");
+        EXPECT_NE(received.header("content-type"), GetParam().userType);
+        const std::vector<Part> parts = partsOf(received);
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts[0].body, "1 2");
+    } else {
+        EXPECT_EQ(received.header("content-type"), GetParam().expected);
+        EXPECT_EQ(received.body, "a=1+2");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Newman, FormContentTypeTest,
+    ::testing::Values(
+        FormTypeCase{"UrlEncodedUnderJson", "form-urlencoded", "application/json", "application/x-www-form-urlencoded"},
+        FormTypeCase{"UrlEncodedUnderText", "form-urlencoded", "text/plain", "application/x-www-form-urlencoded"},
+        FormTypeCase{"UrlEncodedUnderMultipart", "form-urlencoded", "multipart/form-data",
+                     "application/x-www-form-urlencoded"},
+        FormTypeCase{"UrlEncodedWithCharsetKept", "form-urlencoded",
+                     "application/x-www-form-urlencoded; charset=UTF-8",
+                     "application/x-www-form-urlencoded; charset=UTF-8"},
+        FormTypeCase{"MultipartUnderJson", "multipart-form", "application/json", "multipart/form-data; boundary="},
+        FormTypeCase{"MultipartBare", "multipart-form", "Multipart/Form-Data", "multipart/form-data; boundary="},
+        // newman separates the parts with the user's boundary; libcurl chooses its own, which the header then names.
+        FormTypeCase{"MultipartWithOwnBoundary", "multipart-form", "multipart/form-data; boundary=XYZ",
+                     "multipart/form-data; boundary="}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RequestBodyTest, Binary_StreamsTheFileByteForByteAndSurvivesARedirectThatResendsIt) {
     const std::string bytes = randomBytes(3'000'000, 2);
