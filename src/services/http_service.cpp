@@ -593,8 +593,8 @@ public:
             return nullptr;
         }
 
-        // Names go out as typed (some servers and HTTP/1.1 peers care). Later duplicates replace the
-        // earlier value in the earlier place, under the earlier spelling; curl and servers treat names
+        // Names go out as typed (some servers and HTTP/1.1 peers care). A later duplicate replaces the
+        // earlier one in its place, name and value, as newman sends it; curl and servers treat names
         // case-insensitively, so names differing only in case collapse the same way.
         HeaderList headers;
         std::unordered_map<std::string, size_t> positions;
@@ -618,7 +618,7 @@ public:
             if (inserted) {
                 headers.emplace_back(std::move(name), std::move(value));
             } else {
-                headers[it->second].second = std::move(value);
+                headers[it->second] = {std::move(name), std::move(value)};
             }
         }
 

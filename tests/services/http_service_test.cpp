@@ -514,7 +514,7 @@ TEST_F(HttpServiceTest, LargeBody_ArrivesByteForByte) {
 }
 
 // Names go out as typed (newman sends "x-lower", "X-MiXeD-Case" and "ACCEPT-language" as written); a later duplicate
-// of a name in any case gives its value to the first, which keeps its spelling.
+// of a name in any case replaces the first, name and value, as newman sends "x-dup: 2" for "X-Dup: 1", "x-dup: 2".
 TEST_F(HttpServiceTest, Headers_AreResolvedSentAsTypedAndLaterDuplicatesWin) {
     auto request = get("/echo/{{seg}}");
     request.headers = {{"X-{{h}}", "{{v}}"}, {"X-Dup", "first"}, {"Accept", "a/b"},           {"x-dup", "second"},
@@ -528,10 +528,10 @@ TEST_F(HttpServiceTest, Headers_AreResolvedSentAsTypedAndLaterDuplicatesWin) {
     EXPECT_EQ(echoed(echo, "accept"), "a/b");
     EXPECT_EQ(echoed(echo, "x-missing"), "{{nope}}");
     const nlohmann::json& names = echo["headers"];
-    for (const char* typed : {"X-Token", "X-Dup", "Accept", "X-Missing", "x-lower", "X-MiXeD-Case", "ACCEPT-language"}) {
+    for (const char* typed : {"X-Token", "x-dup", "Accept", "X-Missing", "x-lower", "X-MiXeD-Case", "ACCEPT-language"}) {
         EXPECT_TRUE(names.contains(typed)) << typed << " in " << names.dump();
     }
-    EXPECT_FALSE(names.contains("x-dup"));
+    EXPECT_FALSE(names.contains("X-Dup"));
 }
 
 struct UnsafeCase {

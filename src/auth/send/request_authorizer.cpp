@@ -4,6 +4,8 @@
 #include "auth/oauth2/oauth2_token_manager.h"
 #include "auth/send/auth_applier.h"
 
+#include <iterator>
+
 namespace vantiro {
 
 RequestAuthContext RequestAuthorizer::load(AuthSettingsRepository& settings, const std::string& collectionId,

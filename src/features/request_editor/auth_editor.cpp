@@ -239,7 +239,7 @@ void AuthEditor::setPlaceholderContext(PlaceholderContext* context) {
         PlaceholderMarker::attach(binding.field, context);
     }
     if (m_placeholders != nullptr) {
-        disconnect(m_placeholders, nullptr, this, nullptr);
+        disconnect(m_placeholders.data(), nullptr, this, nullptr);
     }
     m_placeholders = context;
     if (context != nullptr) {
