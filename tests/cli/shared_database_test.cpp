@@ -6,6 +6,7 @@
 #include "data/repositories/sqlite_collection_repository.h"
 #include "data/repositories/sqlite_request_repository.h"
 #include "data/repositories/sqlite_workspace_repository.h"
+#include "test_paths.h"
 
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>

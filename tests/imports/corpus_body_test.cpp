@@ -2,6 +2,7 @@
 #include "imports/core/default_import_converter.h"
 #include "imports/sources/bruno/bruno_parser.h"
 #include "imports/sources/postman/postman_parser.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 

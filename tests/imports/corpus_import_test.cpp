@@ -14,6 +14,7 @@
 #include "support/param_name.h"
 
 #include "domain/entities/body_content.h"
+#include "test_paths.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>

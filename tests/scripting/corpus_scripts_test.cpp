@@ -10,6 +10,7 @@
 #include "imports/sources/postman/postman_parser.h"
 #include "imports/import_test_support.h"
 #include "scripting/script_runtime.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "features/import/import_issue_list.h"
 #include "features/import/option_button.h"
 #include "features/import/stat_row.h"
+#include "test_paths.h"
 
 #include <QApplication>
 #include <QFile>

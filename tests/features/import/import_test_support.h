@@ -7,6 +7,7 @@
 #include "imports/core/import_service.h"
 #include "imports/sources/bruno/bruno_parser.h"
 #include "imports/sources/postman/postman_parser.h"
+#include "test_paths.h"
 
 #include <QString>
 #include <SQLiteCpp/Statement.h>
