@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <map>
 
 namespace vantiro {
@@ -196,7 +197,9 @@ struct UnfilledCase {
     std::vector<std::string> warnings;
     // The query newman sent after "/echo?case=1" (an API key in the query), decoded as the server reads it.
     std::map<std::string, std::string> params = {};
-    // Another header newman sent, as name and value.
+    // The request target that arrived, where the server cannot tell a parameter apart (one without a name).
+    std::string target = {};
+    // Another header newman sent, as name and value (as the send recorded it: the test server drops an empty value).
     std::pair<std::string, std::string> header = {};
     // What an AWS signature's header holds after the date newman signed on.
     std::string signedScope = {};
@@ -217,7 +220,8 @@ TEST_P(AuthUnfilledTest, IsSentAsNewmanSendsItWithAWarningNamingTheField) {
     if (c.auth.mode != AuthMode::oauth2) { // an OAuth 2.0 token is only looked for when sending
         EXPECT_EQ(AuthApplier::fieldWarnings(c.auth, {{"known", "VERY-SECRET-VALUE"}}), c.warnings);
     }
-    ASSERT_EQ(send(std::move(r)).statusCode, 200);
+    const HttpResponse response = send(std::move(r));
+    ASSERT_EQ(response.statusCode, 200);
     const std::string authorization = server.header("Authorization");
     if (c.signedScope.empty()) {
         EXPECT_EQ(authorization, c.authorization);
@@ -229,8 +233,13 @@ TEST_P(AuthUnfilledTest, IsSentAsNewmanSendsItWithAWarningNamingTheField) {
     for (const auto& [name, value] : c.params) {
         EXPECT_EQ(server.param(name), value) << name << " in " << server.target();
     }
+    if (!c.target.empty()) {
+        EXPECT_EQ(server.target(), c.target);
+    }
     if (!c.header.first.empty()) {
-        EXPECT_EQ(server.header(c.header.first), c.header.second);
+        ASSERT_TRUE(response.sent.has_value());
+        EXPECT_NE(std::find(response.sent->headers.begin(), response.sent->headers.end(), c.header),
+                  response.sent->headers.end());
     }
 }
 
@@ -256,12 +265,12 @@ INSTANTIATE_TEST_SUITE_P(
         UnfilledCase{"ApiKeyHeaderWithoutName", AuthSetting::apiKey("", "hunter2", ApiKeyPlacement::header),
                      "<absent>", {"API key name is empty"}},
         UnfilledCase{"ApiKeyHeaderWithoutValue", AuthSetting::apiKey("X-Key", "", ApiKeyPlacement::header),
-                     "<absent>", {"API key value is empty"}, {}, {"X-Key", ""}},
+                     "<absent>", {"API key value is empty"}, {}, {}, {"X-Key", ""}},
         UnfilledCase{"ApiKeyHeaderUndefined", AuthSetting::apiKey("X-Key", "{{nope}}", ApiKeyPlacement::header),
-                     "<absent>", {"API key value uses {{nope}}, which has no value"}, {}, {"X-Key", "{{nope}}"}},
+                     "<absent>", {"API key value uses {{nope}}, which has no value"}, {}, {}, {"X-Key", "{{nope}}"}},
         // newman sends "?case=1&=v".
         UnfilledCase{"ApiKeyQueryWithoutName", AuthSetting::apiKey("", "v", ApiKeyPlacement::query), "<absent>",
-                     {"API key name is empty"}, {{"", "v"}}},
+                     {"API key name is empty"}, {}, "/echo?case=1&=v"},
         UnfilledCase{"ApiKeyQueryWithoutValue", AuthSetting::apiKey("k", "", ApiKeyPlacement::query), "<absent>",
                      {"API key value is empty"}, {{"k", ""}}},
         // newman sends "?case=1&{{nope}}={{nope2}}".
@@ -274,11 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "AWS4-HMAC-SHA256 Credential=/",
                      {"AWS access key is empty", "AWS secret key is empty", "AWS region is empty, so us-east-1 is used",
                       "AWS service is empty, so execute-api is used"},
-                     {}, {}, "/us-east-1/execute-api/aws4_request, SignedHeaders=host;x-amz-date, Signature="},
+                     {}, {}, {}, "/us-east-1/execute-api/aws4_request, SignedHeaders=host;x-amz-date, Signature="},
         UnfilledCase{"AwsRegionAndServiceEmpty", AuthSetting::awsSigV4("AK", "hunter2", "", ""),
                      "AWS4-HMAC-SHA256 Credential=AK/",
                      {"AWS region is empty, so us-east-1 is used", "AWS service is empty, so execute-api is used"},
-                     {}, {}, "/us-east-1/execute-api/aws4_request, SignedHeaders=host;x-amz-date, Signature="},
+                     {}, {}, {}, "/us-east-1/execute-api/aws4_request, SignedHeaders=host;x-amz-date, Signature="},
         UnfilledCase{"AwsColonInService", AuthSetting::awsSigV4("AK", "hunter2", "us-east-1", "s3:x"), "<absent>",
                      {"AWS service holds a ':', so the request is sent unsigned"}},
         UnfilledCase{"OAuth2WithoutToken", AuthSetting::oauth2Setting({}), "<absent>",

@@ -75,9 +75,10 @@ TEST_F(PostmanCollectionTest, CollectionAuthIsInheritedAndEventsStayTheCollectio
     EXPECT_EQ(remove.auth, AuthSetting::basic("admin", "")); // the missing password empty
 }
 
-TEST_F(PostmanCollectionTest, UrlObjectWithoutRaw_IsBuiltWithEncodedQueryKeepingPlaceholders) {
+// The query as newman writes it into the URL: the space is encoded when the request is sent.
+TEST_F(PostmanCollectionTest, UrlObjectWithoutRaw_IsBuiltWithTheQueryAsNewmanWritesItKeepingPlaceholders) {
     const ParsedRequest& list = folderNamed(s_data, "Catalog").requests[0];
-    EXPECT_EQ(list.url, "https://{{base}}/v1/products?a%20b=1&q={{term}}");
+    EXPECT_EQ(list.url, "https://{{base}}/v1/products?a b=1&q={{term}}");
     ASSERT_EQ(list.headers.size(), 2U);
     EXPECT_EQ(list.headers[0], (ParsedHeader{"Accept", "application/json", true}));
     EXPECT_EQ(list.headers[1], (ParsedHeader{"X-Off", "1", false}));

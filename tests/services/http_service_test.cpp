@@ -495,7 +495,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BodyCase{"NoneWithBodySendsNothing", "none", "{\"a\":1}", {}, "", "<absent>"},
                       BodyCase{"OtherTypeSendsNothing", "JSON", "{\"a\":1}", {}, "", "<absent>"},
                       BodyCase{"JsonWithoutBodySendsNothing", "json", std::nullopt, {}, "", "<absent>"},
-                      BodyCase{"EmptyJsonBodyIsSent", "json", "", {}, "", "application/json"}),
+                      // newman sends an empty raw body as none, without a type.
+                      BodyCase{"EmptyJsonBodySendsNothing", "json", "", {}, "", "<absent>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpServiceTest, LargeBody_ArrivesByteForByte) {

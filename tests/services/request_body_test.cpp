@@ -169,7 +169,7 @@ protected:
         request.url = server.url("/record");
         request.bodyType = bodyType;
         request.body = std::move(body);
-        request.variables = {{"v", "7"}, {"k", "name"}, {"dir", dir.path().string()}};
+        request.variables = {{"v", "7"}, {"k", "name"}, {"dir", dir.path().string()}, {"url", "http://h"}};
         return request;
     }
 
@@ -236,9 +236,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "name=a+b%26c%3Dd&e%C3%A9=7%2B",
                  "application/x-www-form-urlencoded"},
-        KindCase{"UrlEncodedWithNoEnabledField", "form-urlencoded",
-                 fields({{"off", "x", false, FormField::Type::text, std::nullopt}}), {}, "",
-                 "application/x-www-form-urlencoded"},
         KindCase{"GraphqlWithVariablesSentAsTyped", "graphql",
                  BodyContent::writeGraphql({"query Q { item(id: {{v}}) { \"n\" } }", "{\"id\": \"{{v}}\",\n \"x\": [1]}"}),
                  {},
@@ -249,7 +246,42 @@ INSTANTIATE_TEST_SUITE_P(
         // What newman sends for a Postman body whose variables are null.
         KindCase{"GraphqlNullVariables", "graphql", BodyContent::writeGraphql({"{ a }", "null"}), {},
                  R"({"query":"{ a }","variables":null})", "application/json"},
-        KindCase{"JsonStillAsBefore", "json", "{\"id\":{{v}}}", {}, "{\"id\":7}", "application/json"}),
+        KindCase{"JsonStillAsBefore", "json", "{\"id\":{{v}}}", {}, "{\"id\":7}", "application/json"},
+        // Comments left out as newman leaves them out: outside strings only, a CR LF line losing its CR, and a
+        // "//" in a variable's value kept, since comments go before placeholders are resolved.
+        KindCase{"JsonWithoutItsComments", "json",
+                 "{\n  \"a\": \"x//y\", // note\r\n  /* gone */\"b\": \"{{url}}\" /* tail */\n}// end", {},
+                 "{\n  \"a\": \"x//y\", \n  \"b\": \"http://h\" \n}", "application/json"},
+        // An unclosed string, read to the letter: what follows its next quote is comment again.
+        KindCase{"JsonCommentsReadAsNewmanReadsThem", "json", "{\"a\": \"open, \"b\": \"https://h\"}", {},
+                 "{\"a\": \"open, \"b\": \"https:", "application/json"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// newman sends no body and no type for an empty raw body, or a form whose every field is disabled.
+struct EmptyCase {
+    const char* name;
+    std::string bodyType;
+    std::string body;
+};
+
+class EmptyBodyTest : public RequestBodyTest, public ::testing::WithParamInterface<EmptyCase> {};
+
+TEST_P(EmptyBodyTest, SendsNoBodyAndNoContentType) {
+    const HttpResponse response = service.executeAndWait(post(GetParam().bodyType, GetParam().body));
+    ASSERT_EQ(response.statusCode, 200) << (response.failure ? response.failure->detail : "");
+    const Recorded received = only();
+    EXPECT_EQ(received.body, "");
+    EXPECT_EQ(received.header("content-type"), "<absent>");
+    EXPECT_EQ(received.header("content-length"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Newman, EmptyBodyTest,
+    ::testing::Values(EmptyCase{"Json", "json", ""}, EmptyCase{"Text", "text", ""}, EmptyCase{"Xml", "xml", ""},
+                      EmptyCase{"UrlEncodedAllDisabled", "form-urlencoded",
+                                fields({{"off", "x", false, FormField::Type::text, std::nullopt}})},
+                      EmptyCase{"MultipartAllDisabled", "multipart-form",
+                                fields({{"off", "x", false, FormField::Type::text, std::nullopt}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RequestBodyTest, Multipart_SendsEachEnabledFieldAsAPartWithFileBytesNameAndType) {
