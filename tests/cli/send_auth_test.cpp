@@ -104,8 +104,13 @@ TEST_F(SendAuthTest, UnfilledCredentials_AreSentAsGivenWithAWarning) {
         const auto result = testing::runCli(arguments);
         EXPECT_EQ(result.exitCode, 0) << c.warning << result.err;
         EXPECT_NE(result.out.find("200"), std::string::npos) << result.out;
-        EXPECT_TRUE(result.out.ends_with("\n\n" + c.received) || result.out.ends_with("\n\n" + c.received + "\n"))
-            << c.warning << ": " << result.out;
+        // The echoed Authorization is the body, after the head's blank line (no blank line for an empty body).
+        const std::size_t blank = result.out.find("\n\n");
+        std::string body = blank == std::string::npos ? std::string() : result.out.substr(blank + 2);
+        if (body.ends_with('\n')) {
+            body.pop_back();
+        }
+        EXPECT_EQ(body, c.received) << c.warning << ": " << result.out;
         EXPECT_NE(result.err.find(c.warning), std::string::npos) << result.err;
     }
 }
