@@ -196,8 +196,9 @@ HttpService::Request buildRequest(const SendOptions& options) {
     // Authentication from -u, --digest, --aws-sigv4 and --oauth2-bearer; a header given with -H wins.
     try {
         if (const std::optional<AuthSetting> auth = authFromOptions(options.auth)) {
-            if (const auto failure = AuthApplier::apply(request, *auth)) {
-                badArgument(*failure);
+            // Sent as given, like every other part of the command; what looks unintended is said on stderr.
+            for (const std::string& warning : AuthApplier::apply(request, *auth)) {
+                std::cerr << "warning: " << warning << '\n';
             }
         }
     } catch (const std::invalid_argument& e) {

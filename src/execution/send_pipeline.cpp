@@ -119,9 +119,9 @@ SendOutcome SendPipeline::run(SendPlan plan, VariableScopes& variables) const {
         HttpService::Request unauthorized;
         unauthorized.url = toSend.url;
         unauthorized.headers = toSend.headers;
-        if (auto failure = m_authStep(toSend, variables)) {
-            outcome.response.failure = HttpFailure{HttpFailure::Kind::InvalidRequest, std::move(*failure)};
-            return finish();
+        outcome.warnings = m_authStep(toSend, variables);
+        for (const std::string& warning : outcome.warnings) {
+            outcome.report.console.push_back(ConsoleEntry{ConsoleEntry::Level::warn, warning, "Auth", std::nullopt});
         }
         outcome.authSecrets = addedSecrets(unauthorized, toSend);
     }

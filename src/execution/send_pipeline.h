@@ -35,6 +35,9 @@ struct SendOutcome {
     std::vector<VariableChange> changes;
     // The values the auth step put into the request (credentials, tokens, keys), for a record of the send to mask.
     std::vector<std::string> authSecrets;
+    // What the auth step sent as it was (a field left empty, a token it could not get), naming fields, never their
+    // values. Each is also a warning line of the console.
+    std::vector<std::string> warnings;
 };
 
 // The one way a saved request is sent: placeholders resolved from the variable scopes, pre-request scripts, the
@@ -43,10 +46,10 @@ struct SendOutcome {
 class SendPipeline final {
 public:
     // Applies the request's authentication after the pre-request scripts (which may have set the variables a token
-    // needs); the request's variables are already those of the send. Returns the failure that ends the send (nothing
-    // is sent, the response carries it), or nothing. Left empty, requests go out as they are.
+    // needs); the request's variables are already those of the send. Never stops the send: returns the warnings
+    // about what it sent as it was. Left empty, requests go out as they are.
     using AuthStep =
-        std::function<std::optional<std::string>(HttpService::Request& request, const VariableScopes& variables)>;
+        std::function<std::vector<std::string>(HttpService::Request& request, const VariableScopes& variables)>;
 
     // Without a script host, scripts are not run.
     SendPipeline(HttpService& http, ScriptHost* scripts);

@@ -45,6 +45,7 @@ RequestResult resultOf(const RunItem& item, std::size_t index, int iteration, Se
     result.failure = outcome.response.failure;
     result.tests = std::move(outcome.report.tests);
     result.console = std::move(outcome.report.console);
+    result.warnings = std::move(outcome.warnings);
     result.scriptErrors = std::move(outcome.errors);
     result.variableChanges = outcome.changes;
     return result;

@@ -112,6 +112,9 @@ void RunConsoleReporter::requestFinished(const RequestResult& result) {
                   << (test.message.empty() ? "" : ": " + printable(test.message)) << '\n';
         }
     }
+    for (const std::string& warning : result.warnings) {
+        m_out << "      " << paint("warning", kYellow) << " " << printable(warning) << '\n';
+    }
     for (const ScriptError& error : result.scriptErrors) {
         m_out << "      " << paint("script error", kRed) << " " << printable(error.text()) << '\n';
     }

@@ -42,6 +42,10 @@ Json executionJson(const RequestResult& result) {
                           {"message", error.message},
                           {"line", error.line ? Json(*error.line) : Json(nullptr)}});
     }
+    Json warnings = Json::array();
+    for (const std::string& warning : result.warnings) {
+        warnings.push_back(warning);
+    }
     Json console = Json::array();
     for (const ConsoleEntry& entry : result.console) {
         static constexpr const char* kLevels[] = {"log", "info", "warn", "error"};
@@ -56,6 +60,7 @@ Json executionJson(const RequestResult& result) {
             {"durationMs", result.durationMs},
             {"passed", !result.failed()},
             {"tests", std::move(tests)},
+            {"warnings", std::move(warnings)},
             {"scriptErrors", std::move(errors)},
             {"runError", optionalText(result.runError)},
             {"console", std::move(console)}};

@@ -171,7 +171,18 @@ void RunJunitReport::write(std::ostream& out, const RunSummary& summary, std::st
                 << escape(test.message) << "</failure>\n"
                 << "    </testcase>\n";
         }
-        out << "    <system-out/>\n    <system-err/>\n  </testsuite>\n";
+        out << "    <system-out/>\n";
+        if (result.warnings.empty()) {
+            out << "    <system-err/>\n";
+        } else {
+            // Warnings are no test's failure; readers show this text beside the suite.
+            std::string text;
+            for (const std::string& warning : result.warnings) {
+                text += "warning: " + warning + "\n";
+            }
+            out << "    <system-err>" << escape(text) << "</system-err>\n";
+        }
+        out << "  </testsuite>\n";
     }
     out << "</testsuites>\n";
 }

@@ -32,6 +32,9 @@ struct RequestResult {
     std::optional<HttpFailure> failure;
     std::vector<TestResult> tests;
     std::vector<ConsoleEntry> console;
+    // What went out as it was, though it looks unintended (an authentication field left empty): reported, never a
+    // failure.
+    std::vector<std::string> warnings;
     std::vector<ScriptError> scriptErrors;
     // What its scripts wrote to the environment and the collection, in order (the run carries them in memory; the
     // app may store them).

@@ -593,8 +593,9 @@ public:
             return nullptr;
         }
 
-        // Later duplicates replace the earlier value in the earlier place; curl and servers treat
-        // names case-insensitively, so names differing only in case collapse the same way.
+        // Names go out as typed (some servers and HTTP/1.1 peers care). A later duplicate replaces the
+        // earlier one in its place, name and value, as newman sends it; curl and servers treat names
+        // case-insensitively, so names differing only in case collapse the same way.
         HeaderList headers;
         std::unordered_map<std::string, size_t> positions;
         for (const auto& [rawName, rawValue] : request.headers) {
@@ -613,12 +614,11 @@ public:
                     failureOf(Kind::InvalidRequest, "\"" + Utf8Text::sanitize(name) + "\" is not a valid header name");
                 return nullptr;
             }
-            std::string key = asciiLower(name);
-            const auto [it, inserted] = positions.try_emplace(key, headers.size());
+            const auto [it, inserted] = positions.try_emplace(asciiLower(name), headers.size());
             if (inserted) {
-                headers.emplace_back(std::move(key), std::move(value));
+                headers.emplace_back(std::move(name), std::move(value));
             } else {
-                headers[it->second].second = std::move(value);
+                headers[it->second] = {std::move(name), std::move(value)};
             }
         }
 
@@ -638,11 +638,11 @@ public:
                 headers.erase(headers.begin() + static_cast<std::ptrdiff_t>(it->second));
                 positions.clear();
                 for (size_t i = 0; i < headers.size(); ++i) {
-                    positions.emplace(headers[i].first, i);
+                    positions.emplace(asciiLower(headers[i].first), i);
                 }
             }
             if (!positions.contains("content-type") && !body->contentType().empty()) {
-                headers.emplace_back("content-type", body->contentType());
+                headers.emplace_back("Content-Type", body->contentType());
                 positions.emplace("content-type", headers.size() - 1);
             }
         }

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -121,6 +122,64 @@ bool isBlank(std::string_view text) {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
+bool isEscapedQuote(std::string_view text, std::size_t quote) {
+    std::size_t backslashes = 0;
+    while (quote > backslashes && text[quote - backslashes - 1] == '\\') {
+        ++backslashes;
+    }
+    return backslashes % 2 == 1;
+}
+
+// A JSON body without its // and /* */ comments, which JSON does not allow and Postman's runner leaves out of what
+// it sends. Its reading is kept to the letter, so a body sends the same bytes from here as from there: a quote that
+// is not escaped opens or closes a string (an unclosed string makes what follows string text, and a later quote
+// makes text after it comment again); a line comment ends before its line break, of which a CR LF loses the CR.
+std::string withoutJsonComments(std::string_view text) {
+    if (text.find("//") == std::string_view::npos && text.find("/*") == std::string_view::npos) {
+        return std::string(text);
+    }
+    enum class Comment { none, line, block };
+    Comment comment = Comment::none;
+    bool inString = false;
+    std::size_t kept = 0; // where the text not yet copied starts
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (comment == Comment::none && c == '"' && !isEscapedQuote(text, i)) {
+            inString = !inString;
+        }
+        if (inString) {
+            continue;
+        }
+        if (comment == Comment::none && c == '/' && next == '/') {
+            out.append(text.substr(kept, i - kept));
+            comment = Comment::line;
+            ++i;
+        } else if (comment == Comment::line && c == '\r' && next == '\n') {
+            ++i;
+            comment = Comment::none;
+            kept = i;
+        } else if (comment == Comment::line && c == '\n') {
+            comment = Comment::none;
+            kept = i;
+        } else if (comment == Comment::none && c == '/' && next == '*') {
+            out.append(text.substr(kept, i - kept));
+            comment = Comment::block;
+            ++i;
+        } else if (comment == Comment::block && c == '*' && next == '/') {
+            ++i;
+            comment = Comment::none;
+            kept = i + 1;
+        }
+    }
+    if (comment == Comment::none) {
+        out.append(text.substr(kept));
+    }
+    return out;
+}
+
 } // namespace
 
 RequestBody::RequestBody() = default;
@@ -165,11 +224,13 @@ std::unique_ptr<RequestBody> RequestBody::build(std::string_view bodyType, const
     case BodyType::json:
     case BodyType::text:
     case BodyType::xml:
-        if (!body) {
+        // An empty text is no body, and names no type: nothing is there to describe.
+        if (!body || body->empty()) {
             return built;
         }
         built->m_mode = Mode::bytes;
-        built->m_bytes = resolve(*body);
+        // Comments go before placeholders are resolved, so a value is never cut short by a "//" of its own.
+        built->m_bytes = resolve(kind == BodyType::json ? withoutJsonComments(*body) : *body);
         built->m_contentType = kind == BodyType::json ? "application/json"
                                : kind == BodyType::xml ? "application/xml"
                                                        : "text/plain";
@@ -193,6 +254,10 @@ std::unique_ptr<RequestBody> RequestBody::build(std::string_view bodyType, const
             built->m_bytes += formEncode(resolve(field.key)) + "=" + formEncode(resolve(field.value));
         }
         built->m_contentType = "application/x-www-form-urlencoded";
+        built->m_urlEncoded = true;
+        if (std::none_of(fields.begin(), fields.end(), [](const FormField& field) { return field.enabled; })) {
+            built->m_mode = Mode::none; // as a multipart form without a part: no body, no type
+        }
         break;
     }
     case BodyType::multipartForm: {
@@ -288,13 +353,16 @@ const std::string& RequestBody::contentType() const {
 }
 
 bool RequestBody::keepsUserContentType(std::string_view value) const {
-    if (m_mode != Mode::mime) {
+    if (m_mode == Mode::mime) {
+        return false;
+    }
+    if (!m_urlEncoded) {
         return true;
     }
     std::string type = asciiLower(value);
-    type.erase(type.find_last_not_of(" \t;") + 1);
     type.erase(0, type.find_first_not_of(" \t"));
-    return type != "multipart/form-data";
+    type = type.substr(0, type.find_first_of("; \t"));
+    return type == "application/x-www-form-urlencoded";
 }
 
 curl_off_t RequestBody::size() const {

@@ -43,9 +43,12 @@ public:
     // writes that header itself, with the boundary it chose.
     [[nodiscard]] const std::string& contentType() const;
 
-    // Whether the user's own Content-Type header is sent as written. A bare "multipart/form-data"
-    // lacks the boundary the parts are separated by, so that one is replaced by libcurl's header of
-    // the same type with its boundary.
+    // Whether the user's own Content-Type header is sent as written. A form goes out as the form it is,
+    // as other clients resolve it: a URL-encoded body keeps only a URL-encoded type (with whatever
+    // parameters it has, a charset say) and takes "application/x-www-form-urlencoded" otherwise; a
+    // multipart body always takes libcurl's header, which names the boundary libcurl separates the
+    // parts with (a type without it, or with a boundary of the user's, would leave the parts unreadable).
+    // Any other body keeps the user's type.
     [[nodiscard]] bool keepsUserContentType(std::string_view value) const;
 
     // The number of bytes the body sends (known for every kind before the send starts).
@@ -79,6 +82,7 @@ private:
     };
 
     Mode m_mode = Mode::none;
+    bool m_urlEncoded = false;
     std::string m_contentType;
     std::string m_bytes;
     std::vector<std::unique_ptr<FileSource>> m_files;

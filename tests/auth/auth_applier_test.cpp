@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <map>
 
 namespace vantiro {
@@ -106,7 +107,7 @@ class AuthHeaderTest : public AuthApplierTest, public ::testing::WithParamInterf
 
 TEST_P(AuthHeaderTest, ServerReceivesTheResolvedHeader) {
     HttpService::Request r = request("/echo", {{"tok", "abc123"}, {"user", "ann"}});
-    ASSERT_EQ(AuthApplier::apply(r, GetParam().auth), std::nullopt);
+    ASSERT_EQ(AuthApplier::apply(r, GetParam().auth), std::vector<std::string>());
     ASSERT_EQ(send(std::move(r)).statusCode, 200);
     EXPECT_EQ(server.header(GetParam().header), GetParam().expected);
 }
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AuthApplierTest, ApiKeyInQuery_IsAddedEncodedBesideExistingParameters) {
     HttpService::Request r = request("/echo?page=2#top", {{"tok", "a b&c"}});
-    ASSERT_EQ(AuthApplier::apply(r, AuthSetting::apiKey("api key", "{{tok}}", ApiKeyPlacement::query)), std::nullopt);
+    ASSERT_TRUE(AuthApplier::apply(r, AuthSetting::apiKey("api key", "{{tok}}", ApiKeyPlacement::query)).empty());
     EXPECT_EQ(r.url, server.url("/echo?page=2&api%20key=a%20b%26c#top"));
     ASSERT_EQ(send(std::move(r)).statusCode, 200);
     EXPECT_EQ(server.param("api key"), "a b&c");
@@ -139,7 +140,7 @@ TEST_F(AuthApplierTest, HeaderTheUserSet_WinsOverTheAuthHeader) {
     r.headers.emplace_back("authorization", "Custom mine");
     const AuthSetting auth = AuthSetting::bearer("theirs");
     EXPECT_EQ(AuthApplier::overriddenHeader(r.headers, auth), "Authorization");
-    ASSERT_EQ(AuthApplier::apply(r, auth), std::nullopt);
+    ASSERT_TRUE(AuthApplier::apply(r, auth).empty());
     ASSERT_EQ(send(std::move(r)).statusCode, 200);
     EXPECT_EQ(server.header("Authorization"), "Custom mine");
     EXPECT_EQ(AuthApplier::overriddenHeader({}, auth), std::nullopt);
@@ -147,14 +148,14 @@ TEST_F(AuthApplierTest, HeaderTheUserSet_WinsOverTheAuthHeader) {
 
 TEST_F(AuthApplierTest, Digest_AnswersTheServersChallenge) {
     HttpService::Request r = request("/digest", {{"pw", "s3cret"}});
-    ASSERT_EQ(AuthApplier::apply(r, AuthSetting::digest("ann", "{{pw}}")), std::nullopt);
+    ASSERT_TRUE(AuthApplier::apply(r, AuthSetting::digest("ann", "{{pw}}")).empty());
     const HttpResponse response = send(std::move(r));
     EXPECT_EQ(response.statusCode, 200) << (response.failure ? response.failure->detail : "");
     EXPECT_EQ(response.body, "welcome");
     EXPECT_EQ(server.requests(), 2); // the challenge, then the answer
 
     HttpService::Request wrong = request("/digest");
-    ASSERT_EQ(AuthApplier::apply(wrong, AuthSetting::digest("ann", "guess")), std::nullopt);
+    ASSERT_TRUE(AuthApplier::apply(wrong, AuthSetting::digest("ann", "guess")).empty());
     EXPECT_EQ(send(std::move(wrong)).statusCode, 401);
 }
 
@@ -167,9 +168,9 @@ TEST_F(AuthApplierTest, AwsSigV4_SignsThePublishedExampleRequest) {
         response.set_content("ok", "text/plain");
     });
     r.headers = {{"Host", "example.amazonaws.com"}, {"X-Amz-Date", "20150830T123600Z"}};
-    ASSERT_EQ(AuthApplier::apply(r, AuthSetting::awsSigV4("AKIDEXAMPLE", "wJalrXUtnFEMI/K7MDENG+bPxRfiCYEXAMPLEKEY",
-                                                          "us-east-1", "service")),
-              std::nullopt);
+    ASSERT_TRUE(AuthApplier::apply(r, AuthSetting::awsSigV4("AKIDEXAMPLE", "wJalrXUtnFEMI/K7MDENG+bPxRfiCYEXAMPLEKEY",
+                                                            "us-east-1", "service"))
+                    .empty());
     ASSERT_EQ(send(std::move(r)).statusCode, 200);
     EXPECT_EQ(server.header("Authorization"),
               "AWS4-HMAC-SHA256 Credential=AKIDEXAMPLE/20150830/us-east-1/service/aws4_request, "
@@ -179,55 +180,156 @@ TEST_F(AuthApplierTest, AwsSigV4_SignsThePublishedExampleRequest) {
 
 TEST_F(AuthApplierTest, AwsSessionToken_IsSentAsTheSecurityTokenHeader) {
     HttpService::Request r = request("/echo");
-    ASSERT_EQ(AuthApplier::apply(r, AuthSetting::awsSigV4("AK", "SK", "eu-west-1", "execute-api", "SESSION")),
-              std::nullopt);
+    ASSERT_TRUE(AuthApplier::apply(r, AuthSetting::awsSigV4("AK", "SK", "eu-west-1", "execute-api", "SESSION")).empty());
     ASSERT_EQ(send(std::move(r)).statusCode, 200);
     EXPECT_EQ(server.header("X-Amz-Security-Token"), "SESSION");
     EXPECT_EQ(server.header("Authorization").rfind("AWS4-HMAC-SHA256 Credential=AK/", 0), 0u);
 }
 
-struct FailureCase {
+// A setting whose fields are left empty or hold placeholders without a value, what newman 6 put on the wire for the
+// same setting in a Postman collection (recorded against a loopback server), and the warnings a send gives.
+struct UnfilledCase {
     std::string name;
     AuthSetting auth;
-    std::string expected;
+    // The Authorization header newman sent, "<absent>" for none; only its start when `signedScope` is set (a
+    // signature's date and hash change with every send).
+    std::string authorization;
+    std::vector<std::string> warnings;
+    // The query newman sent after "/echo?case=1" (an API key in the query), decoded as the server reads it.
+    std::map<std::string, std::string> params = {};
+    // The request target that arrived, where the server cannot tell a parameter apart (one without a name).
+    std::string target = {};
+    // Another header newman sent, as name and value (as the send recorded it: the test server drops an empty value).
+    std::pair<std::string, std::string> header = {};
+    // What an AWS signature's header holds after the date newman signed on.
+    std::string signedScope = {};
 };
 
-class AuthFailureTest : public ::testing::TestWithParam<FailureCase> {};
+class AuthUnfilledTest : public AuthApplierTest, public ::testing::WithParamInterface<UnfilledCase> {};
 
-// Nothing is added, the message names the field, and no value of any field appears in it.
-TEST_P(AuthFailureTest, EndsTheSendNamingTheFieldAndNoSecret) {
-    HttpService::Request r;
-    r.method = "GET";
-    r.url = "http://127.0.0.1:9/x";
-    r.variables = {{"known", "VERY-SECRET-VALUE"}};
-    const HttpService::Request before = r;
-    const auto failure = AuthApplier::apply(r, GetParam().auth);
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(*failure, GetParam().expected);
-    EXPECT_EQ(failure->find("VERY-SECRET"), std::string::npos);
-    EXPECT_EQ(failure->find("hunter2"), std::string::npos);
-    EXPECT_EQ(r.url, before.url);
-    EXPECT_EQ(r.headers, before.headers);
-    EXPECT_FALSE(r.curlAuth.has_value());
+// The request goes out as newman sends it, and the warnings name the fields but quote no value of any field.
+TEST_P(AuthUnfilledTest, IsSentAsNewmanSendsItWithAWarningNamingTheField) {
+    const UnfilledCase& c = GetParam();
+    HttpService::Request r = request("/echo?case=1", {{"known", "VERY-SECRET-VALUE"}});
+    const std::vector<std::string> warnings = AuthApplier::apply(r, c.auth);
+    EXPECT_EQ(warnings, c.warnings);
+    for (const std::string& warning : warnings) {
+        EXPECT_EQ(warning.find("VERY-SECRET"), std::string::npos) << warning;
+        EXPECT_EQ(warning.find("hunter2"), std::string::npos) << warning;
+    }
+    if (c.auth.mode != AuthMode::oauth2) { // an OAuth 2.0 token is only looked for when sending
+        EXPECT_EQ(AuthApplier::fieldWarnings(c.auth, {{"known", "VERY-SECRET-VALUE"}}), c.warnings);
+    }
+    const HttpResponse response = send(std::move(r));
+    ASSERT_EQ(response.statusCode, 200);
+    const std::string authorization = server.header("Authorization");
+    if (c.signedScope.empty()) {
+        EXPECT_EQ(authorization, c.authorization);
+    } else {
+        EXPECT_EQ(authorization.substr(0, c.authorization.size()), c.authorization);
+        EXPECT_NE(authorization.find(c.signedScope), std::string::npos) << authorization;
+    }
+    EXPECT_EQ(server.param("case"), "1");
+    for (const auto& [name, value] : c.params) {
+        EXPECT_EQ(server.param(name), value) << name << " in " << server.target();
+    }
+    if (!c.target.empty()) {
+        EXPECT_EQ(server.target(), c.target);
+    }
+    if (!c.header.first.empty()) {
+        ASSERT_TRUE(response.sent.has_value());
+        EXPECT_NE(std::find(response.sent->headers.begin(), response.sent->headers.end(), c.header),
+                  response.sent->headers.end());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BadFields, AuthFailureTest,
+    Newman, AuthUnfilledTest,
     ::testing::Values(
-        FailureCase{"EmptyToken", AuthSetting::bearer(""), "Authentication: the field \"Token\" is empty"},
-        FailureCase{"UnresolvedSecret", AuthSetting::basic("{{known}}", "hunter2{{pw}}"),
-                    "Authentication: the field \"Password\" uses {{pw}}, which has no value in the active environment"},
-        FailureCase{"EmptyKeyName", AuthSetting::apiKey("", "hunter2", ApiKeyPlacement::query),
-                    "Authentication: the field \"Key\" is empty"},
-        FailureCase{"DigestWithoutUser", AuthSetting::digest("", "hunter2"),
-                    "Authentication: the field \"Username\" is empty"},
-        FailureCase{"AwsWithoutRegion", AuthSetting::awsSigV4("AK", "hunter2", "", "s3"),
-                    "Authentication: the field \"Region\" is empty"},
-        FailureCase{"AwsColonInService", AuthSetting::awsSigV4("AK", "hunter2", "us-east-1", "s3:x"),
-                    "Authentication: the field \"Service\" must not contain ':'"},
-        FailureCase{"OAuth2WithoutToken", AuthSetting::oauth2Setting({}),
-                    "Authentication: there is no OAuth 2.0 access token yet; get a new access token first"}),
+        // No "Bearer " alone: newman leaves the header out.
+        UnfilledCase{"BearerEmpty", AuthSetting::bearer(""), "<absent>", {"Bearer token is empty"}},
+        UnfilledCase{"BearerUndefined", AuthSetting::bearer("{{nope}}"), "Bearer {{nope}}",
+                     {"Bearer token uses {{nope}}, which has no value"}},
+        UnfilledCase{"BearerPartlyUndefined", AuthSetting::bearer("abc{{nope}}def"), "Bearer abc{{nope}}def",
+                     {"Bearer token uses {{nope}}, which has no value"}},
+        // Base64 of ":".
+        UnfilledCase{"BasicEmpty", AuthSetting::basic("", ""), "Basic Og==", {"Basic auth username is empty"}},
+        // Base64 of "{{nope}}:{{nope2}}".
+        UnfilledCase{"BasicUndefined", AuthSetting::basic("{{nope}}", "{{nope2}}"), "Basic e3tub3BlfX06e3tub3BlMn19",
+                     {"Basic auth username uses {{nope}}, which has no value",
+                      "Basic auth password uses {{nope2}}, which has no value"}},
+        // Base64 of "VERY-SECRET-VALUE:hunter2{{pw}}": the known part resolves, the warning quotes neither.
+        UnfilledCase{"BasicPasswordPartlyUndefined", AuthSetting::basic("{{known}}", "hunter2{{pw}}"),
+                     "Basic VkVSWS1TRUNSRVQtVkFMVUU6aHVudGVyMnt7cHd9fQ==",
+                     {"Basic auth password uses {{pw}}, which has no value"}},
+        UnfilledCase{"ApiKeyHeaderWithoutName", AuthSetting::apiKey("", "hunter2", ApiKeyPlacement::header),
+                     "<absent>", {"API key name is empty"}},
+        UnfilledCase{"ApiKeyHeaderWithoutValue", AuthSetting::apiKey("X-Key", "", ApiKeyPlacement::header),
+                     "<absent>", {"API key value is empty"}, {}, {}, {"X-Key", ""}},
+        UnfilledCase{"ApiKeyHeaderUndefined", AuthSetting::apiKey("X-Key", "{{nope}}", ApiKeyPlacement::header),
+                     "<absent>", {"API key value uses {{nope}}, which has no value"}, {}, {}, {"X-Key", "{{nope}}"}},
+        // newman sends "?case=1&=v".
+        UnfilledCase{"ApiKeyQueryWithoutName", AuthSetting::apiKey("", "v", ApiKeyPlacement::query), "<absent>",
+                     {"API key name is empty"}, {}, "/echo?case=1&=v"},
+        UnfilledCase{"ApiKeyQueryWithoutValue", AuthSetting::apiKey("k", "", ApiKeyPlacement::query), "<absent>",
+                     {"API key value is empty"}, {{"k", ""}}},
+        // newman sends "?case=1&{{nope}}={{nope2}}".
+        UnfilledCase{"ApiKeyQueryUndefined", AuthSetting::apiKey("{{nope}}", "{{nope2}}", ApiKeyPlacement::query),
+                     "<absent>",
+                     {"API key name uses {{nope}}, which has no value", "API key value uses {{nope2}}, which has no value"},
+                     {{"{{nope}}", "{{nope2}}"}}},
+        // Signed with an empty key for us-east-1 and execute-api, the defaults newman signs with.
+        UnfilledCase{"AwsEmpty", AuthSetting::awsSigV4("", "", "", ""),
+                     "AWS4-HMAC-SHA256 Credential=/",
+                     {"AWS access key is empty", "AWS secret key is empty", "AWS region is empty, so us-east-1 is used",
+                      "AWS service is empty, so execute-api is used"},
+                     {}, {}, {}, "/us-east-1/execute-api/aws4_request, SignedHeaders=host;x-amz-date, Signature="},
+        UnfilledCase{"AwsRegionAndServiceEmpty", AuthSetting::awsSigV4("AK", "hunter2", "", ""),
+                     "AWS4-HMAC-SHA256 Credential=AK/",
+                     {"AWS region is empty, so us-east-1 is used", "AWS service is empty, so execute-api is used"},
+                     {}, {}, {}, "/us-east-1/execute-api/aws4_request, SignedHeaders=host;x-amz-date, Signature="},
+        UnfilledCase{"AwsColonInService", AuthSetting::awsSigV4("AK", "hunter2", "us-east-1", "s3:x"), "<absent>",
+                     {"AWS service holds a ':', so the request is sent unsigned"}},
+        UnfilledCase{"OAuth2WithoutToken", AuthSetting::oauth2Setting({}), "<absent>",
+                     {"OAuth 2.0 has no access token, so none is sent"}}),
     [](const auto& info) { return info.param.name; });
+
+// Neither newman nor libcurl answers a Digest challenge without a user name: the challenge is the answer.
+TEST_F(AuthApplierTest, DigestWithoutUser_LeavesTheChallengeUnanswered) {
+    HttpService::Request r = request("/digest");
+    EXPECT_EQ(AuthApplier::apply(r, AuthSetting::digest("", "hunter2")),
+              (std::vector<std::string>{"Digest username is empty"}));
+    EXPECT_FALSE(r.curlAuth.has_value());
+    EXPECT_EQ(send(std::move(r)).statusCode, 401);
+    EXPECT_EQ(server.header("Authorization"), "<absent>");
+}
+
+// The editor's warnings for OAuth 2.0 are about what asking for a token needs.
+TEST(AuthApplierFieldWarnings, OAuth2_NamesTheFieldsATokenRequestNeeds) {
+    OAuth2Settings settings;
+    settings.grant = OAuth2Grant::password;
+    settings.clientSecret = "{{secret}}";
+    EXPECT_EQ(AuthApplier::fieldWarnings(AuthSetting::oauth2Setting(settings), {}),
+              (std::vector<std::string>{"OAuth 2.0 token URL is empty", "OAuth 2.0 client ID is empty",
+                                        "OAuth 2.0 client secret uses {{secret}}, which has no value",
+                                        "OAuth 2.0 username is empty"}));
+    settings.tokenUrl = "{{idp}}/token";
+    settings.clientId = "app";
+    settings.clientSecret.clear();
+    settings.username = "ann";
+    EXPECT_TRUE(AuthApplier::fieldWarnings(AuthSetting::oauth2Setting(settings), {{"idp", "https://id.test"}}).empty());
+    settings.tokenUrl = "id.test/token";
+    EXPECT_EQ(AuthApplier::fieldWarnings(AuthSetting::oauth2Setting(settings), {}),
+              (std::vector<std::string>{"OAuth 2.0 token URL does not start with http:// or https://"}));
+}
+
+// A header the user wrote wins, so the setting's fields are not even looked at.
+TEST_F(AuthApplierTest, OverriddenSetting_GivesNoWarning) {
+    HttpService::Request r = request("/echo");
+    r.headers.emplace_back("Authorization", "Bearer mine");
+    EXPECT_TRUE(AuthApplier::apply(r, AuthSetting::bearer("")).empty());
+    EXPECT_EQ(r.headers, (HeaderList{{"Authorization", "Bearer mine"}}));
+}
 
 TEST(AuthApplierHeaders, InheritedHeaders_GoFirstAndYieldToNearerOnes) {
     HeaderList headers{{"X-Trace", "request"}};

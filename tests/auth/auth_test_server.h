@@ -53,6 +53,7 @@ public:
             m_params[name] = value;
         }
         m_body = request.body;
+        m_target = request.target;
         ++m_requests;
     }
     std::string header(const std::string& name) {
@@ -73,6 +74,11 @@ public:
         std::lock_guard lock(m_mutex);
         return m_body;
     }
+    // The request line's target as it arrived: path and query, still encoded.
+    std::string target() {
+        std::lock_guard lock(m_mutex);
+        return m_target;
+    }
     int requests() {
         std::lock_guard lock(m_mutex);
         return m_requests;
@@ -86,6 +92,7 @@ private:
     std::map<std::string, std::string> m_headers;
     std::map<std::string, std::string> m_params;
     std::string m_body;
+    std::string m_target;
     int m_requests = 0;
 };
 

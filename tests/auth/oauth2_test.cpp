@@ -201,11 +201,10 @@ TEST_F(OAuth2Test, TokenForSend_KeepsRefreshesOrFetches) {
     EXPECT_EQ(decision.result.token->refreshToken, "r-1");
     EXPECT_EQ(server.param("grant_type"), "refresh_token");
 
-    // The code grant needs the browser: without a usable token the send fails and says so.
+    // The code grant needs the browser: without a usable token there is none, and the reason says what to do.
     decision = manager.tokenForSend(settings(OAuth2Grant::authorizationCode), OAuth2Token{"old", "", {}, now - 1, ""});
     EXPECT_FALSE(decision.result.ok());
-    EXPECT_EQ(decision.result.error,
-              "Authentication: the OAuth 2.0 access token has expired; get a new access token");
+    EXPECT_EQ(decision.result.error, "The OAuth 2.0 access token has expired; get a new access token");
 }
 
 TEST(OAuth2Resolve, MissingOrUnresolvedFields_NameTheField) {

@@ -47,7 +47,8 @@ protected:
         }
     }
 
-    std::optional<std::string> sendFromInner(const AuthSetting& versionAuth, HeaderList headers = {}) {
+    // Authorizes and sends a request of folder Inner; returns the warnings.
+    std::vector<std::string> sendFromInner(const AuthSetting& versionAuth, HeaderList headers = {}) {
         const RequestAuthContext context = RequestAuthorizer::load(repository(), "c", "inner", versionAuth, "v1");
         HttpService::Request request;
         request.method = "GET";
@@ -55,11 +56,9 @@ protected:
         request.headers = std::move(headers);
         request.variables = {{"token", "from-env"}};
         lastContext = context;
-        if (auto failure = RequestAuthorizer::authorize(request, context, repository(), client)) {
-            return failure;
-        }
+        std::vector<std::string> warnings = RequestAuthorizer::authorize(request, context, repository(), client);
         EXPECT_EQ(http.executeAndWait(std::move(request)).statusCode, 200);
-        return std::nullopt;
+        return warnings;
     }
 
     std::optional<SqliteAuthSettingsRepository> repositoryStorage; // the database opens in SetUp
@@ -77,7 +76,7 @@ TEST_F(RequestAuthorizerTest, InheritingRequest_UsesTheNearestFolderAndEveryScop
              {Header::create("X-Scope", "outer"), Header::create("X-Outer", "1")});
     setScope(true, "inner", "Inner", AuthSetting::inherit(), {Header::create("X-Inner", "1", false)});
 
-    ASSERT_EQ(sendFromInner(AuthSetting::inherit()), std::nullopt);
+    ASSERT_EQ(sendFromInner(AuthSetting::inherit()), std::vector<std::string>());
     EXPECT_EQ(lastContext.effective.source, AuthSourceKind::folder);
     EXPECT_EQ(lastContext.effective.ownerName, "Outer");
     EXPECT_EQ(server.header("Authorization"), "Bearer from-env");
@@ -86,14 +85,15 @@ TEST_F(RequestAuthorizerTest, InheritingRequest_UsesTheNearestFolderAndEveryScop
     EXPECT_EQ(server.header("X-Inner"), "<absent>");
 
     // The request's own header beats both the folders' and the authentication's.
-    ASSERT_EQ(sendFromInner(AuthSetting::inherit(), {{"x-scope", "request"}, {"Authorization", "Mine"}}), std::nullopt);
+    ASSERT_EQ(sendFromInner(AuthSetting::inherit(), {{"x-scope", "request"}, {"Authorization", "Mine"}}),
+              std::vector<std::string>());
     EXPECT_EQ(server.header("X-Scope"), "request");
     EXPECT_EQ(server.header("Authorization"), "Mine");
 }
 
 TEST_F(RequestAuthorizerTest, CollectionSettingReachesARequestThroughInheritingFolders) {
     setScope(false, "c", "API", AuthSetting::apiKey("X-Key", "k", ApiKeyPlacement::header));
-    ASSERT_EQ(sendFromInner(AuthSetting::inherit()), std::nullopt);
+    ASSERT_EQ(sendFromInner(AuthSetting::inherit()), std::vector<std::string>());
     EXPECT_EQ(lastContext.effective.source, AuthSourceKind::collection);
     EXPECT_EQ(server.header("X-Key"), "k");
 }
@@ -104,21 +104,77 @@ TEST_F(RequestAuthorizerTest, OAuth2ClientCredentials_FetchesOnceAndKeepsTheToke
     oauth2.clientId = "app";
     setScope(false, "c", "API", AuthSetting::oauth2Setting(oauth2));
 
-    ASSERT_EQ(sendFromInner(AuthSetting::inherit()), std::nullopt);
+    ASSERT_EQ(sendFromInner(AuthSetting::inherit()), std::vector<std::string>());
     EXPECT_EQ(server.header("Authorization"), "Bearer issued-1");
     ASSERT_TRUE(repository().token("c").has_value());
     EXPECT_EQ(repository().token("c")->accessToken, "issued-1");
 
-    ASSERT_EQ(sendFromInner(AuthSetting::inherit()), std::nullopt);
+    ASSERT_EQ(sendFromInner(AuthSetting::inherit()), std::vector<std::string>());
     EXPECT_EQ(server.header("Authorization"), "Bearer issued-1");
     EXPECT_EQ(tokensIssued, 1);
 }
 
-TEST_F(RequestAuthorizerTest, Failure_LeavesTheRequestAndNothingIsSent) {
+// An undefined placeholder goes out as typed, as newman sends it, and the warning names the field.
+TEST_F(RequestAuthorizerTest, UnresolvedField_IsSentAsTypedWithAWarning) {
     setScope(false, "c", "API", AuthSetting::bearer("{{missing}}"));
     EXPECT_EQ(sendFromInner(AuthSetting::inherit()),
-              "Authentication: the field \"Token\" uses {{missing}}, which has no value in the active environment");
-    EXPECT_EQ(server.requests(), 0);
+              (std::vector<std::string>{"Bearer token uses {{missing}}, which has no value"}));
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_EQ(server.header("Authorization"), "Bearer {{missing}}");
+}
+
+// A token that cannot be had never stops the request: it goes without an Authorization header, as newman sends a
+// request whose OAuth 2.0 access token is empty, and the warnings say why.
+TEST_F(RequestAuthorizerTest, OAuth2WithoutAToken_SendsTheRequestWithoutOne) {
+    server.server().Post("/refuse", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 400;
+        response.set_content(R"({"error":"invalid_client"})", "application/json");
+    });
+    struct Case {
+        std::string name;
+        OAuth2Settings settings;
+        std::vector<std::string> warnings;
+    };
+    OAuth2Settings emptyUrl;
+    emptyUrl.clientId = "app";
+    OAuth2Settings undefinedUrl = emptyUrl;
+    undefinedUrl.tokenUrl = "{{idp}}/token";
+    OAuth2Settings refused = emptyUrl;
+    refused.tokenUrl = server.url("/refuse");
+    OAuth2Settings browser = emptyUrl;
+    browser.grant = OAuth2Grant::authorizationCode;
+    browser.tokenUrl = server.url("/token");
+    const std::vector<Case> cases = {
+        {"EmptyTokenUrl", emptyUrl, {"OAuth 2.0 token URL is empty", "OAuth 2.0 has no access token, so none is sent"}},
+        {"UndefinedTokenUrl",
+         undefinedUrl,
+         {"OAuth 2.0 token URL uses {{idp}}, which has no value", "OAuth 2.0 has no access token, so none is sent"}},
+        {"RefusedTokenRequest",
+         refused,
+         {"The OAuth 2.0 token request failed: The token endpoint answered 400: invalid_client",
+          "OAuth 2.0 has no access token, so none is sent"}},
+        {"CodeGrantWithoutToken",
+         browser,
+         {"There is no OAuth 2.0 access token yet; get a new access token first",
+          "OAuth 2.0 has no access token, so none is sent"}},
+    };
+    for (const Case& c : cases) {
+        setScope(false, "c", "API", AuthSetting::oauth2Setting(c.settings));
+        const int before = server.requests();
+        EXPECT_EQ(sendFromInner(AuthSetting::inherit()), c.warnings) << c.name;
+        EXPECT_EQ(server.requests(), before + 1) << c.name;
+        EXPECT_EQ(server.header("Authorization"), "<absent>") << c.name;
+        EXPECT_FALSE(repository().token("c").has_value()) << c.name;
+    }
+    EXPECT_EQ(tokensIssued, 0);
+}
+
+// A kept token that is still valid is sent whatever the fields for asking a new one hold.
+TEST_F(RequestAuthorizerTest, OAuth2KeptToken_IsSentEvenWithoutATokenUrl) {
+    setScope(false, "c", "API", AuthSetting::oauth2Setting({}));
+    repository().saveToken("c", OAuth2Token{"kept", "Bearer", {}, std::nullopt, ""});
+    EXPECT_EQ(sendFromInner(AuthSetting::inherit()), std::vector<std::string>());
+    EXPECT_EQ(server.header("Authorization"), "Bearer kept");
 }
 
 } // namespace

@@ -472,6 +472,64 @@ TEST_F(RunCommandTest, PostmanEnvironmentFile_ProvidesTheVariables) {
     EXPECT_EQ(json::parse(result.out)["executions"][0]["request"]["url"], base() + "/echo/one");
 }
 
+// Authentication never stops a request. Each of these goes out as newman 6 sent it (recorded against a loopback
+// server), which the request's own test checks in what the echo answered, and the warning naming the field reaches
+// every report; a warning is no failure.
+TEST_F(RunCommandTest, UnfilledAuthentication_IsSentAsNewmanSendsItAndWarnedOfInEveryReport) {
+    const auto withAuth = [](json item, json auth, const std::string& test) {
+        item["request"]["auth"] = std::move(auth);
+        item["event"] = json::array({{{"listen", "test"}, {"script", {{"exec", json::array({test})}}}}});
+        return item;
+    };
+    const auto kv = [](const std::string& key, const std::string& value) { return json{{"key", key}, {"value", value}}; };
+    const std::string headers = "var h = pm.response.json().headers; ";
+    const std::string file = writeCollection(json::array({
+        // The environment's token is empty until a login fills it: newman sends no Authorization at all.
+        withAuth(request("empty"), {{"type", "bearer"}, {"bearer", json::array({kv("token", "{{token}}")})}},
+                 headers + "pm.test('no header', function () { pm.expect(h.authorization).to.equal(undefined); });"),
+        withAuth(request("undefined"), {{"type", "bearer"}, {"bearer", json::array({kv("token", "{{nope}}")})}},
+                 headers + "pm.test('as typed', function () { pm.expect(h.authorization).to.equal('Bearer {{nope}}'); "
+                           "});"),
+        // An access token to be got on the first send, with no token URL: sent without one.
+        withAuth(request("oauth"),
+                 {{"type", "oauth2"}, {"oauth2", json::array({kv("accessToken", ""), kv("addTokenTo", "header")})}},
+                 headers + "pm.test('no header', function () { pm.expect(h.authorization).to.equal(undefined); });"),
+    }));
+    const std::string environment =
+        write("env.json", json{{"name", "Local"},
+                               {"values", json::array({{{"key", "base"}, {"value", base()}}, {{"key", "token"}, {"value", ""}}})}}
+                              .dump());
+    const std::string output = (m_dir / "report.json").string();
+    const auto result = runCli({"run", file, "-e", environment, "--reporter", "json", "--output", output, "--no-color"});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::vector<std::string>> expected = {
+        {"Bearer token is empty"},
+        {"Bearer token uses {{nope}}, which has no value"},
+        {"OAuth 2.0 token URL is empty", "OAuth 2.0 client ID is empty", "OAuth 2.0 has no access token, so none is sent"}};
+    std::ifstream in(output);
+    const json report = json::parse(in);
+    ASSERT_EQ(report["executions"].size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const json& execution = report["executions"][i];
+        EXPECT_TRUE(execution["passed"].get<bool>()) << execution.dump();
+        EXPECT_EQ(execution["warnings"], json(expected[i])) << execution.dump();
+        EXPECT_EQ(execution["tests"].size(), 1U) << execution.dump();
+        // The console of the send carries them too, as warnings.
+        const json& console = execution["console"];
+        EXPECT_TRUE(std::any_of(console.begin(), console.end(), [&](const json& line) {
+            return line["level"] == "warn" && line["text"] == expected[i].front();
+        })) << console.dump();
+        EXPECT_NE(result.out.find("warning " + expected[i].front()), std::string::npos) << result.out;
+    }
+#ifdef VANTIRO_TEST_XML
+    const auto junit = runCli({"run", file, "-e", environment, "--reporter", "junit"});
+    EXPECT_EQ(junit.exitCode, 0);
+    xmlElements(junit.out); // well-formed
+    EXPECT_NE(junit.out.find("<system-err>warning: Bearer token is empty&#10;</system-err>"), std::string::npos)
+        << junit.out;
+#endif
+}
+
 TEST_F(RunCommandTest, StoredCollection_RunsFromTheDatabaseWithItsEnvironment) {
     // In the database a level lists its folders before its requests, whatever the file's order was.
     const std::string file = writeCollection(json::array({request("two", kPasses),

@@ -74,7 +74,6 @@ TEST_F(SendAuthTest, UnusableCombinations_ExitTwoWithAReasonAndSendNothing) {
         {{"-u", "nopassword"}, "-u must look like USER:PASSWORD"},
         {{"-u", "a:b", "--aws-sigv4", "aws:amz:eu-west-1"}, "--aws-sigv4 must look like aws:amz:REGION:SERVICE"},
         {{"-u", "a:b", "--oauth2-bearer", "t"}, "--oauth2-bearer cannot be combined"},
-        {{"--oauth2-bearer", "{{secret}}"}, "the field \"Token\" uses {{secret}}, which has no value"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments{"send", url("/echo")};
@@ -83,6 +82,36 @@ TEST_F(SendAuthTest, UnusableCombinations_ExitTwoWithAReasonAndSendNothing) {
         EXPECT_EQ(result.exitCode, 2) << c.message;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "");
+    }
+}
+
+// Credentials go out as given, like the rest of the command: an undefined {{name}} is sent as typed and an empty
+// token sends no header, each with a warning on stderr that names the field and not the value.
+TEST_F(SendAuthTest, UnfilledCredentials_AreSentAsGivenWithAWarning) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string received;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {{"--oauth2-bearer", "{{secret}}"}, "Bearer {{secret}}", "warning: Bearer token uses {{secret}}, which has no value"},
+        {{"--oauth2-bearer", ""}, "", "warning: Bearer token is empty"},
+        {{"-u", ":pw"}, "Basic OnB3", "warning: Basic auth username is empty"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"send", url("/echo")};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const auto result = testing::runCli(arguments);
+        EXPECT_EQ(result.exitCode, 0) << c.warning << result.err;
+        EXPECT_NE(result.out.find("200"), std::string::npos) << result.out;
+        // The echoed Authorization is the body, after the head's blank line (no blank line for an empty body).
+        const std::size_t blank = result.out.find("\n\n");
+        std::string body = blank == std::string::npos ? std::string() : result.out.substr(blank + 2);
+        if (body.ends_with('\n')) {
+            body.pop_back();
+        }
+        EXPECT_EQ(body, c.received) << c.warning << ": " << result.out;
+        EXPECT_NE(result.err.find(c.warning), std::string::npos) << result.err;
     }
 }
 

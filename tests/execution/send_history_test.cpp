@@ -123,9 +123,9 @@ protected:
         plan.request.body = R"({"key":"{{apiKey}}"})";
         SendPipeline pipeline(http, nullptr);
         // What a bearer auth setting adds after the scripts.
-        pipeline.setAuthStep([](HttpService::Request& request, const VariableScopes&) -> std::optional<std::string> {
+        pipeline.setAuthStep([](HttpService::Request& request, const VariableScopes&) -> std::vector<std::string> {
             request.headers.emplace_back("Authorization", "Bearer " + kBearer);
-            return std::nullopt;
+            return {};
         });
         VariableScopes scopes(runtime, "Local", {{"apiKey", kSecret}}, {});
         SendOutcome outcome = pipeline.run(std::move(plan), scopes);

@@ -172,7 +172,7 @@ TEST_F(SendPipelineTest, AuthStep_SeesTheRequestAfterPreRequestScripts) {
     pipeline.setAuthStep([](HttpService::Request& request, const VariableScopes& variables) {
         request.headers.emplace_back("authorization", "Bearer " + variables.resolve("secret").value_or("none"));
         EXPECT_EQ(request.variables.at("secret"), "s3");
-        return std::optional<std::string>();
+        return std::vector<std::string>();
     });
 
     const SendOutcome outcome = pipeline.run(std::move(p), m_scopes);
@@ -180,22 +180,33 @@ TEST_F(SendPipelineTest, AuthStep_SeesTheRequestAfterPreRequestScripts) {
     EXPECT_EQ(echoed(outcome)["headers"]["authorization"], "Bearer s3");
 }
 
-TEST_F(SendPipelineTest, AuthStepFailure_SendsNothingRunsNoLaterScriptAndNamesTheField) {
+// The auth step never stops a send: what it warns of reaches the outcome and the console, after the pre-request
+// scripts' lines, and the later scripts still run on the response.
+TEST_F(SendPipelineTest, AuthStepWarnings_AreReportedAndTheRequestStillGoesOut) {
+    m_host.actions["log"] = [](ScriptRunContext& context) {
+        context.report.console.push_back(ConsoleEntry{ConsoleEntry::Level::log, "before", "request pre", 1});
+        return std::optional<ScriptError>();
+    };
     SendPlan p = plan("/echo");
+    p.preRequest = {script("request pre", "log")};
     p.postResponse = {script("request post")};
     p.tests = {script("request test")};
     SendPipeline pipeline(m_http, &m_host);
     pipeline.setAuthStep([](HttpService::Request&, const VariableScopes&) {
-        return std::optional<std::string>("Bearer token is empty");
+        return std::vector<std::string>{"Bearer token is empty", "Basic auth username is empty"};
     });
 
     const SendOutcome outcome = pipeline.run(std::move(p), m_scopes);
 
-    EXPECT_EQ(outcome.response.statusCode, 0);
-    ASSERT_TRUE(outcome.response.failure.has_value());
-    EXPECT_EQ(outcome.response.failure->kind, HttpFailure::Kind::InvalidRequest);
-    EXPECT_EQ(outcome.response.failure->detail, "Bearer token is empty");
-    EXPECT_TRUE(m_host.ran.empty());
+    EXPECT_EQ(outcome.response.statusCode, 200);
+    EXPECT_FALSE(outcome.response.failure.has_value());
+    EXPECT_EQ(outcome.warnings, (std::vector<std::string>{"Bearer token is empty", "Basic auth username is empty"}));
+    EXPECT_EQ(outcome.report.console,
+              (std::vector<ConsoleEntry>{
+                  {ConsoleEntry::Level::log, "before", "request pre", 1},
+                  {ConsoleEntry::Level::warn, "Bearer token is empty", "Auth", std::nullopt},
+                  {ConsoleEntry::Level::warn, "Basic auth username is empty", "Auth", std::nullopt}}));
+    EXPECT_EQ(m_host.ran, (std::vector<std::string>{"request pre", "request post", "request test"}));
 }
 
 TEST_F(SendPipelineTest, WithoutAScriptHost_TheRequestIsSentAndScriptsAreIgnored) {

@@ -99,6 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
                        R"({"method": "POST", "url": "u", "body": {"mode": "graphql", "graphql":
                            {"query": "{ a }", "variables": "{\n  \"id\": 1\n}"}}})",
                        BodyType::graphql, BodyContent::writeGraphql({"{ a }", "{\n  \"id\": 1\n}"})},
+        // newman sends a null as "variables":null, and absent or empty variables not at all.
+        BodyImportCase{"GraphqlNullVariablesSentAsNull", Source::postman,
+                       R"({"method": "POST", "url": "u", "body": {"mode": "graphql", "graphql":
+                           {"query": "{ a }", "variables": null}}})",
+                       BodyType::graphql, BodyContent::writeGraphql({"{ a }", "null"})},
+        BodyImportCase{"GraphqlWithoutVariables", Source::postman,
+                       R"({"method": "POST", "url": "u", "body": {"mode": "graphql", "graphql": {"query": "{ a }"}}})",
+                       BodyType::graphql, BodyContent::writeGraphql({"{ a }", ""})},
         BodyImportCase{"File", Source::postman,
                        R"({"method": "PUT", "url": "u", "body": {"mode": "file", "file": {"src": "/data.bin"}}})",
                        BodyType::binary, BodyContent::writeBinary({"/data.bin"})}),

@@ -75,9 +75,10 @@ TEST_F(PostmanCollectionTest, CollectionAuthIsInheritedAndEventsStayTheCollectio
     EXPECT_EQ(remove.auth, AuthSetting::basic("admin", "")); // the missing password empty
 }
 
-TEST_F(PostmanCollectionTest, UrlObjectWithoutRaw_IsBuiltWithEncodedQueryKeepingPlaceholders) {
+// The query as newman writes it into the URL: the space is encoded when the request is sent.
+TEST_F(PostmanCollectionTest, UrlObjectWithoutRaw_IsBuiltWithTheQueryAsNewmanWritesItKeepingPlaceholders) {
     const ParsedRequest& list = folderNamed(s_data, "Catalog").requests[0];
-    EXPECT_EQ(list.url, "https://{{base}}/v1/products?a%20b=1&q={{term}}");
+    EXPECT_EQ(list.url, "https://{{base}}/v1/products?a b=1&q={{term}}");
     ASSERT_EQ(list.headers.size(), 2U);
     EXPECT_EQ(list.headers[0], (ParsedHeader{"Accept", "application/json", true}));
     EXPECT_EQ(list.headers[1], (ParsedHeader{"X-Off", "1", false}));
@@ -187,9 +188,25 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt},
         RequestCase{"RequestAsString_IsItsUrl", collectionWith(R"("{{base}}/ping?a=1")"), "{{base}}/ping?a=1",
                     std::nullopt, std::nullopt},
+        // The query as newman writes it: only "&", "#" and a name's "=" encoded, the rest encoded when sent.
         RequestCase{"QueryPlaceholdersKeptAroundEncodedText",
                     collectionWith(R"({"url": {"host": ["h"], "query": [{"key": "q", "value": "{{term}} x"}, {"key": "{{k}}", "value": "{a}"}, {"key": "bad", "value": "{{a b}}"}]}})"),
-                    "https://h?q={{term}}%20x&{{k}}=%7Ba%7D&bad=%7B%7Ba%20b%7D%7D", std::nullopt, std::nullopt},
+                    "https://h?q={{term}} x&{{k}}={a}&bad={{a b}}", std::nullopt, std::nullopt},
+        // newman sent "/q-differ?a=LIST" for a raw text saying "?a=RAW": the list is what goes out.
+        RequestCase{"QueryListWinsOverRawText",
+                    collectionWith(R"({"url": {"raw": "http://h/p?a=RAW#top", "host": ["h"], "path": ["p"], "query": [{"key": "a", "value": "LIST"}, {"key": "b", "value": "2"}]}})"),
+                    "http://h/p?a=LIST&b=2#top", std::nullopt, std::nullopt},
+        // newman sent "/q-noquery" for "?a=1" in the text without a list, "/q-disabled?a=1" with "b" disabled,
+        // "/q-null-value?a" for a null value, and "c=a+b&d=%20" as typed.
+        RequestCase{"RawQueryWithoutList_IsNotSent",
+                    collectionWith(R"({"url": {"raw": "http://h/p?a=1", "host": ["h"], "path": ["p"]}})"),
+                    "http://h/p", std::nullopt, std::nullopt},
+        RequestCase{"QueryRowsAsNewmanWritesThem",
+                    collectionWith(R"({"url": {"raw": "{{base}}/p?x", "host": ["{{base}}"], "path": ["p"], "query": [{"key": "a", "value": null}, {"key": "off", "value": "1", "disabled": true}, {"key": "c", "value": "a+b"}, {"key": "d", "value": "%20"}, {"key": "k=&#", "value": "v=&#"}, {"value": "nameless"}]}})"),
+                    "{{base}}/p?a&c=a+b&d=%20&k%3D%26%23=v=%26%23&=nameless", std::nullopt, std::nullopt},
+        RequestCase{"RawOnlyUrl_KeptAsWritten",
+                    collectionWith(R"({"url": {"raw": "{{base}}/p?a=1&b"}})"),
+                    "{{base}}/p?a=1&b", std::nullopt, std::nullopt},
         RequestCase{"UrlEncodedPlaceholdersKept",
                     collectionWith(R"({"body": {"mode": "urlencoded", "urlencoded": [{"key": "token", "value": "{{t}}"}, {"key": "a b", "value": "{{x}}&"}]}})"),
                     "", "token={{t}}&a%20b={{x}}%26", "form-urlencoded"},

@@ -62,7 +62,7 @@ TEST(RunHistory, EachSendOfAStoredRequest_IsRecordedAsTheRunnersWithSecretsMaske
     EXPECT_EQ(first.rows[0].statusCode, 200);
     EXPECT_EQ(logs.pageByWorkspace("w", {}, std::nullopt, 10).rows.size(), 4U);
     const RequestLog log = *logs.getById(first.rows[0].id);
-    EXPECT_EQ(log.headersSent.back(), (std::pair<std::string, std::string>{"x-secret", std::string(VariableCatalog::kMask)}));
+    EXPECT_EQ(log.headersSent.back(), (std::pair<std::string, std::string>{"X-Secret", std::string(VariableCatalog::kMask)}));
     EXPECT_EQ(log.responseBody->find("hunter2"), std::string::npos);
 }
 

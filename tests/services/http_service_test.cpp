@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -344,9 +345,15 @@ protected:
         return nlohmann::json::parse(response.body.value_or("{\"headers\":{}}"));
     }
 
-    // The value a header arrived with at the echo endpoint, "<absent>" when it did not arrive.
+    // The value a header arrived with at the echo endpoint, its name compared without case; "<absent>" when it did
+    // not arrive.
     static std::string echoed(const nlohmann::json& echo, const std::string& name) {
-        return echo["headers"].value(name, std::string("<absent>"));
+        for (const auto& [key, value] : echo["headers"].items()) {
+            if (strcasecmp(key.c_str(), name.c_str()) == 0) {
+                return value.get<std::string>();
+            }
+        }
+        return "<absent>";
     }
 
     static void expectFailure(const HttpResponse& response) {
@@ -473,7 +480,11 @@ TEST_P(BodyTest, SendsBodyOnlyForJsonAndAddsContentTypeOnlyWhenMissing) {
     const auto echo = echoOf(send(request));
     EXPECT_EQ(echo.value("body", "<absent>"), GetParam().expectedBody);
     EXPECT_EQ(echoed(echo, "content-type"), GetParam().expectedContentType);
-    EXPECT_FALSE(echo["headers"].contains("Content-Type")) << "header names go out in lower case";
+    // The name goes out as the user typed it, or as "Content-Type" when the body's kind names the type.
+    const std::string typed = GetParam().headers.empty() ? "Content-Type" : GetParam().headers.front().first;
+    if (GetParam().expectedContentType != "<absent>") {
+        EXPECT_TRUE(echo["headers"].contains(typed)) << echo["headers"].dump();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -484,7 +495,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BodyCase{"NoneWithBodySendsNothing", "none", "{\"a\":1}", {}, "", "<absent>"},
                       BodyCase{"OtherTypeSendsNothing", "JSON", "{\"a\":1}", {}, "", "<absent>"},
                       BodyCase{"JsonWithoutBodySendsNothing", "json", std::nullopt, {}, "", "<absent>"},
-                      BodyCase{"EmptyJsonBodyIsSent", "json", "", {}, "", "application/json"}),
+                      // newman sends an empty raw body as none, without a type.
+                      BodyCase{"EmptyJsonBodySendsNothing", "json", "", {}, "", "<absent>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpServiceTest, LargeBody_ArrivesByteForByte) {
@@ -502,10 +514,13 @@ TEST_F(HttpServiceTest, LargeBody_ArrivesByteForByte) {
     EXPECT_TRUE(received == body) << "the body differs";
 }
 
-TEST_F(HttpServiceTest, Headers_AreResolvedLowerCasedAndLaterDuplicatesWin) {
+// Names go out as typed (newman sends "x-lower", "X-MiXeD-Case" and "ACCEPT-language" as written); a later duplicate
+// of a name in any case replaces the first, name and value, as newman sends "x-dup: 2" for "X-Dup: 1", "x-dup: 2".
+TEST_F(HttpServiceTest, Headers_AreResolvedSentAsTypedAndLaterDuplicatesWin) {
     auto request = get("/echo/{{seg}}");
-    request.headers = {{"X-{{h}}", "{{v}}"}, {"X-Dup", "first"}, {"Accept", "a/b"},
-                       {"x-dup", "second"},  {"", "ignored"},    {"X-Missing", "{{nope}}"}};
+    request.headers = {{"X-{{h}}", "{{v}}"}, {"X-Dup", "first"}, {"Accept", "a/b"},           {"x-dup", "second"},
+                       {"", "ignored"},     {"X-Missing", "{{nope}}"}, {"x-lower", "1"}, {"X-MiXeD-Case", "2"},
+                       {"ACCEPT-language", "en"}};
     request.variables = {{"h", "Token"}, {"v", "secret"}, {"seg", "users"}};
     const auto echo = echoOf(send(request));
     EXPECT_EQ(echo.value("path", ""), "/echo/users");
@@ -513,7 +528,11 @@ TEST_F(HttpServiceTest, Headers_AreResolvedLowerCasedAndLaterDuplicatesWin) {
     EXPECT_EQ(echoed(echo, "x-dup"), "second");
     EXPECT_EQ(echoed(echo, "accept"), "a/b");
     EXPECT_EQ(echoed(echo, "x-missing"), "{{nope}}");
-    EXPECT_FALSE(echo["headers"].contains("X-Dup"));
+    const nlohmann::json& names = echo["headers"];
+    for (const char* typed : {"X-Token", "x-dup", "Accept", "X-Missing", "x-lower", "X-MiXeD-Case", "ACCEPT-language"}) {
+        EXPECT_TRUE(names.contains(typed)) << typed << " in " << names.dump();
+    }
+    EXPECT_FALSE(names.contains("X-Dup"));
 }
 
 struct UnsafeCase {
@@ -766,7 +785,7 @@ TEST_F(HttpServiceTest, WaitingSendsFromManyThreads_EachGetTheirOwnResponse) {
     EXPECT_EQ(m_server.requests(), kThreads * kSendsEach);
 }
 
-TEST(HttpServiceWire, RequestHead_HasLowerCaseNamesEmptyValuesAndZeroLengthForBodilessPost) {
+TEST(HttpServiceWire, RequestHead_HasTypedNamesEmptyValuesAndZeroLengthForBodilessPost) {
     CapturingServer server;
     HttpService service(shortTimeouts());
     HttpService::Request request;
@@ -778,10 +797,10 @@ TEST(HttpServiceWire, RequestHead_HasLowerCaseNamesEmptyValuesAndZeroLengthForBo
     EXPECT_EQ(service.executeAndWait(request).statusCode, 200);
     const std::string head = server.head();
     EXPECT_TRUE(head.starts_with("POST /p HTTP/1.1\r\n")) << head;
-    EXPECT_NE(head.find("\r\nx-case: v\r\n"), std::string::npos) << head;
-    EXPECT_NE(head.find("\r\nx-empty:"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nX-Case: v\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nX-Empty:"), std::string::npos) << head;
     EXPECT_NE(head.find("\r\nContent-Length: 0\r\n"), std::string::npos) << head;
-    EXPECT_EQ(head.find("X-Case"), std::string::npos) << head;
+    EXPECT_EQ(head.find("x-case"), std::string::npos) << head;
     EXPECT_EQ(head.find("Content-Type"), std::string::npos) << head;
     EXPECT_EQ(head.find("Expect"), std::string::npos) << head;
 }

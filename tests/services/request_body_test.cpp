@@ -14,6 +14,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <strings.h>
 #include <thread>
 #include <vector>
 
@@ -168,7 +169,7 @@ protected:
         request.url = server.url("/record");
         request.bodyType = bodyType;
         request.body = std::move(body);
-        request.variables = {{"v", "7"}, {"k", "name"}, {"dir", dir.path().string()}};
+        request.variables = {{"v", "7"}, {"k", "name"}, {"dir", dir.path().string()}, {"url", "http://h"}};
         return request;
     }
 
@@ -209,8 +210,11 @@ TEST_P(BodyKindTest, SendsTheKindsBytesAndContentType) {
     EXPECT_EQ(response.sent->method, "POST");
     EXPECT_EQ(response.sent->body, GetParam().expectedBody);
     EXPECT_EQ(response.sent->bodyBytes, static_cast<std::int64_t>(GetParam().expectedBody.size()));
-    EXPECT_NE(std::find(response.sent->headers.begin(), response.sent->headers.end(),
-                        std::pair<std::string, std::string>{"content-type", GetParam().expectedContentType}),
+    EXPECT_NE(std::find_if(response.sent->headers.begin(), response.sent->headers.end(),
+                           [](const auto& header) {
+                               return strcasecmp(header.first.c_str(), "content-type") == 0 &&
+                                      header.second == GetParam().expectedContentType;
+                           }),
               response.sent->headers.end());
 }
 
@@ -232,9 +236,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "name=a+b%26c%3Dd&e%C3%A9=7%2B",
                  "application/x-www-form-urlencoded"},
-        KindCase{"UrlEncodedWithNoEnabledField", "form-urlencoded",
-                 fields({{"off", "x", false, FormField::Type::text, std::nullopt}}), {}, "",
-                 "application/x-www-form-urlencoded"},
         KindCase{"GraphqlWithVariablesSentAsTyped", "graphql",
                  BodyContent::writeGraphql({"query Q { item(id: {{v}}) { \"n\" } }", "{\"id\": \"{{v}}\",\n \"x\": [1]}"}),
                  {},
@@ -242,7 +243,45 @@ INSTANTIATE_TEST_SUITE_P(
                  "application/json"},
         KindCase{"GraphqlWithoutVariables", "graphql", BodyContent::writeGraphql({"{ a }", "  \n"}), {},
                  R"({"query":"{ a }"})", "application/json"},
-        KindCase{"JsonStillAsBefore", "json", "{\"id\":{{v}}}", {}, "{\"id\":7}", "application/json"}),
+        // What newman sends for a Postman body whose variables are null.
+        KindCase{"GraphqlNullVariables", "graphql", BodyContent::writeGraphql({"{ a }", "null"}), {},
+                 R"({"query":"{ a }","variables":null})", "application/json"},
+        KindCase{"JsonStillAsBefore", "json", "{\"id\":{{v}}}", {}, "{\"id\":7}", "application/json"},
+        // Comments left out as newman leaves them out: outside strings only, a CR LF line losing its CR, and a
+        // "//" in a variable's value kept, since comments go before placeholders are resolved.
+        KindCase{"JsonWithoutItsComments", "json",
+                 "{\n  \"a\": \"x//y\", // note\r\n  /* gone */\"b\": \"{{url}}\" /* tail */\n}// end", {},
+                 "{\n  \"a\": \"x//y\", \n  \"b\": \"http://h\" \n}", "application/json"},
+        // An unclosed string, read to the letter: what follows its next quote is comment again.
+        KindCase{"JsonCommentsReadAsNewmanReadsThem", "json", "{\"a\": \"open, \"b\": \"https://h\"}", {},
+                 "{\"a\": \"open, \"b\": \"https:", "application/json"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// newman sends no body and no type for an empty raw body, or a form whose every field is disabled.
+struct EmptyCase {
+    const char* name;
+    std::string bodyType;
+    std::string body;
+};
+
+class EmptyBodyTest : public RequestBodyTest, public ::testing::WithParamInterface<EmptyCase> {};
+
+TEST_P(EmptyBodyTest, SendsNoBodyAndNoContentType) {
+    const HttpResponse response = service.executeAndWait(post(GetParam().bodyType, GetParam().body));
+    ASSERT_EQ(response.statusCode, 200) << (response.failure ? response.failure->detail : "");
+    const Recorded received = only();
+    EXPECT_EQ(received.body, "");
+    EXPECT_EQ(received.header("content-type"), "<absent>");
+    EXPECT_EQ(received.header("content-length"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Newman, EmptyBodyTest,
+    ::testing::Values(EmptyCase{"Json", "json", ""}, EmptyCase{"Text", "text", ""}, EmptyCase{"Xml", "xml", ""},
+                      EmptyCase{"UrlEncodedAllDisabled", "form-urlencoded",
+                                fields({{"off", "x", false, FormField::Type::text, std::nullopt}})},
+                      EmptyCase{"MultipartAllDisabled", "multipart-form",
+                                fields({{"off", "x", false, FormField::Type::text, std::nullopt}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RequestBodyTest, Multipart_SendsEachEnabledFieldAsAPartWithFileBytesNameAndType) {
@@ -288,20 +327,55 @@ TEST_F(RequestBodyTest, Multipart_SendsEachEnabledFieldAsAPartWithFileBytesNameA
     }
 }
 
-// A bare multipart type cannot be sent as written: without the boundary no server can split the
-// parts. Any other type the user set goes out as written.
-TEST_F(RequestBodyTest, Multipart_BareUserContentTypeGainsTheBoundary) {
-    HttpService::Request request =
-        post("multipart-form", fields({{"a", "1", true, FormField::Type::text, std::nullopt}}));
-    request.headers = {{"Content-Type", "Multipart/Form-Data"}, {"X-Other", "kept"}};
+// A user's Content-Type on a form, and what newman 6 sent for it (recorded against a loopback server): a
+// URL-encoded body keeps only a URL-encoded type, a multipart body always goes with a boundary its parts are
+// really separated by. Either way the body is the form, and other headers are untouched.
+struct FormTypeCase {
+    const char* name;
+    std::string bodyType;
+    std::string userType;
+    // What arrived; for multipart only the start, the boundary following it.
+    std::string expected;
+};
+
+class FormContentTypeTest : public RequestBodyTest, public ::testing::WithParamInterface<FormTypeCase> {};
+
+TEST_P(FormContentTypeTest, IsResolvedAsNewmanResolvesIt) {
+    const FormField field{"a", "1 2", true, FormField::Type::text, std::nullopt};
+    HttpService::Request request = post(GetParam().bodyType, fields({field}));
+    request.headers = {{"content-type", GetParam().userType}, {"X-Other", "kept"}};
     ASSERT_EQ(service.executeAndWait(request).statusCode, 200);
     const Recorded received = only();
     EXPECT_EQ(received.headers.count("content-type"), 1u);
     EXPECT_EQ(received.header("x-other"), "kept");
-    const std::vector<Part> parts = partsOf(received);
-    ASSERT_EQ(parts.size(), 1u);
-    EXPECT_EQ(parts[0].body, "1");
+    if (GetParam().bodyType == "multipart-form") {
+        EXPECT_EQ(received.header("content-type").rfind(GetParam().expected, 0), 0u) << received.header("content-type");
+        EXPECT_NE(received.header("content-type"), GetParam().userType);
+        const std::vector<Part> parts = partsOf(received);
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts[0].body, "1 2");
+    } else {
+        EXPECT_EQ(received.header("content-type"), GetParam().expected);
+        EXPECT_EQ(received.body, "a=1+2");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Newman, FormContentTypeTest,
+    ::testing::Values(
+        FormTypeCase{"UrlEncodedUnderJson", "form-urlencoded", "application/json", "application/x-www-form-urlencoded"},
+        FormTypeCase{"UrlEncodedUnderText", "form-urlencoded", "text/plain", "application/x-www-form-urlencoded"},
+        FormTypeCase{"UrlEncodedUnderMultipart", "form-urlencoded", "multipart/form-data",
+                     "application/x-www-form-urlencoded"},
+        FormTypeCase{"UrlEncodedWithCharsetKept", "form-urlencoded",
+                     "application/x-www-form-urlencoded; charset=UTF-8",
+                     "application/x-www-form-urlencoded; charset=UTF-8"},
+        FormTypeCase{"MultipartUnderJson", "multipart-form", "application/json", "multipart/form-data; boundary="},
+        FormTypeCase{"MultipartBare", "multipart-form", "Multipart/Form-Data", "multipart/form-data; boundary="},
+        // newman separates the parts with the user's boundary; libcurl chooses its own, which the header then names.
+        FormTypeCase{"MultipartWithOwnBoundary", "multipart-form", "multipart/form-data; boundary=XYZ",
+                     "multipart/form-data; boundary="}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RequestBodyTest, Binary_StreamsTheFileByteForByteAndSurvivesARedirectThatResendsIt) {
     const std::string bytes = randomBytes(3'000'000, 2);

@@ -42,6 +42,43 @@ std::optional<std::string> OAuth2TokenManager::resolve(const OAuth2Settings& set
     return failure;
 }
 
+OAuth2TokenManager::SendSettings OAuth2TokenManager::resolveForSend(const OAuth2Settings& settings,
+                                                                   const VariableResolver::Variables& variables) {
+    SendSettings out;
+    const auto field = [&](std::string_view label, const std::string& text, bool expected) {
+        return auth_fields::resolve(label, text, variables, expected, out.warnings);
+    };
+    OAuth2Settings& resolved = out.resolved;
+    resolved = settings;
+    resolved.tokenUrl = field("OAuth 2.0 token URL", settings.tokenUrl, true);
+    resolved.clientId = field("OAuth 2.0 client ID", settings.clientId, true);
+    resolved.clientSecret = field("OAuth 2.0 client secret", settings.clientSecret, false);
+    resolved.scope = field("OAuth 2.0 scope", settings.scope, false);
+    resolved.audience = field("OAuth 2.0 audience", settings.audience, false);
+    resolved.username = field("OAuth 2.0 username", settings.username, settings.grant == OAuth2Grant::password);
+    resolved.password = field("OAuth 2.0 password", settings.password, false);
+    // The browser's page and the header prefix are no part of asking for a token.
+    resolved.authorizationUrl = VariableResolver::resolve(settings.authorizationUrl, variables);
+    resolved.headerPrefix = VariableResolver::resolve(settings.headerPrefix, variables);
+    for (AuthParameter& parameter : resolved.extraParameters) {
+        if (parameter.enabled) {
+            parameter.key = field("OAuth 2.0 parameter name", parameter.key, false);
+            parameter.value = field("OAuth 2.0 parameter " + parameter.key, parameter.value, false);
+        }
+    }
+    const std::string& url = resolved.tokenUrl;
+    const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    if (!url.empty() && !auth_fields::hasPlaceholder(url) && !web) {
+        out.warnings.emplace_back("OAuth 2.0 token URL does not start with http:// or https://");
+    }
+    out.canRequest = web && !auth_fields::hasPlaceholder(url);
+    return out;
+}
+
+bool OAuth2TokenManager::usable(const std::optional<OAuth2Token>& kept) const {
+    return kept && !kept->accessToken.empty() && !kept->expiresWithin(m_now(), kRefreshMarginSeconds);
+}
+
 OAuth2TokenManager::Decision OAuth2TokenManager::tokenForSend(const OAuth2Settings& resolved,
                                                               const std::optional<OAuth2Token>& kept) {
     const int64_t now = m_now();
@@ -55,17 +92,19 @@ OAuth2TokenManager::Decision OAuth2TokenManager::tokenForSend(const OAuth2Settin
         }
         // A refused refresh token falls through to a new grant where no browser is needed.
         if (resolved.grant == OAuth2Grant::authorizationCode) {
-            return {{std::nullopt, "Refreshing the access token failed: " + refreshed.error}, false};
+            return {{std::nullopt, "Refreshing the OAuth 2.0 access token failed: " + refreshed.error}, false};
         }
     }
     if (resolved.grant == OAuth2Grant::authorizationCode) {
-        return {{std::nullopt, kept ? "Authentication: the OAuth 2.0 access token has expired; get a new access token"
-                                    : "Authentication: there is no OAuth 2.0 access token yet; get a new access token "
-                                      "first"},
+        return {{std::nullopt, kept ? "The OAuth 2.0 access token has expired; get a new access token"
+                                    : "There is no OAuth 2.0 access token yet; get a new access token first"},
                 false};
     }
     OAuth2Result fetched = m_client.requestToken(resolved);
     const bool ok = fetched.ok();
+    if (!ok) {
+        fetched.error = "The OAuth 2.0 token request failed: " + fetched.error;
+    }
     return {std::move(fetched), ok};
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vantiro {
 
@@ -29,6 +30,19 @@ public:
     // naming the field, or nothing with `resolved` filled.
     static std::optional<std::string> resolve(const OAuth2Settings& settings,
                                               const VariableResolver::Variables& variables, OAuth2Settings& resolved);
+
+    // The settings of a send, resolved: a field left empty or holding a placeholder without a value is a
+    // warning naming it, never a failure, as the request goes out whatever the token step gives.
+    struct SendSettings {
+        OAuth2Settings resolved;
+        std::vector<std::string> warnings;
+        // Whether a token endpoint can be asked at all: the token URL resolved to an http(s) URL.
+        bool canRequest = false;
+    };
+    static SendSettings resolveForSend(const OAuth2Settings& settings, const VariableResolver::Variables& variables);
+
+    // Whether the kept token serves a send as it is, with no refresh.
+    [[nodiscard]] bool usable(const std::optional<OAuth2Token>& kept) const;
 
     Decision tokenForSend(const OAuth2Settings& resolved, const std::optional<OAuth2Token>& kept);
 

@@ -1,9 +1,12 @@
 #include "auth/send/auth_applier.h"
 
+#include "auth/oauth2/oauth2_token_manager.h"
 #include "auth/send/auth_fields.h"
 #include "core/utils/ascii_text.h"
 #include "core/utils/base64.h"
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace vantiro {
@@ -17,6 +20,14 @@ bool hasHeader(const HeaderList& headers, std::string_view name) {
         }
     }
     return false;
+}
+
+// RFC 9110's token characters: what a header name may hold.
+bool isHeaderName(std::string_view name) {
+    static constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || kSymbols.find(c) != std::string_view::npos;
+    });
 }
 
 // The header a setting adds by itself, by name; empty when it adds none (or adds only a query
@@ -84,12 +95,15 @@ void AuthApplier::addInheritedHeaders(HeaderList& headers, const std::vector<std
     headers.insert(headers.begin(), inherited.begin(), inherited.end());
 }
 
-std::optional<std::string> AuthApplier::apply(HttpService::Request& request, const AuthSetting& auth,
-                                              const std::optional<OAuth2Token>& token) {
+std::vector<std::string> AuthApplier::apply(HttpService::Request& request, const AuthSetting& auth,
+                                            const std::optional<OAuth2Token>& token) {
+    std::vector<std::string> warnings;
+    if (overriddenHeader(request.headers, auth)) {
+        return warnings; // the user's own header goes out; the setting's fields do not matter
+    }
     const auto& variables = request.variables;
-    std::optional<std::string> failure;
-    const auto field = [&](std::string_view label, const std::string& text, bool required) {
-        return auth_fields::resolve(label, text, variables, required, failure);
+    const auto field = [&](std::string_view label, const std::string& text, bool expected) {
+        return auth_fields::resolve(label, text, variables, expected, warnings);
     };
     const auto addHeader = [&](const std::string& name, std::string value) {
         if (!hasHeader(request.headers, name)) {
@@ -100,90 +114,97 @@ std::optional<std::string> AuthApplier::apply(HttpService::Request& request, con
     switch (auth.mode) {
     case AuthMode::inherit:
     case AuthMode::none:
-        return std::nullopt;
+        break;
     case AuthMode::bearer: {
-        const std::string prefix = field("Prefix", auth.prefix, false);
-        const std::string tokenText = field("Token", auth.token, true);
-        if (failure) {
-            return failure;
+        const std::string prefix = field("Bearer prefix", auth.prefix, false);
+        const std::string tokenText = field("Bearer token", auth.token, true);
+        // Without a token there is nothing to send: no "Bearer " header on its own.
+        if (!tokenText.empty()) {
+            addHeader("Authorization", prefix.empty() ? tokenText : prefix + " " + tokenText);
         }
-        addHeader("Authorization", prefix.empty() ? tokenText : prefix + " " + tokenText);
-        return std::nullopt;
+        break;
     }
     case AuthMode::basic: {
-        const std::string user = field("Username", auth.username, true);
-        const std::string password = field("Password", auth.password, false);
-        if (failure) {
-            return failure;
-        }
+        const std::string user = field("Basic auth username", auth.username, true);
+        const std::string password = field("Basic auth password", auth.password, false);
         addHeader("Authorization", basicCredentials(user, password));
-        return std::nullopt;
+        break;
     }
     case AuthMode::apiKey: {
-        const std::string name = field("Key", auth.keyName, true);
-        const std::string value = field("Value", auth.keyValue, false);
-        if (failure) {
-            return failure;
-        }
-        if (auth.placement == ApiKeyPlacement::header) {
-            addHeader(name, value);
-        } else {
+        const std::string name = field("API key name", auth.keyName, true);
+        const std::string value = field("API key value", auth.keyValue, true);
+        if (auth.placement == ApiKeyPlacement::query) {
+            // Added even without a name ("?=value"), as other clients do.
             request.url = withQueryParameter(request.url, name, value);
+        } else if (isHeaderName(name)) {
+            addHeader(name, value);
+        } else if (!name.empty() && !auth_fields::hasPlaceholder(name)) {
+            warnings.push_back("API key name is not a valid header name, so no header is added");
         }
-        return std::nullopt;
+        break;
     }
     case AuthMode::digest: {
-        const std::string user = field("Username", auth.username, true);
-        const std::string password = field("Password", auth.password, false);
-        if (failure) {
-            return failure;
-        }
-        if (!hasHeader(request.headers, "Authorization")) {
+        const std::string user = field("Digest username", auth.username, true);
+        const std::string password = field("Digest password", auth.password, false);
+        // Without a user name the server's challenge is left unanswered.
+        if (!user.empty()) {
             request.curlAuth = HttpService::CurlAuth{HttpService::CurlAuth::Kind::digest, user, password, {}};
         }
-        return std::nullopt;
+        break;
     }
     case AuthMode::awsSigV4: {
-        const std::string accessKey = field("Access key", auth.accessKey, true);
-        const std::string secretKey = field("Secret key", auth.secretKey, true);
-        const std::string sessionToken = field("Session token", auth.sessionToken, false);
-        const std::string region = field("Region", auth.region, true);
-        const std::string service = field("Service", auth.service, true);
-        if (failure) {
-            return failure;
+        const std::string accessKey = field("AWS access key", auth.accessKey, true);
+        const std::string secretKey = field("AWS secret key", auth.secretKey, true);
+        const std::string sessionToken = field("AWS session token", auth.sessionToken, false);
+        std::string region = field("AWS region", auth.region, false);
+        std::string service = field("AWS service", auth.service, false);
+        // The defaults other clients sign with when these are left empty.
+        if (region.empty()) {
+            region = "us-east-1";
+            warnings.push_back("AWS region is empty, so us-east-1 is used");
+        }
+        if (service.empty()) {
+            service = "execute-api";
+            warnings.push_back("AWS service is empty, so execute-api is used");
         }
         // libcurl reads the provider string split at colons.
-        if (region.find(':') != std::string::npos) {
-            return "Authentication: the field \"Region\" must not contain ':'";
+        if (region.find(':') != std::string::npos || service.find(':') != std::string::npos) {
+            warnings.push_back(std::string(region.find(':') != std::string::npos ? "AWS region" : "AWS service") +
+                               " holds a ':', so the request is sent unsigned");
+            break;
         }
-        if (service.find(':') != std::string::npos) {
-            return "Authentication: the field \"Service\" must not contain ':'";
+        request.curlAuth = HttpService::CurlAuth{HttpService::CurlAuth::Kind::awsSigV4, accessKey, secretKey,
+                                                 "aws:amz:" + region + ":" + service};
+        if (!sessionToken.empty()) {
+            addHeader("X-Amz-Security-Token", sessionToken);
         }
-        if (!hasHeader(request.headers, "Authorization")) {
-            request.curlAuth = HttpService::CurlAuth{HttpService::CurlAuth::Kind::awsSigV4, accessKey, secretKey,
-                                                     "aws:amz:" + region + ":" + service};
-            if (!sessionToken.empty()) {
-                addHeader("X-Amz-Security-Token", sessionToken);
-            }
-        }
-        return std::nullopt;
+        break;
     }
     case AuthMode::oauth2: {
-        if (hasHeader(request.headers, "Authorization")) {
-            return std::nullopt;
-        }
+        const std::string prefix = field("OAuth 2.0 header prefix", auth.oauth2.headerPrefix, false);
         if (!token || token->accessToken.empty()) {
-            return std::string("Authentication: there is no OAuth 2.0 access token yet; get a new access token first");
-        }
-        const std::string prefix = field("Header prefix", auth.oauth2.headerPrefix, false);
-        if (failure) {
-            return failure;
+            warnings.push_back("OAuth 2.0 has no access token, so none is sent");
+            break;
         }
         addHeader("Authorization", prefix.empty() ? token->accessToken : prefix + " " + token->accessToken);
-        return std::nullopt;
+        break;
     }
     }
-    return std::nullopt;
+    return warnings;
+}
+
+std::vector<std::string> AuthApplier::fieldWarnings(const AuthSetting& auth,
+                                                    const VariableResolver::Variables& variables) {
+    HttpService::Request request;
+    request.url = "http://localhost/";
+    request.variables = variables;
+    if (auth.mode != AuthMode::oauth2) {
+        return apply(request, auth);
+    }
+    // Which token a send would use is only known when it is sent.
+    std::vector<std::string> warnings = OAuth2TokenManager::resolveForSend(auth.oauth2, variables).warnings;
+    auth_fields::resolve("OAuth 2.0 header prefix", auth.oauth2.headerPrefix, variables, false, warnings);
+    return warnings;
 }
 
 } // namespace vantiro

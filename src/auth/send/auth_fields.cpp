@@ -1,6 +1,5 @@
 #include "auth/send/auth_fields.h"
 
-
 namespace vantiro::auth_fields {
 namespace {
 
@@ -13,6 +12,17 @@ std::string_view firstPlaceholder(std::string_view text) {
 
 bool hasPlaceholder(std::string_view text) {
     return !firstPlaceholder(text).empty();
+}
+
+std::string resolve(std::string_view label, const std::string& text, const VariableResolver::Variables& variables,
+                    bool expected, std::vector<std::string>& warnings) {
+    std::string resolved = VariableResolver::resolve(text, variables);
+    if (const std::string_view name = firstPlaceholder(resolved); !name.empty()) {
+        warnings.push_back(std::string(label) + " uses {{" + std::string(name) + "}}, which has no value");
+    } else if (expected && resolved.empty()) {
+        warnings.push_back(std::string(label) + " is empty");
+    }
+    return resolved;
 }
 
 std::string resolve(std::string_view label, const std::string& text, const VariableResolver::Variables& variables,

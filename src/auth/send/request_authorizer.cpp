@@ -4,6 +4,8 @@
 #include "auth/oauth2/oauth2_token_manager.h"
 #include "auth/send/auth_applier.h"
 
+#include <iterator>
+
 namespace vantiro {
 
 RequestAuthContext RequestAuthorizer::load(AuthSettingsRepository& settings, const std::string& collectionId,
@@ -24,9 +26,8 @@ RequestAuthContext RequestAuthorizer::load(AuthSettingsRepository& settings, con
     return context;
 }
 
-std::optional<std::string> RequestAuthorizer::authorize(HttpService::Request& request,
-                                                        const RequestAuthContext& context,
-                                                        AuthSettingsRepository& tokens, OAuth2Client& client) {
+std::vector<std::string> RequestAuthorizer::authorize(HttpService::Request& request, const RequestAuthContext& context,
+                                                     AuthSettingsRepository& tokens, OAuth2Client& client) {
     std::optional<OAuth2Token> kept;
     if (context.effective.setting.mode == AuthMode::oauth2) {
         kept = tokens.token(context.effective.ownerId);
@@ -36,34 +37,36 @@ std::optional<std::string> RequestAuthorizer::authorize(HttpService::Request& re
                      client);
 }
 
-std::optional<std::string> RequestAuthorizer::authorize(HttpService::Request& request,
-                                                        const RequestAuthContext& context,
-                                                        const std::optional<OAuth2Token>& kept, const KeepToken& keep,
-                                                        OAuth2Client& client) {
-    HttpService::Request authorized = request;
-    AuthApplier::addInheritedHeaders(authorized.headers, context.inheritedHeaders);
+std::vector<std::string> RequestAuthorizer::authorize(HttpService::Request& request, const RequestAuthContext& context,
+                                                     const std::optional<OAuth2Token>& kept, const KeepToken& keep,
+                                                     OAuth2Client& client) {
+    AuthApplier::addInheritedHeaders(request.headers, context.inheritedHeaders);
     const AuthSetting& auth = context.effective.setting;
+    std::vector<std::string> warnings;
     std::optional<OAuth2Token> token;
-    if (auth.mode == AuthMode::oauth2 && !AuthApplier::overriddenHeader(authorized.headers, auth)) {
-        OAuth2Settings resolved;
-        if (auto failure = OAuth2TokenManager::resolve(auth.oauth2, authorized.variables, resolved)) {
-            return failure;
-        }
+    if (auth.mode == AuthMode::oauth2 && !AuthApplier::overriddenHeader(request.headers, auth)) {
         OAuth2TokenManager manager(client);
-        OAuth2TokenManager::Decision decision = manager.tokenForSend(resolved, kept);
-        if (!decision.result.ok()) {
-            return decision.result.error;
+        OAuth2TokenManager::SendSettings settings = OAuth2TokenManager::resolveForSend(auth.oauth2, request.variables);
+        if (manager.usable(kept)) {
+            token = kept; // what the fields hold matters only for a new token
+        } else {
+            warnings = std::move(settings.warnings);
+            if (settings.canRequest) {
+                OAuth2TokenManager::Decision decision = manager.tokenForSend(settings.resolved, kept);
+                if (decision.result.ok()) {
+                    if (decision.fresh) {
+                        keep(context.effective.ownerId, *decision.result.token);
+                    }
+                    token = std::move(decision.result.token);
+                } else {
+                    warnings.push_back(decision.result.error);
+                }
+            }
         }
-        if (decision.fresh) {
-            keep(context.effective.ownerId, *decision.result.token);
-        }
-        token = std::move(decision.result.token);
     }
-    if (auto failure = AuthApplier::apply(authorized, auth, token)) {
-        return failure;
-    }
-    request = std::move(authorized);
-    return std::nullopt;
+    std::vector<std::string> applied = AuthApplier::apply(request, auth, token);
+    warnings.insert(warnings.end(), std::make_move_iterator(applied.begin()), std::make_move_iterator(applied.end()));
+    return warnings;
 }
 
 } // namespace vantiro

@@ -36,16 +36,17 @@ public:
 
     // Adds the inherited headers and the effective authentication to `request` (whose variables
     // are those of the send). For OAuth 2.0 the kept token is used, refreshed or fetched through
-    // `client`, and a new one is kept in `tokens`. Returns the failure, with nothing to send.
-    static std::optional<std::string> authorize(HttpService::Request& request, const RequestAuthContext& context,
-                                                AuthSettingsRepository& tokens, OAuth2Client& client);
+    // `client`, and a new one is kept in `tokens`. Nothing stops the send: returns the warnings about
+    // what went out as it was (a field left empty, a token that could not be had), none quoting a value.
+    static std::vector<std::string> authorize(HttpService::Request& request, const RequestAuthContext& context,
+                                              AuthSettingsRepository& tokens, OAuth2Client& client);
 
     // The same with the token kept for the effective setting read beforehand and a new one handed to `keep`, for
     // callers that authorize away from the thread that owns the database.
     using KeepToken = std::function<void(const std::string& ownerId, const OAuth2Token& token)>;
-    static std::optional<std::string> authorize(HttpService::Request& request, const RequestAuthContext& context,
-                                                const std::optional<OAuth2Token>& kept, const KeepToken& keep,
-                                                OAuth2Client& client);
+    static std::vector<std::string> authorize(HttpService::Request& request, const RequestAuthContext& context,
+                                              const std::optional<OAuth2Token>& kept, const KeepToken& keep,
+                                              OAuth2Client& client);
 };
 
 } // namespace vantiro

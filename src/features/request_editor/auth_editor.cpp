@@ -1,4 +1,5 @@
 #include "features/request_editor/auth_editor.h"
+#include "widgets/placeholder_context.h"
 #include "widgets/placeholder_marker.h"
 
 #include "auth/send/auth_applier.h"
@@ -116,6 +117,9 @@ AuthEditor::AuthEditor(Place place, QWidget* parent) : QWidget(parent), m_place(
     m_overrideNote = textLabel(QString(), QStringLiteral("authOverrideNoteLabel"), QStringLiteral("note"), content);
     m_overrideNote->hide();
     column->addWidget(m_overrideNote);
+    m_warningNote = textLabel(QString(), QStringLiteral("authWarningLabel"), QStringLiteral("note"), content);
+    m_warningNote->hide();
+    column->addWidget(m_warningNote);
 
     auto* pages = new QWidget(content);
     pages->setObjectName(QStringLiteral("authPages"));
@@ -234,6 +238,14 @@ void AuthEditor::setPlaceholderContext(PlaceholderContext* context) {
     for (const auto& binding : m_bindings) {
         PlaceholderMarker::attach(binding.field, context);
     }
+    if (m_placeholders != nullptr) {
+        disconnect(m_placeholders.data(), nullptr, this, nullptr);
+    }
+    m_placeholders = context;
+    if (context != nullptr) {
+        connect(context, &PlaceholderContext::changed, this, &AuthEditor::showNotes);
+    }
+    showNotes();
 }
 
 QComboBox* AuthEditor::addChoice(QFormLayout* form, const QString& label, const QString& objectName,
@@ -444,6 +456,10 @@ QString AuthEditor::overrideNote() const {
     return m_overrideNote->isHidden() ? QString() : m_overrideNote->text();
 }
 
+QString AuthEditor::fieldWarnings() const {
+    return m_warningNote->isHidden() ? QString() : m_warningNote->text();
+}
+
 void AuthEditor::edit(const std::function<void(AuthSetting&)>& change) {
     if (m_showing) {
         return;
@@ -494,6 +510,15 @@ void AuthEditor::showNotes() {
     const std::optional<std::string> header = AuthApplier::overriddenHeader(m_headers, effective);
     m_overrideNote->setText(header ? AuthTexts::current().overriddenHeader.arg(fromStd(*header)) : QString());
     m_overrideNote->setVisible(header.has_value());
+    // The same words a send puts in its console; a header written by hand leaves the fields unused.
+    QStringList warnings;
+    if (m_placeholders != nullptr && !header) {
+        for (const std::string& warning : AuthApplier::fieldWarnings(effective, m_placeholders->catalog().values())) {
+            warnings.append(fromStd(warning));
+        }
+    }
+    m_warningNote->setText(warnings.join(u'\n'));
+    m_warningNote->setVisible(!warnings.isEmpty());
 }
 
 void AuthEditor::changeEvent(QEvent* event) {

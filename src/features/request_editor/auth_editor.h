@@ -8,6 +8,7 @@
 #include "features/request_editor/oauth2_token_area.h"
 #include "widgets/header_table.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -61,11 +62,16 @@ public:
     [[nodiscard]] QString inheritedText() const;
     // The overriding header's note as shown; empty when hidden.
     [[nodiscard]] QString overrideNote() const;
+    // The warnings a send would give about the effective setting's fields (a field left empty, a placeholder
+    // nothing defines), one a line, as shown; empty when hidden. Shown once a placeholder context says what the
+    // placeholders hold.
+    [[nodiscard]] QString fieldWarnings() const;
 
     [[nodiscard]] OAuth2TokenArea* tokenArea() const { return m_tokenArea; }
     // Where "Get New Access Token" finds its variables and the token's owner; the settings are this editor's.
     void setTokenSources(OAuth2TokenArea::Sources sources);
-    // Marks and explains the {{placeholders}} of every field with what `context` knows.
+    // Marks and explains the {{placeholders}} of every field with what `context` knows, and warns of the fields a
+    // send would go out with unfilled.
     void setPlaceholderContext(PlaceholderContext* context);
 
 signals:
@@ -102,6 +108,8 @@ private:
 
     QComboBox* m_modeBox = nullptr;
     QLabel* m_overrideNote = nullptr;
+    QLabel* m_warningNote = nullptr;
+    QPointer<PlaceholderContext> m_placeholders;
     // One page per mode, in the order of m_modes; only the chosen one is shown, so the form is as tall as it.
     std::vector<QWidget*> m_pages;
     QWidget* m_pagesHost = nullptr;

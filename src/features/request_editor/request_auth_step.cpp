@@ -55,7 +55,7 @@ SendPipeline::AuthStep prepare(const std::string& requestId) {
     }
     HttpService* http = &context.httpService();
     return [authContext = std::move(authContext), kept = std::move(kept), http](
-               HttpService::Request& request, const VariableScopes&) -> std::optional<std::string> {
+               HttpService::Request& request, const VariableScopes&) -> std::vector<std::string> {
         OAuth2Client client(*http);
         return RequestAuthorizer::authorize(request, authContext, kept, keepToken, client);
     };

@@ -342,6 +342,43 @@ TEST_F(RequestEditorAuthTest, OverrideNote_ShowsWhileAnEnabledHeaderReplacesTheA
     EXPECT_NE(auth()->overrideNote(), QString());
 }
 
+// The tab warns of what a send would warn of, in the same words: a field left empty or holding a placeholder nothing
+// defines. The send still goes out; the note only says how.
+TEST_F(RequestEditorAuthTest, FieldWarnings_SayWhatASendWouldWarnOf) {
+    open();
+    showAuthTab();
+    auto* note = child<QLabel>("authWarningLabel");
+    EXPECT_EQ(auth()->fieldWarnings(), QString());
+    EXPECT_FALSE(note->isVisible());
+
+    chooseMode(QStringLiteral("Bearer Token"));
+    EXPECT_EQ(auth()->fieldWarnings(), QStringLiteral("Bearer token is empty"));
+    EXPECT_TRUE(note->isVisible());
+    type("bearerTokenLineEdit", QStringLiteral("{{nothing}}"));
+    EXPECT_EQ(auth()->fieldWarnings(), QStringLiteral("Bearer token uses {{nothing}}, which has no value"));
+    // A dynamic value always has one.
+    type("bearerTokenLineEdit", QStringLiteral("{{$guid}}"));
+    EXPECT_EQ(auth()->fieldWarnings(), QString());
+    EXPECT_FALSE(note->isVisible());
+
+    chooseMode(QStringLiteral("API Key"));
+    EXPECT_EQ(auth()->fieldWarnings(), QStringLiteral("API key name is empty\nAPI key value is empty"));
+
+    // Under Inherit, the inherited setting's fields are the ones sent.
+    settingsStore().saveCollectionSettings(
+        {collection.id, collection.name, std::nullopt, AuthSetting::basic("", "secret-value"), {}});
+    chooseMode(QStringLiteral("Inherit"));
+    showSection(0);
+    showAuthTab();
+    EXPECT_EQ(auth()->fieldWarnings(), QStringLiteral("Basic auth username is empty"));
+
+    // A header written by hand is sent instead, so the fields are not used and nothing is said of them.
+    showSection(1);
+    typeRow(headers(), 0, QStringLiteral("Authorization"), QStringLiteral("Basic fixed"));
+    showAuthTab();
+    EXPECT_EQ(auth()->fieldWarnings(), QString());
+}
+
 // A local token endpoint for "Get New Access Token".
 class TokenAreaTest : public RequestEditorAuthTest {
 protected:

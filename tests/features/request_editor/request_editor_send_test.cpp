@@ -18,6 +18,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -146,9 +147,9 @@ TEST_F(RequestEditorSendTest, Send_UsesTheUnsavedStateAndVariablesAndStoresTheRe
     EXPECT_EQ(received.body, "{\"k\": \"s3cret\"}");
 }
 
-// The request inherits the collection's authentication and headers; a setting that cannot be sent ends the
-// send in the tab, naming the field, and nothing reaches the server.
-TEST_F(RequestEditorSendTest, Send_AddsTheInheritedAuthenticationAndHeadersOrSaysWhyNot) {
+// The request inherits the collection's authentication and headers; a field holding an undefined placeholder is
+// sent as typed (as newman sends "Bearer {{nothing}}"), and the send's console warns, naming the field.
+TEST_F(RequestEditorSendTest, Send_AddsTheInheritedAuthenticationAndHeadersAndWarnsOfUnfilledFields) {
     SqliteAuthSettingsRepository settings(AppContext::instance().databaseManager());
     settings.saveCollectionSettings(
         {collection.id, collection.name, std::nullopt, AuthSetting::bearer("{{token}}"), {Header::create("X-Team", "core")}});
@@ -175,13 +176,16 @@ TEST_F(RequestEditorSendTest, Send_AddsTheInheritedAuthenticationAndHeadersOrSay
     const SharedHttpResponse first = tabs->tabsFor(workspaceId()).at(0).response;
     QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->tabsFor(workspaceId()).at(0).response != first; }, 10000));
-    const SharedHttpResponse failed = tabs->tabsFor(workspaceId()).at(0).response;
-    EXPECT_EQ(failed->statusCode, 0);
-    ASSERT_TRUE(failed->failure.has_value());
-    EXPECT_EQ(failed->failure->detail,
-              "Authentication: the field \"Token\" uses {{nothing}}, which has no value in the active environment");
+    const SharedHttpResponse sent = tabs->tabsFor(workspaceId()).at(0).response;
+    EXPECT_EQ(sent->statusCode, 201);
+    auto sends = scope->watch(scriptSendsProvider);
+    const ScriptReport* report = sends->reportFor(sent.get());
+    ASSERT_NE(report, nullptr);
+    const ConsoleEntry warning{ConsoleEntry::Level::warn, "Bearer token uses {{nothing}}, which has no value", "Auth",
+                               std::nullopt};
+    EXPECT_NE(std::find(report->console.begin(), report->console.end(), warning), report->console.end());
     const std::lock_guard<std::mutex> lock(mutex);
-    EXPECT_EQ(received.method, "");
+    EXPECT_EQ(received.authorization, "Bearer {{nothing}}");
 }
 
 // The authentication step runs after the pre-request scripts: a token a script sets fills the setting's field.

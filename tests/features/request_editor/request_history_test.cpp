@@ -83,7 +83,7 @@ TEST_F(RequestHistoryTest, EverySend_IsListedNewestFirstWithTheSecretMasked) {
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->url, server.url("/echo/one"));
     EXPECT_NE(std::find(first->headersSent.begin(), first->headersSent.end(),
-                        std::pair<std::string, std::string>{"x-token", std::string(VariableCatalog::kMask)}),
+                        std::pair<std::string, std::string>{"X-Token", std::string(VariableCatalog::kMask)}),
               first->headersSent.end());
     // The server echoed the token back; the kept body has it masked.
     EXPECT_EQ(first->responseBody->find(kToken), std::string::npos);

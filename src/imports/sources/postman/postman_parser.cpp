@@ -113,6 +113,21 @@ std::string encodeQueryText(std::string_view text) {
     return VariableResolver::encodeAroundPlaceholders(text, encodeUriComponent);
 }
 
+// One part of a query parameter as Postman's runner writes it into the URL: only what would split the query
+// differently is encoded ("&", "#" and, in a name, "="); spaces, "+" and the rest stay as typed and are encoded,
+// where needed, when the URL is sent. So "a+b" reaches the server as "a+b", as it does from Postman.
+std::string postmanQueryPart(std::string_view text, bool isName) {
+    return VariableResolver::encodeAroundPlaceholders(text, [isName](std::string_view plain) {
+        std::string out;
+        out.reserve(plain.size());
+        for (const char c : plain) {
+            out += c == '&' ? std::string("%26") : c == '#' ? std::string("%23")
+                   : c == '=' && isName ? std::string("%3D") : std::string(1, c);
+        }
+        return out;
+    });
+}
+
 // Re-encodes a JSON text compactly while keeping its members in their written order (a map-based
 // document would sort them). Event-driven, so no recursion and no quadratic member lookups.
 class CompactJsonWriter final : public nlohmann::json_sax<Json> {
@@ -573,6 +588,28 @@ private:
         return names;
     }
 
+    // The query of a URL object as Postman's runner sends it: built from the enabled rows of its "query" list,
+    // "?" included; empty without a row. A row without a value is sent as its name alone.
+    static std::string queryFromList(const Json& url) {
+        const Json* query = optList(url, "query", "a URL");
+        if (query == nullptr) {
+            return "";
+        }
+        std::string text;
+        for (const Json& entry : *query) {
+            requireObject(entry, "A query parameter");
+            if (isDisabled(entry)) {
+                continue; // a URL cannot hold a disabled row; disabledQueryNames warns about it
+            }
+            text += text.empty() ? '?' : '&';
+            text += postmanQueryPart(optText(entry, "key", "a query parameter").value_or(""), true);
+            if (const std::optional<std::string> value = optText(entry, "value", "a query parameter")) {
+                text += "=" + postmanQueryPart(*value, false);
+            }
+        }
+        return text;
+    }
+
     static std::string readUrl(const Json* url) {
         if (url == nullptr) {
             return "";
@@ -585,7 +622,16 @@ private:
         }
         if (const Json* raw = member(*url, "raw");
             raw != nullptr && raw->is_string() && !raw->get<std::string>().empty()) {
-            return raw->get<std::string>();
+            const std::string& text = raw->get<std::string>();
+            if (member(*url, "host") == nullptr && member(*url, "path") == nullptr) {
+                return text; // only the text: nothing else to send
+            }
+            // Postman's runner sends the URL its parts give, not the text shown above them: the query is the
+            // "query" list's, whatever the text says (it may be out of date), and none without a list.
+            const std::size_t queryAt = text.find_first_of("?#");
+            const std::size_t fragmentAt = text.find('#');
+            return text.substr(0, queryAt) + queryFromList(*url) +
+                   (fragmentAt == std::string::npos ? std::string() : text.substr(fragmentAt));
         }
         const Json* protocol = member(*url, "protocol");
         std::string text = (protocol != nullptr ? textForm(*protocol) : std::string("https")) + "://";
@@ -614,24 +660,7 @@ private:
                 }
             }
         }
-        if (const Json* query = optList(*url, "query", "a URL");
-            query != nullptr && std::any_of(query->begin(), query->end(), [](const Json& e) { return !isDisabled(e); })) {
-            text += '?';
-            bool first = true;
-            for (const Json& entry : *query) {
-                requireObject(entry, "A query parameter");
-                if (isDisabled(entry)) {
-                    continue; // a URL cannot hold a disabled row; disabledQueryNames warns about it
-                }
-                if (!first) {
-                    text += '&';
-                }
-                first = false;
-                text += encodeQueryText(optText(entry, "key", "a query parameter").value_or("")) + "=" +
-                        encodeQueryText(optText(entry, "value", "a query parameter").value_or(""));
-            }
-        }
-        return text;
+        return text + queryFromList(*url);
     }
 
     // A parameter of the auth object: schema 2.1 lists {key, value} entries under the type's member;
@@ -838,10 +867,13 @@ private:
             }
             parsed.body = text + "}";
             parsed.bodyType = "graphql";
-            // Variables stay as written; an export that gives them as an object keeps its JSON text.
+            // Variables stay as written; an export that gives them as an object keeps its JSON text. Postman's
+            // runner sends a null as "variables": null, so it is kept as that text (an empty text sends none).
             std::string variables;
-            if (const Json* given = member(source, "variables"); given != nullptr && !given->is_null()) {
-                variables = given->is_string() ? given->get<std::string>() : given->dump(2);
+            if (const auto given = source.find("variables"); given != source.end()) {
+                variables = given->is_null()     ? std::string("null")
+                            : given->is_string() ? given->get<std::string>()
+                                                 : given->dump(2);
             }
             parsed.structuredBody =
                 BodyContent::writeGraphql({optText(source, "query", "a GraphQL body").value_or(""), variables});
